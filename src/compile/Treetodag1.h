@@ -1,0 +1,20 @@
+// The second compile stage: the parse trees of all constraints become one DAG with shared nodes.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+#include "frontend/flex_bison.h"
+
+// Converts the front end's trees into DAG lines and writes them to baseName + "dag".
+// Does nothing but copy the message when the front end already reports an error.
+// Residual variables are appended to baseName + "out". Unconverted tree nodes are reported as
+// warnings in the front end's message and set its error flag (the DAG file is still written).
+// `message` receives the front end's message; returns true on failure.
+bool buildDag(const std::string& baseName, std::string& message);
+
+// Fills `lines` with one "code#arg1#arg2" line per DAG node, node number = position.
+// Reads and updates `variables` (Used, Node; residual variables appended) and `trees` (Indice).
+// Equal nodes, also across constraints and with swapped operands of + * max min, are shared.
+// Warnings for unconverted nodes go to the front end's message and error flag.
+void treeToDag(const std::string& baseName, std::deque<Variable>& variables,
+               std::deque<NodeTree>& trees, std::vector<std::string>& lines);

@@ -1,0 +1,34 @@
+// The first compile stage: problem file to front-end tables and the three domain files, and the
+// reader of those files.
+#pragma once
+#include <string>
+#include <vector>
+#include "interval/box.h"
+
+// Parses baseName + "csp" into the front end and writes baseName + "in" (input domains),
+// baseName + "out" (output domains) and baseName + "cst" (numeric literals), one declaration
+// per line. `baseName` ends with the dot. The files are written even after a syntax error.
+// A problem file that cannot be opened is reported like a syntax error, naming the file.
+// `message` receives the front end's accumulated message; returns true on failure.
+bool compileProblem(const std::string& baseName, std::string& message);
+
+// Reads a domain file back, one declaration per line: `result` gets one component per line,
+// `names` gets "notaparameter" and then the name declared on each line (entry k names
+// component k). A line that declares nothing still gives a component and an empty name, and
+// sets the error flag. An unreadable file counts as empty. Empties the front-end tables at the
+// end; the error flag is not reset first, so earlier errors are still reported.
+// `message` receives the front end's message; returns the front end's error flag.
+bool readDomainFile(const std::string& path, box& result, std::vector<std::string>& names,
+                    std::string& message);
+
+// readDomainFile for the literal file: component k of `result` is the k-th literal.
+bool readConstants(const std::string& path, box& result, std::string& message);
+
+// The text of a domain in the domain files: "EmptyInterval", a bare number for a point, or
+// "[lo, hi] " with "-oo"/"+oo", numbers with 14 significant digits. An infinite upper bound after
+// a finite lower one is written "+oo" so that the line reads back through the problem language.
+[[nodiscard]] std::string domainText(const interval& x);
+
+// A number with 14 significant digits in general notation, independent of the C locale.
+// Infinities, which that notation cannot give back, are written as 1e999 and -1e999.
+[[nodiscard]] std::string numberText(double v);
