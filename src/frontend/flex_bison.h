@@ -1,0 +1,79 @@
+// The front-end state: everything the scanner and parser learn from a problem, in one global.
+#pragma once
+#include <deque>
+#include <string>
+#include <string_view>
+#include "frontend/hashtable.h"
+#include "interval/interval.h"
+
+// One variable of the problem, named by its 0-based position in Flex_Bison::variables.
+struct Variable {
+    std::string NameVar;                  // identifier as written, or a generated "#k"
+    std::deque<int> Occurrences;          // positions in `trees` of the 'V' nodes naming it
+    int TypeVar = 0;                      // 1 input, 2 output, 3 first met in a constraint, -1 domain line
+    bool Used = false;                    // written by the tree-to-DAG conversion
+    int Node = -1;                        // DAG node standing for it, written by the conversion
+    int BoxIndex = 0;                     // 1-based position among its kind, written by the compiler
+    interval Interval;                    // declared domain; [-oo, +oo] at creation
+};
+
+// One entry of a variable list (IndiceVar, Value -1.0) or one epsilon value (IndiceVar -1).
+struct Option_Tools {
+    int IndiceVar = -1;                   // position of the named variable, -1 if none
+    double Value = -1.0;                  // epsilon value, -1.0 for a list entry
+    int TypeOptions = 0;                  // listKind (1..3) or epsilonKind (1..3)
+};
+
+// One node of a parse tree; nodes refer to each other by position in Flex_Bison::trees.
+struct NodeTree {
+    char Code = 0;                        // node code: operator, function code, 'V', 'N', '=', ...
+    int LeftSon = -1;                     // first operand, -1 if none
+    int RightSon = -1;                    // second operand, -1 if none
+    int Father = -1;                      // node having this one as an operand, -1 if none
+    int Indice = -1;                      // written by the tree-to-DAG conversion
+    int Mark = -1;                        // literal position, variable position, exponent or line
+};
+
+class Flex_Bison {
+public:
+    interval domain;                      // the domain parsed last; empty at start
+    int sectionKind = 0;                  // kind of new variables; also the declared-variable register (-1 before a domain line)
+    bool errorFlag = false;               // true once any error was reported
+    std::string errorText;                // one line per error, plus the conversion's warnings
+    int auxCounter = 0;                   // k of the next generated variable "#k"
+    int lineCount = 0;                    // line breaks consumed so far; set by callers before a parse
+    int epsilonKind = 0;                  // 1, 2, 3 for epsilon headers A (or none), B, C
+    int listKind = 0;                     // 1, 2, 3 for visualization, projected, bisected lists
+    std::deque<Option_Tools> options;     // one entry per name read in a variable list
+    std::deque<Option_Tools> epsilons;    // one entry per epsilon value
+    std::deque<NodeTree> trees;           // nodes of all constraints, in creation order
+    std::deque<Variable> variables;       // variable table, in creation order
+    std::deque<double> literals;          // value of every number met in an expression, in order
+    HashTable identifiers;                // variable name -> position in `variables`
+
+    // Position of the variable called name; creates it (kind sectionKind, or 2 when
+    // useSectionKind is false) if the name is new. An existing variable is left untouched.
+    int lookupOrCreate(std::string_view name, bool useSectionKind);
+
+    // Appends the variable-list entry {position, -1.0, listKind} to `options`.
+    void addListEntry(int position);
+
+    // Appends the epsilon entry {-1, value, epsilonKind} to `epsilons`.
+    void addEpsilon(double value);
+
+    // Empties variables, trees, literals and identifiers; everything else stays.
+    void clearTables();
+
+    // Appends node {code, left, right, -1, -1, -1}, makes it the Father of left and of right
+    // (each when not -1) and returns its position.
+    int newNode(char code, int left, int right);
+
+    // Sets the Mark of the last node of `trees` (no effect when there is none).
+    void markLastNode(int value);
+
+    // Puts every member back to its starting value, as at program start.
+    void reset();
+};
+
+// The one front-end state of the program.
+extern Flex_Bison frontEnd;

@@ -1,0 +1,38 @@
+// Identifier table: text keys to int values in 211 fixed buckets (PJW hash), never rehashed.
+#pragma once
+#include <cstdint>
+#include <list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One entry of a bucket.
+struct StrInt {
+    std::string key;
+    std::int32_t value = 0;
+};
+
+// One bucket: its entries in insertion order.
+using ListString = std::list<StrInt>;
+
+class HashTable {
+public:
+    static constexpr int BUCKETS = 211;
+
+    HashTable();
+
+    // Appends {key, value} to the key's bucket; a key already present is not checked, so the
+    // earlier entry keeps winning lookups.
+    void insert(std::string_view key, int value);
+
+    // The value of the first entry inserted with this key (exact, case-sensitive), -1 if none.
+    [[nodiscard]] int lookup(std::string_view key) const;
+
+    // Empties every bucket; the 211 buckets stay.
+    void clear();
+
+    // Bucket number of a key: the PJW hash modulo 211 (the empty key is bucket 0).
+    [[nodiscard]] static int bucketOf(std::string_view key);
+
+    std::vector<ListString> buckets;      // always exactly BUCKETS entries
+};
