@@ -1,0 +1,2 @@
+// Interval images of the elementary functions.
+#include "interval/elementary.h"

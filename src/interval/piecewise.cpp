@@ -1,0 +1,2 @@
+// Projections of the piecewise functions.
+#include "interval/piecewise.h"
