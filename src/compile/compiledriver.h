@@ -29,6 +29,6 @@ bool readConstants(const std::string& path, box& result, std::string& message);
 // a finite lower one is written "+oo" so that the line reads back through the problem language.
 [[nodiscard]] std::string domainText(const interval& x);
 
-// A number with 14 significant digits in general notation, independent of the C locale.
-// Infinities, which that notation cannot give back, are written as 1e999 and -1e999.
+// A number with 14 significant digits in general notation (printf's %.14g), independent of the
+// C locale the program runs in.
 [[nodiscard]] std::string numberText(double v);

@@ -1,0 +1,412 @@
+// Tree-to-DAG conversion: every constraint tree of the front end becomes nodes of one shared DAG.
+#include "compile/Treetodag1.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "compile/dagfile.h"
+
+namespace {
+
+// The line table: from a node triple (code, arg1, arg2) to its node number. A DAG line is the
+// decimal text of its triple, so equal triples are exactly equal lines; keying on the triple
+// spares building and hashing strings. Open addressing with linear probing; nothing is removed.
+class lineTable {
+public:
+    // Node number of the triple, or -1.
+    int find(char code, std::int32_t a, std::int32_t b) const {
+        if (slots.empty()) return -1;
+        for (std::size_t i = slotOf(code, a, b);; i = (i + 1) & mask) {
+            const slot& s = slots[i];
+            if (s.node < 0) return -1;
+            if (s.code == code && s.a == a && s.b == b) return s.node;
+        }
+    }
+
+    // Enters the triple with `node` unless it is already there (the first entry wins).
+    void insert(char code, std::int32_t a, std::int32_t b, int node) {
+        if ((count + 1) * 2 > slots.size()) grow();
+        for (std::size_t i = slotOf(code, a, b);; i = (i + 1) & mask) {
+            slot& s = slots[i];
+            if (s.node < 0) {
+                s = slot{a, b, node, code};
+                ++count;
+                return;
+            }
+            if (s.code == code && s.a == a && s.b == b) return;
+        }
+    }
+
+private:
+    struct slot {
+        std::int32_t a = 0;
+        std::int32_t b = 0;
+        int node = -1;                    // -1: free
+        char code = 0;
+    };
+
+    std::size_t slotOf(char code, std::int32_t a, std::int32_t b) const {
+        std::uint64_t h = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32)
+                          | static_cast<std::uint32_t>(b);
+        h ^= static_cast<std::uint64_t>(static_cast<unsigned char>(code)) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 29;
+        h *= 0x94D049BB133111EBULL;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h) & mask;
+    }
+
+    void grow() {
+        std::vector<slot> old;
+        old.swap(slots);
+        slots.assign(old.empty() ? 1024 : old.size() * 2, slot{});
+        mask = slots.size() - 1;
+        count = 0;
+        for (const slot& s : old)
+            if (s.node >= 0) insert(s.code, s.a, s.b, s.node);
+    }
+
+    std::vector<slot> slots;
+    std::size_t mask = 0;
+    std::size_t count = 0;
+};
+
+void appendNumber(std::string& text, long long v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    text.append(digits, end);
+}
+
+bool isCommutative(char code) {
+    return code == '+' || code == '*' || code == 'M' || code == 'm';
+}
+
+// The operation that solves a binary node for one operand; 'e' when there is none.
+char inverseOf(char code) {
+    switch (code) {
+    case '+': return '-';
+    case '-': return '+';
+    case '*': return '/';
+    case '/': return '*';
+    default: return 'e';
+    }
+}
+
+constexpr int CONSUMED = -2;
+
+// One conversion over the front end's tables. Tree nodes move through three states in `Indice`:
+// -1 (nothing known), a DAG node number (its value is known or prescribed), CONSUMED.
+class conversion {
+public:
+    conversion(std::deque<Variable>& variableTable, std::deque<NodeTree>& treeTable,
+               std::vector<std::string>& dagLines, std::FILE* outputDomains)
+        : variables(variableTable), trees(treeTable), lines(dagLines), outFile(outputDomains) {}
+
+    void run() {
+        seedQueue();
+        while (head < queue.size()) {
+            const int n = queue[head++];
+            step(n);
+        }
+        queue.clear();
+        reportUnused();
+    }
+
+private:
+    // The DAG node of a triple, created when new. "V" stands for variable `a`: an input or
+    // output variable becomes its leaf, an auxiliary variable becomes an alias of node `b`.
+    int emitNode(char code, int a, int b) {
+        Variable* leafOf = nullptr;
+        if (code == 'V') {
+            Variable& v = variables[static_cast<std::size_t>(a)];
+            v.Used = true;
+            if (v.TypeVar != 1 && v.TypeVar != 2) {
+                v.Node = b;
+                return b;
+            }
+            code = v.TypeVar == 1 ? 'i' : 'o';
+            a = v.BoxIndex;
+            leafOf = &v;
+        }
+        const int known = table.find(code, a, b);
+        if (known >= 0) return known;
+
+        const int n = static_cast<int>(lines.size());
+        std::string line(1, code);
+        line += '#';
+        appendNumber(line, a);
+        line += '#';
+        appendNumber(line, b);
+        lines.push_back(std::move(line));
+        table.insert(code, a, b, n);
+        // A later request with the operands swapped finds the same node.
+        if (isCommutative(code)) table.insert(code, b, a, n);
+        if (leafOf != nullptr) leafOf->Node = n;
+        return n;
+    }
+
+    // A new output variable "outputvariableK" of domain [0,0], its line added to the output
+    // domains. Returns its position in the variable table (not entered in the identifier table).
+    int newResidualVariable() {
+        const int k = ++outputCount;
+        Variable v;
+        v.NameVar = "outputvariable";
+        appendNumber(v.NameVar, k);
+        v.TypeVar = 2;
+        v.Interval = interval(0.0, 0.0);
+        v.BoxIndex = k;
+        v.Used = false;
+        v.Node = -1;
+        if (outFile != nullptr) {
+            const std::string line = v.NameVar + " in [0,0]\n";
+            std::fwrite(line.data(), 1, line.size(), outFile);
+        }
+        variables.push_back(std::move(v));
+        return static_cast<int>(variables.size()) - 1;
+    }
+
+    // States x - y in [0,0] through a new residual variable.
+    void residual(int x, int y) {
+        const int u = emitNode('-', x, y);
+        const int w = newResidualVariable();
+        emitNode('V', w, u);
+    }
+
+    // Gives variable v the value node b (-1 for an input leaf). A variable that already has a
+    // value gets a residual instead: its node minus b.
+    void bindVariable(int v, int b) {
+        Variable& var = variables[static_cast<std::size_t>(v)];
+        if (var.Used) {
+            residual(var.Node, b);
+            return;
+        }
+        const int n = emitNode('V', v, b);
+        for (const int t : variables[static_cast<std::size_t>(v)].Occurrences) {
+            queue.push_back(t);
+            trees[static_cast<std::size_t>(t)].Indice = n;
+        }
+    }
+
+    // Input leaves first, then literals, both in table order: this fixes the node numbering.
+    void seedQueue() {
+        outputCount = 0;
+        for (const Variable& v : variables)
+            if (v.TypeVar == 2) ++outputCount;
+        const int variableCount = static_cast<int>(variables.size());
+        for (int p = 0; p < variableCount; ++p)
+            if (variables[static_cast<std::size_t>(p)].TypeVar == 1) bindVariable(p, -1);
+        int c = 0;
+        const int treeCount = static_cast<int>(trees.size());
+        for (int t = 0; t < treeCount; ++t) {
+            NodeTree& node = trees[static_cast<std::size_t>(t)];
+            if (node.Code != 'N') continue;
+            ++c;
+            node.Indice = emitNode('N', c, -1);
+            queue.push_back(t);
+        }
+    }
+
+    NodeTree& tree(int t) { return trees[static_cast<std::size_t>(t)]; }
+
+    // Pushes a child again so that it is processed against its parent's prescribed value.
+    void pushIfKnown(int child) {
+        if (child != -1 && tree(child).Indice >= 0) queue.push_back(child);
+    }
+
+    // Processes tree node n, whose value is known, at its parent.
+    void step(int n) {
+        if (tree(n).Indice == CONSUMED) return;
+        const int p = tree(n).Father;
+        if (p < 0) return;  // only roots have no parent, and they are never queued
+        NodeTree& parent = tree(p);
+        switch (parent.Code) {
+        case 'a':
+            return;  // angle constraints are not converted
+        case 'b':
+        case 'z':
+            parent.Indice = emitNode(parent.Code, tree(n).Indice, -1);
+            tree(n).Indice = CONSUMED;
+            parent.Indice = CONSUMED;
+            return;
+        default:
+            break;
+        }
+        if (parent.RightSon == -1) {
+            unaryStep(p, parent.LeftSon);
+        } else if (parent.Code == '=') {
+            equationStep(p, n, parent.LeftSon == n ? parent.RightSon : parent.LeftSon);
+        } else {
+            binaryStep(p, n);
+        }
+    }
+
+    void unaryStep(int p, int c) {
+        const int e = tree(p).Indice;
+        const int m = tree(c).Indice;
+        const int o = tree(p).Code == '^' ? tree(p).Mark : -1;
+        if (e < 0) {
+            tree(p).Indice = emitNode(tree(p).Code, m, o);
+            queue.push_back(p);
+            tree(c).Indice = CONSUMED;
+        } else {
+            // The value of p was prescribed by an equation; unary functions are never inverted.
+            const int t = emitNode(tree(p).Code, m, o);
+            residual(e, t);
+            tree(c).Indice = CONSUMED;
+            tree(p).Indice = CONSUMED;
+        }
+    }
+
+    void equationStep(int p, int b, int s) {
+        const int x = tree(b).Indice;
+        const int y = tree(s).Indice;
+        if (y >= 0) {
+            // Both sides known: the side taken from the queue is the minuend.
+            residual(x, y);
+            tree(s).Indice = CONSUMED;
+            tree(b).Indice = CONSUMED;
+            tree(p).Indice = CONSUMED;
+        } else if (tree(s).Code == 'V') {
+            // A lone unknown variable: an output leaf with its definition, or an alias.
+            bindVariable(tree(s).Mark, x);
+            tree(s).Indice = CONSUMED;
+            tree(b).Indice = CONSUMED;
+            tree(p).Indice = CONSUMED;
+        } else {
+            // The other side's value is now prescribed; its known operands are processed again.
+            tree(s).Indice = x;
+            tree(p).Indice = CONSUMED;
+            tree(b).Indice = CONSUMED;
+            pushIfKnown(tree(s).LeftSon);
+            pushIfKnown(tree(s).RightSon);
+        }
+    }
+
+    void binaryStep(int p, int n) {
+        const int left = tree(p).LeftSon;
+        const int right = tree(p).RightSon;
+        const int s = n == right ? left : right;
+        const char code = tree(p).Code;
+        const int prescribed = tree(p).Indice;
+        const int xL = tree(left).Indice;
+        const int xR = tree(right).Indice;
+        const int xn = tree(n).Indice;
+
+        if (prescribed < 0) {
+            if (tree(s).Indice >= 0) {
+                queue.push_back(p);
+                tree(p).Indice = emitNode(code, xL, xR);
+                tree(n).Indice = CONSUMED;
+                tree(s).Indice = CONSUMED;
+            }
+            // Otherwise p waits until its other operand is known.
+            return;
+        }
+        if (tree(s).Indice < 0) {
+            // Solve for the unknown operand through the inverse operation.
+            const char ci = inverseOf(code);
+            if (ci == 'e') return;  // no inverse: wait until s is known
+            int t;
+            if (code == '+' || code == '*') t = emitNode(ci, prescribed, xn);
+            else if (n == left) t = emitNode(code, xL, prescribed);
+            else t = emitNode(ci, prescribed, xR);
+            if (tree(s).Code == 'V') {
+                bindVariable(tree(s).Mark, t);
+                tree(s).Indice = CONSUMED;
+            } else {
+                pushIfKnown(tree(s).LeftSon);
+                pushIfKnown(tree(s).RightSon);
+                tree(s).Indice = t;
+            }
+            tree(n).Indice = CONSUMED;
+            tree(p).Indice = CONSUMED;
+            return;
+        }
+        // Prescribed value and both operands known: the prescribed value is the minuend.
+        const int t = emitNode(code, xL, xR);
+        residual(prescribed, t);
+        tree(n).Indice = CONSUMED;
+        tree(s).Indice = CONSUMED;
+        tree(p).Indice = CONSUMED;
+    }
+
+    static bool isRelation(char code) {
+        return code == '=' || code == 'z' || code == 'b' || code == 'a';
+    }
+
+    // One warning per tree node left unconsumed, with the line of its constraint.
+    void reportUnused() {
+        const int treeCount = static_cast<int>(trees.size());
+        std::vector<int> lineOf;  // constraint line of every node, computed on the first warning
+        for (int t = 0; t < treeCount; ++t) {
+            const NodeTree& node = tree(t);
+            if (node.Indice == CONSUMED) continue;
+            if (lineOf.empty()) lineOf = constraintLines();
+            frontEnd.errorFlag = true;
+            std::string& text = frontEnd.errorText;
+            text += "Warning constraint which begin line: ";
+            appendNumber(text, lineOf[static_cast<std::size_t>(t)]);
+            text += " is not used. Character: ";
+            if (node.Code == 'V' && node.Mark >= 0 && node.Mark < static_cast<int>(variables.size()))
+                text += variables[static_cast<std::size_t>(node.Mark)].NameVar;
+            else
+                text += node.Code;
+            text += '\n';
+        }
+    }
+
+    // For every node, the Mark of the nearest relation node above it (its own Mark for a node
+    // without parent). Parents come after their children in the table, so one pass from the
+    // end settles every node without walking a path twice.
+    std::vector<int> constraintLines() {
+        const int treeCount = static_cast<int>(trees.size());
+        std::vector<int> result(static_cast<std::size_t>(treeCount), -1);
+        for (int t = treeCount - 1; t >= 0; --t) {
+            const NodeTree& node = tree(t);
+            const int f = node.Father;
+            if (f < 0 || f >= treeCount) {
+                result[static_cast<std::size_t>(t)] = node.Mark;
+            } else if (isRelation(tree(f).Code)) {
+                result[static_cast<std::size_t>(t)] = tree(f).Mark;
+            } else if (f > t) {
+                result[static_cast<std::size_t>(t)] = result[static_cast<std::size_t>(f)];
+            } else {
+                result[static_cast<std::size_t>(t)] = node.Mark;  // malformed table: no walk back
+            }
+        }
+        return result;
+    }
+
+    std::deque<Variable>& variables;
+    std::deque<NodeTree>& trees;
+    std::vector<std::string>& lines;
+    std::FILE* outFile;
+    lineTable table;
+    std::vector<int> queue;               // first in, first out: entries before `head` are done
+    std::size_t head = 0;
+    int outputCount = 0;                  // output variables so far, declared and generated
+};
+
+}  // namespace
+
+void treeToDag(const std::string& baseName, std::deque<Variable>& variables,
+               std::deque<NodeTree>& trees, std::vector<std::string>& lines) {
+    std::FILE* out = std::fopen((baseName + "out").c_str(), "a");
+    conversion(variables, trees, lines, out).run();
+    if (out != nullptr) std::fclose(out);
+}
+
+bool buildDag(const std::string& baseName, std::string& message) {
+    if (frontEnd.errorFlag) {
+        message = frontEnd.errorText;
+        return true;
+    }
+    std::vector<std::string> lines;
+    treeToDag(baseName, frontEnd.variables, frontEnd.trees, lines);
+    writeDagFile(baseName + "dag", lines);
+    message = frontEnd.errorText;
+    return frontEnd.errorFlag;
+}

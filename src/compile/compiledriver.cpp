@@ -1,0 +1,143 @@
+// Compile driver: problem file to front-end tables and domain files, and domain files back.
+#include "compile/compiledriver.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+
+#include "frontend/Flexbisontotree.h"
+#include "frontend/flex_bison.h"
+
+namespace {
+
+void appendInt(std::string& text, long long v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    text.append(digits, end);
+}
+
+// Writes the whole text; a file that cannot be written stays as it is (failures are silent).
+void writeText(const std::string& path, const std::string& text) {
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr) return;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+}
+
+}  // namespace
+
+std::string numberText(double v) {
+    // General notation with precision 14, as printf's %.14g in the "C" locale, whatever the
+    // locale the program runs in (a decimal comma would not read back).
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 14);
+    return std::string(digits, result.ptr);
+}
+
+std::string domainText(const interval& x) {
+    if (x.empty) return "EmptyInterval";
+    if (x.lo == x.hi) return numberText(x.lo);
+    std::string text = "[";
+    text += x.lo == -INTERVAL_INF ? std::string("-oo") : numberText(x.lo);
+    text += ", ";
+    if (x.hi == INTERVAL_INF) text += x.lo == -INTERVAL_INF ? "oo" : "+oo";
+    else text += numberText(x.hi);
+    text += "] ";
+    return text;
+}
+
+bool compileProblem(const std::string& baseName, std::string& message) {
+    frontEnd.lineCount = 0;
+    frontEnd.errorFlag = false;
+    frontEnd.errorText.clear();
+
+    const std::string problemPath = baseName + "csp";
+    if (std::FILE* problem = std::fopen(problemPath.c_str(), "r")) {
+        restartScanner(problem);
+        parse();
+        // Leave the scanner on an empty text rather than on a closed file.
+        scanString("");
+        std::fclose(problem);
+    } else {
+        // Never let the scanner fall back to the standard input: report the file instead.
+        frontEnd.errorFlag = true;
+        frontEnd.errorText += "Cannot open the problem file " + problemPath + "\n";
+    }
+
+    std::string inputs;
+    std::string outputs;
+    int inputCount = 0;
+    int outputCount = 0;
+    for (Variable& v : frontEnd.variables) {
+        if (v.TypeVar == 1) {
+            v.BoxIndex = ++inputCount;
+            inputs += v.NameVar + " in " + domainText(v.Interval) + "\n";
+        } else if (v.TypeVar == 2) {
+            v.BoxIndex = ++outputCount;
+            outputs += v.NameVar + " in " + domainText(v.Interval) + "\n";
+        }
+    }
+    std::string constants;
+    long long position = 0;
+    for (const double value : frontEnd.literals) {
+        constants += "CST";
+        appendInt(constants, position++);
+        constants += " in ";
+        constants += numberText(value);
+        constants += '\n';
+    }
+    writeText(baseName + "in", inputs);
+    writeText(baseName + "out", outputs);
+    writeText(baseName + "cst", constants);
+
+    message = frontEnd.errorText;
+    return frontEnd.errorFlag;
+}
+
+bool readDomainFile(const std::string& path, box& result, std::vector<std::string>& names,
+                    std::string& message) {
+    names.push_back("notaparameter");
+    frontEnd.lineCount = 0;
+    std::vector<interval> domains;
+    std::ifstream in(path);
+    std::string line;
+    while (in && std::getline(in, line)) {
+        frontEnd.sectionKind = -1;
+        ++frontEnd.lineCount;
+        // The grammar wants the line break that ends a declaration line.
+        line += '\n';
+        scanString(line.c_str());
+        const std::size_t textBefore = frontEnd.errorText.size();
+        parse();
+        const int declared = frontEnd.sectionKind;
+        if (declared >= 0 && declared < static_cast<int>(frontEnd.variables.size())) {
+            // The declared variable's own domain: also right for a bare name, which declares
+            // [-oo, +oo] without parsing a domain.
+            const Variable& v = frontEnd.variables[static_cast<std::size_t>(declared)];
+            domains.push_back(v.Interval);
+            names.push_back(v.NameVar);
+        } else {
+            // Nothing declared: keep the line's place so that line k stays component k.
+            frontEnd.errorFlag = true;
+            if (frontEnd.errorText.size() == textBefore) {
+                frontEnd.errorText += "line : ";
+                appendInt(frontEnd.errorText, frontEnd.lineCount);
+                frontEnd.errorText += " declares no variable \n";
+            }
+            domains.push_back(interval(-INTERVAL_INF, INTERVAL_INF));
+            names.emplace_back();
+        }
+    }
+    scanString("");
+    result = box(static_cast<int>(domains.size()));
+    for (std::size_t k = 0; k < domains.size(); ++k) result.items[k] = domains[k];
+
+    frontEnd.clearTables();
+    message = frontEnd.errorText;
+    return frontEnd.errorFlag;
+}
+
+bool readConstants(const std::string& path, box& result, std::string& message) {
+    std::vector<std::string> names;
+    return readDomainFile(path, result, names, message);
+}

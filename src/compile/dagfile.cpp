@@ -1,0 +1,96 @@
+// Writing DAG lines to their file and loading the file back as nodes.
+#include "compile/dagfile.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Reads the decimal text starting at `p` (before `end`) as atol does: blanks, an optional sign,
+// digits, stop at anything else. Values beyond the 32-bit range saturate instead of overflowing.
+std::int32_t readOperand(const char* p, const char* end) {
+    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    constexpr long long limit = static_cast<long long>(std::numeric_limits<std::int32_t>::max()) + 1;
+    long long value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > limit) value = limit;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max()) value = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value);
+}
+
+// One "code#arg1#arg2" line, without its line break.
+nodedag parseLine(const char* begin, const char* end) {
+    nodedag node;
+    if (begin == end) return node;
+    node.code = *begin;
+    const char* first = begin + 2 <= end ? begin + 2 : end;
+    const char* hash = static_cast<const char*>(std::memchr(first, '#', static_cast<size_t>(end - first)));
+    if (hash == nullptr) {
+        node.arg1 = readOperand(first, end);
+        node.arg2 = -1;
+    } else {
+        node.arg1 = readOperand(first, hash);
+        node.arg2 = readOperand(hash + 1, end);
+    }
+    return node;
+}
+
+}  // namespace
+
+void writeDagFile(const std::string& path, const std::vector<std::string>& lines) {
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr) return;
+    std::string buffer;
+    buffer.reserve(1 << 16);
+    for (const std::string& line : lines) {
+        buffer += line;
+        buffer += '\n';
+        if (buffer.size() >= (1 << 16)) {
+            std::fwrite(buffer.data(), 1, buffer.size(), out);
+            buffer.clear();
+        }
+    }
+    std::fwrite(buffer.data(), 1, buffer.size(), out);
+    std::fclose(out);
+}
+
+void loadDag(dag& nodes, const std::string& path) {
+    nodes.clear();
+    std::FILE* in = std::fopen(path.c_str(), "r");
+    if (in == nullptr) return;
+    // The file is read in blocks; a line cut by the end of a block is carried over to the next.
+    std::string pending;
+    char block[1 << 16];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, in)) > 0) {
+        const char* p = block;
+        const char* end = block + got;
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (nl == nullptr) {
+                pending.append(p, end);
+                break;
+            }
+            if (pending.empty()) {
+                nodes.push_back(parseLine(p, nl));
+            } else {
+                pending.append(p, nl);
+                nodes.push_back(parseLine(pending.data(), pending.data() + pending.size()));
+                pending.clear();
+            }
+            p = nl + 1;
+        }
+    }
+    if (!pending.empty()) nodes.push_back(parseLine(pending.data(), pending.data() + pending.size()));
+    std::fclose(in);
+}
