@@ -1,0 +1,70 @@
+// A compiled problem and the operations of one run: domains, contraction, solution file.
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "compile/dagfile.h"
+#include "interval/box.h"
+
+// Built from the path of a problem file: the constructor compiles it (problem text -> domain
+// and literal files -> DAG file -> `nodes` and `constants`); the destructor empties the front
+// end and deletes the intermediate files. The input and output boxes belong to the caller.
+// The front end is global, so at most one contractor exists at a time.
+class contractor {
+public:
+    // The path without its extension when it ends in ".c" + "t"/"s" + "r"/"p" (dot kept);
+    // otherwise the whole path. Every file of the run is baseName + an extension.
+    std::string baseName;
+    // Entry 0 is "notaparameter"; entry k names component k of the input box. Filled by loadDomains.
+    std::vector<std::string> inputNames;
+    // The same for the output box, generated residual variables included.
+    std::vector<std::string> outputNames;
+    // Component k is the k-th numeric literal of the problem.
+    box constants;
+    // The DAG of the problem; empty when compilation failed.
+    dag nodes;
+    // Open only during contractToFixpoint, on baseName + "log3".
+    std::ofstream logStream;
+    // Empty when every stage succeeded; otherwise the message of the stage that failed.
+    std::string compileMessage;
+
+    // Compiles baseName + "csp". Throws nothing of its own; failures end up in compileMessage.
+    explicit contractor(const std::string& path);
+    // Empties the front end's tables and deletes baseName + "in", "out", "dag", "cst", "log1",
+    // "log2", "log3". The problem file and the solution file stay.
+    ~contractor();
+
+    contractor(const contractor&) = delete;
+    contractor& operator=(const contractor&) = delete;
+
+    // Replaces both boxes by the domains read back from baseName + "in" and "out" and appends
+    // their names to inputNames and outputNames (so call it once). Returns the front end's
+    // message after the second file.
+    std::string loadDomains(box& inputs, box& outputs);
+
+    // One forward and one backward sweep over fresh node values; narrows both boxes in place.
+    void contractOnce(box& inputs, box& outputs);
+
+    // A first evaluation pass and a backward sweep, then full sweeps while the input box is not
+    // empty and the largest bound movement d is strictly above `tolerance` (d = tolerance
+    // stops). Creates baseName + "log3", empty. At most `maxSweeps` full sweeps when it is not
+    // negative (for callers that must bound the run; the window and the runner pass none).
+    // Returns the number of full sweeps of the loop.
+    std::int64_t contractToFixpoint(box& inputs, box& outputs, double tolerance,
+                                    std::int64_t maxSweeps = -1);
+
+    // Writes baseName + "sol": a header, "Input Variables", one "name in <interval>" line per
+    // input component, "Output Variables", the same for the outputs. Fails silently.
+    void writeSolution(const box& inputs, const box& outputs) const;
+
+    // Stores in secondIndex / firstIndex the input component named second / first (exact
+    // comparison); a slot whose name is not an input variable is left as it was.
+    void findAxisIndices(const std::string& first, const std::string& second, int& secondIndex,
+                         int& firstIndex) const;
+
+private:
+    // Node values of the running contraction; kept here so repeated runs reuse the storage.
+    std::vector<interval> values;
+};
