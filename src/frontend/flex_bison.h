@@ -14,7 +14,7 @@ struct Variable {
     bool Used = false;                    // written by the tree-to-DAG conversion
     int Node = -1;                        // DAG node standing for it, written by the conversion
     int BoxIndex = 0;                     // 1-based position among its kind, written by the compiler
-    interval Interval;                    // declared domain; [-oo, +oo] at creation
+    interval Interval{-INTERVAL_INF, INTERVAL_INF};   // declared domain
 };
 
 // One entry of a variable list (IndiceVar, Value -1.0) or one epsilon value (IndiceVar -1).

@@ -1,0 +1,247 @@
+%{
+// Parser of the problem language: builds the variable table, the parse trees, the literal list
+// and the option and epsilon lists of frontEnd while it recognises a problem or a domain line.
+#include "frontend/Flexbisontotree.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frontend/flex_bison.h"
+
+// The scanner writes the one token value; the parser reads it under the generator's name.
+#define yylval tokenValue
+#define yylex nextToken
+// Both stacks hold 200 entries and never grow: pushing into the 200th entry fails the parse.
+#define YYINITDEPTH 200
+#define YYMAXDEPTH 200
+
+namespace {
+
+void yyerror(const char* message);
+
+// Adds one to a counter without ever overflowing it.
+void countLines(int& counter, int lines) {
+    for (int i = 0; i < lines; ++i)
+        if (counter < INT_MAX) ++counter;
+}
+
+// A leaf for variable p: a 'V' node whose Mark is the variable's position.
+int variableLeaf(int p) {
+    const int n = frontEnd.newNode('V', -1, -1);
+    frontEnd.markLastNode(p);
+    return n;
+}
+
+// The root of a constraint: node {code, left, right} marked with the current line.
+int constraintRoot(char code, int left, int right) {
+    const int n = frontEnd.newNode(code, left, right);
+    frontEnd.markLastNode(frontEnd.lineCount);
+    return n;
+}
+
+// Rule 29/30: declares name with the domain just read (or with [-oo, +oo]).
+void declare(const std::string& name, const interval& domain) {
+    const int p = frontEnd.lookupOrCreate(name, true);
+    frontEnd.variables[p].Interval = domain;
+    if (frontEnd.sectionKind == -1) frontEnd.sectionKind = p;
+}
+
+// e in D: stored as the equation e = #k with #k an output variable of domain D.
+int membership(int e) {
+    std::string name = "#";
+    name += std::to_string(frontEnd.auxCounter);
+    const int p = frontEnd.lookupOrCreate(name, false);
+    frontEnd.variables[p].Interval = frontEnd.domain;
+    const int v = variableLeaf(p);
+    countLines(frontEnd.auxCounter, 1);
+    return constraintRoot('=', e, v);
+}
+
+// angle(e1, ..., e5): nodes A {e1, e2} and B {e4, e5}, then the root C {e3}, which is the
+// father of all five arguments; A and B are found from C by position.
+int angle(int e1, int e2, int e3, int e4, int e5) {
+    std::deque<NodeTree>& trees = frontEnd.trees;
+    trees.push_back(NodeTree{'a', e1, e2, -1, -1, -1});
+    trees.push_back(NodeTree{'a', e4, e5, -1, -1, -1});
+    trees.push_back(NodeTree{'a', e3, -1, -1, -1, -1});
+    const int c = static_cast<int>(trees.size()) - 1;
+    for (const int e : {e1, e2, e4, e5, e3}) trees[e].Father = c;
+    frontEnd.markLastNode(frontEnd.lineCount);
+    return c;
+}
+
+// Turns the `count` list nodes of a max list, outermost first along LeftSon, into min nodes.
+void turnIntoMin(int node, long long count) {
+    for (long long i = 0; i < count && node != -1; ++i) {
+        frontEnd.trees[node].Code = 'm';
+        node = frontEnd.trees[node].LeftSon;
+    }
+}
+
+}  // namespace
+%}
+
+%code requires {
+#include "frontend/Flexbisontotree.h"
+}
+
+%define api.value.type {TokenValue}
+%define api.token.prefix {PTK_}
+
+%token TYPE 257 ANGLE 258 MINMAX 259 FUNCTION 260 IDENT 261 NUMBER 262 IN 263 PI 264 OO 265
+%token OUTPUTS 266 INPUTS 267 CONSTRAINTS 268 ENDLINE 269 VARLIST 270 EPSILON 271 RESERVED 272
+%token POWER 273
+
+%left '+' '-'
+%left '*' '/'
+%precedence UMINUS
+%precedence POWER
+
+%start problem
+
+%%
+
+problem
+    : declaration ENDLINE
+    | blank_lines declarations constraint_section list_section epsilon_section
+    | blank_lines declarations constraint_section list_section
+    | blank_lines declarations constraint_section epsilon_section
+    | blank_lines declarations constraint_section
+    ;
+
+declarations
+    : input_section
+    | input_section output_section
+    | output_section input_section
+    ;
+
+blank_lines
+    : %empty
+    | blank_lines ENDLINE                       { countLines(frontEnd.lineCount, 1); }
+    ;
+
+input_section
+    : INPUTS ENDLINE                            { countLines(frontEnd.lineCount, 1); }
+    | input_section ENDLINE                     { countLines(frontEnd.lineCount, 1); }
+    | input_section declaration ENDLINE         { countLines(frontEnd.lineCount, 1); }
+    ;
+
+output_section
+    : OUTPUTS ENDLINE                           { countLines(frontEnd.lineCount, 1); }
+    | output_section ENDLINE                    { countLines(frontEnd.lineCount, 1); }
+    | output_section declaration ENDLINE        { countLines(frontEnd.lineCount, 1); }
+    ;
+
+constraint_section
+    : CONSTRAINTS ENDLINE                       { countLines(frontEnd.lineCount, 1); }
+    | constraint_section ENDLINE                { countLines(frontEnd.lineCount, 1); }
+    | constraint_section constraint ENDLINE     { countLines(frontEnd.lineCount, 1); }
+    ;
+
+list_section
+    : var_list ENDLINE                          { countLines(frontEnd.lineCount, 1); }
+    | list_section var_list ENDLINE             { countLines(frontEnd.lineCount, 1); }
+    ;
+
+var_list
+    : VARLIST ENDLINE                           { countLines(frontEnd.lineCount, 1); }
+    | var_list ENDLINE                          { countLines(frontEnd.lineCount, 1); }
+    | var_list IDENT                            { frontEnd.addListEntry(frontEnd.identifiers.lookup($2.text)); }
+    | var_list ';'
+    ;
+
+epsilon_section
+    : EPSILON ENDLINE NUMBER ENDLINE            { frontEnd.addEpsilon($3.number); countLines(frontEnd.lineCount, 2); }
+    | epsilon_section EPSILON ENDLINE NUMBER ENDLINE
+                                                { frontEnd.addEpsilon($4.number); countLines(frontEnd.lineCount, 2); }
+    | epsilon_section ENDLINE                   { countLines(frontEnd.lineCount, 1); }
+    ;
+
+declaration
+    : IDENT IN domain                           { declare($1.text, frontEnd.domain); }
+    | IDENT                                     { declare($1.text, interval(-INTERVAL_INF, INTERVAL_INF)); }
+    ;
+
+domain
+    : '[' signed_number ',' signed_number ']'   { frontEnd.domain = interval($2.number, $4.number); }
+    | '[' signed_number ']'                     { frontEnd.domain = interval($2.number, $2.number); }
+    | signed_number                             { frontEnd.domain = interval($1.number, $1.number); }
+    | '[' '-' OO ',' OO ']'                     { frontEnd.domain = interval(-INTERVAL_INF, INTERVAL_INF); }
+    | '[' '-' OO ',' '+' OO ']'                 { frontEnd.domain = interval(-INTERVAL_INF, INTERVAL_INF); }
+    | '[' '-' OO ',' signed_number ']'          { frontEnd.domain = interval(-INTERVAL_INF, $5.number); }
+    | '[' signed_number ',' '+' OO ']'          { frontEnd.domain = interval($2.number, INTERVAL_INF); }
+    | '[' signed_number ',' OO ']'              { frontEnd.domain = interval($2.number, INTERVAL_INF); }
+    ;
+
+signed_number
+    : NUMBER                                    { $$.number = $1.number; }
+    | '-' NUMBER                                { $$.number = -$2.number; }
+    | '+' NUMBER                                { $$.number = $2.number; }
+    ;
+
+constraint
+    : expr '=' expr                             { $$.ival = constraintRoot('=', $1.ival, $3.ival); }
+    | expr IN domain                            { $$.ival = membership($1.ival); }
+    | TYPE '(' expr ')'                         { $$.ival = constraintRoot($1.nodeCode, $3.ival, -1); }
+    | ANGLE '(' expr ',' expr ',' expr ',' expr ',' expr ')'
+                                                { $$.ival = angle($3.ival, $5.ival, $7.ival, $9.ival, $11.ival); }
+    ;
+
+expr
+    : IDENT                                     {
+                                                  const int p = frontEnd.lookupOrCreate($1.text, true);
+                                                  $$.ival = variableLeaf(p);
+                                                  frontEnd.variables[p].Occurrences.push_back($$.ival);
+                                                }
+    | NUMBER                                    {
+                                                  frontEnd.literals.push_back($1.number);
+                                                  $$.ival = frontEnd.newNode('N', -1, -1);
+                                                  frontEnd.markLastNode(static_cast<int>(frontEnd.literals.size()) - 1);
+                                                }
+    | expr '+' expr                             { $$.ival = frontEnd.newNode('+', $1.ival, $3.ival); }
+    | expr '-' expr                             { $$.ival = frontEnd.newNode('-', $1.ival, $3.ival); }
+    | expr '*' expr                             { $$.ival = frontEnd.newNode('*', $1.ival, $3.ival); }
+    | expr '/' expr                             { $$.ival = frontEnd.newNode('/', $1.ival, $3.ival); }
+    | expr POWER                                {
+                                                  $$.ival = frontEnd.newNode('^', $1.ival, -1);
+                                                  frontEnd.markLastNode($2.ival);
+                                                }
+    | '-' expr %prec UMINUS                     { $$.ival = frontEnd.newNode('_', $2.ival, -1); }
+    | FUNCTION '(' expr ')'                     { $$.ival = frontEnd.newNode($1.nodeCode, $3.ival, -1); }
+    | MINMAX '(' arg_list ')'                   {
+                                                  $$.ival = $3.ival;
+                                                  if ($1.nodeCode == 'm') turnIntoMin($3.ival, static_cast<long long>($3.number));
+                                                }
+    | '(' expr ')'                              { $$.ival = $2.ival; }
+    ;
+
+/* The value of an argument list is its outermost 'M' node; `number` counts its list nodes. */
+arg_list
+    : expr ',' expr                             { $$.ival = frontEnd.newNode('M', $1.ival, $3.ival); $$.number = 1; }
+    | arg_list ',' expr                         { $$.ival = frontEnd.newNode('M', $1.ival, $3.ival); $$.number = $1.number + 1; }
+    ;
+
+%%
+
+namespace {
+
+// Records one error in frontEnd and prints it; the generator's wording is mapped to ours.
+void yyerror(const char* message) {
+    const char* shown = std::strcmp(message, "memory exhausted") == 0 ? "parser stack overflow"
+                                                                      : "parse error";
+    frontEnd.errorFlag = true;
+    frontEnd.errorText += "line : " + std::to_string(frontEnd.lineCount) + " Grammatical error \n";
+    if (std::FILE* out = diagnosticsStream()) std::fprintf(out, "ERREUR: %s\n", shown);
+}
+
+}  // namespace
+
+static_assert(int{PTK_TYPE} == int{TK_TYPE} && int{PTK_RESERVED} == int{TK_RESERVED} &&
+                  int{PTK_POWER} == int{TK_POWER},
+              "parser and scanner token codes agree");
+
+int parse() {
+    return yyparse();
+}

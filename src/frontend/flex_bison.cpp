@@ -1,0 +1,59 @@
+// The front-end state and its table operations.
+#include "frontend/flex_bison.h"
+
+#include <string>
+
+Flex_Bison frontEnd;
+
+int Flex_Bison::lookupOrCreate(std::string_view name, bool useSectionKind) {
+    const int found = identifiers.lookup(name);
+    if (found != -1) return found;
+    const int position = static_cast<int>(variables.size());
+    identifiers.insert(name, position);
+    Variable v;
+    v.NameVar = std::string(name);
+    v.TypeVar = useSectionKind ? sectionKind : 2;
+    variables.push_back(std::move(v));
+    return position;
+}
+
+void Flex_Bison::addListEntry(int position) {
+    options.push_back(Option_Tools{position, -1.0, listKind});
+}
+
+void Flex_Bison::addEpsilon(double value) {
+    epsilons.push_back(Option_Tools{-1, value, epsilonKind});
+}
+
+void Flex_Bison::clearTables() {
+    variables.clear();
+    trees.clear();
+    literals.clear();
+    identifiers.clear();
+}
+
+int Flex_Bison::newNode(char code, int left, int right) {
+    const int position = static_cast<int>(trees.size());
+    trees.push_back(NodeTree{code, left, right, -1, -1, -1});
+    if (left != -1) trees[left].Father = position;
+    if (right != -1) trees[right].Father = position;
+    return position;
+}
+
+void Flex_Bison::markLastNode(int value) {
+    if (!trees.empty()) trees.back().Mark = value;
+}
+
+void Flex_Bison::reset() {
+    domain = interval();
+    sectionKind = 0;
+    errorFlag = false;
+    errorText.clear();
+    auxCounter = 0;
+    lineCount = 0;
+    epsilonKind = 0;
+    listKind = 0;
+    options.clear();
+    epsilons.clear();
+    clearTables();
+}
