@@ -1,0 +1,38 @@
+// The drawing surface of one image control, as the 2-D frame and the 1-D bars see it.
+#pragma once
+
+struct colour {
+    unsigned char red = 0;
+    unsigned char green = 0;
+    unsigned char blue = 0;
+    friend bool operator==(const colour&, const colour&) = default;
+};
+
+namespace colours {
+inline constexpr colour blue{0, 0, 255};
+inline constexpr colour aqua{0, 255, 255};
+inline constexpr colour yellow{255, 255, 0};
+inline constexpr colour black{0, 0, 0};
+inline constexpr colour buttonFace{240, 240, 240};   // the usual face colour of push buttons
+}
+
+// Only solid fills are used; the style is still passed so that a canvas sets it explicitly.
+enum class brushStyle { solid };
+
+// A canvas in the manner of the window library: a brush fills, a pen outlines, coordinates are
+// client pixels. A rectangle's corners may come in any order; the canvas normalises them.
+class canvas {
+public:
+    virtual ~canvas() = default;
+    virtual void setBrushColour(colour c) = 0;
+    virtual void setBrushStyle(brushStyle s) = 0;
+    virtual void setPenColour(colour c) = 0;
+    // Filled and outlined rectangle between two corners (the second corner exclusive).
+    virtual void rectangle(int x1, int y1, int x2, int y2) = 0;
+    // Outlined ellipse inscribed in the rectangle between two corners, filled with the brush.
+    virtual void ellipse(int x1, int y1, int x2, int y2) = 0;
+    virtual int clientWidth() const = 0;
+    virtual int clientHeight() const = 0;
+    // Shows what was drawn at once, without waiting for the event loop.
+    virtual void repaint() = 0;
+};

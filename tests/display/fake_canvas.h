@@ -1,0 +1,47 @@
+// A canvas that records what is drawn on it, for the display and run tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "display/canvas.h"
+
+struct drawnShape {
+    enum kind { rectangle, ellipse } shape = rectangle;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    colour brush;
+    colour pen;
+    friend bool operator==(const drawnShape&, const drawnShape&) = default;
+};
+
+class fakeCanvas : public canvas {
+public:
+    int width = 0;
+    int height = 0;
+    colour brush{1, 2, 3};
+    colour pen{1, 2, 3};
+    bool solidBrush = false;
+    int repaints = 0;
+    std::vector<drawnShape> shapes;
+
+    fakeCanvas(int w, int h) : width(w), height(h) {}
+    void setBrushColour(colour c) override { brush = c; }
+    void setBrushStyle(brushStyle s) override { solidBrush = s == brushStyle::solid; }
+    void setPenColour(colour c) override { pen = c; }
+    void rectangle(int x1, int y1, int x2, int y2) override
+    {
+        shapes.push_back({drawnShape::rectangle, x1, y1, x2, y2, brush, pen});
+    }
+    void ellipse(int x1, int y1, int x2, int y2) override
+    {
+        shapes.push_back({drawnShape::ellipse, x1, y1, x2, y2, brush, pen});
+    }
+    int clientWidth() const override { return width; }
+    int clientHeight() const override { return height; }
+    void repaint() override { ++repaints; }
+};
+
+inline drawnShape rect(int x1, int y1, int x2, int y2, colour brush, colour pen)
+{
+    return {drawnShape::rectangle, x1, y1, x2, y2, brush, pen};
+}
