@@ -1,0 +1,158 @@
+// DAG file writer and loader: exact lines, round trips, and lines that do not follow the format.
+#include "compile/dagfile.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// A fresh folder for one test, removed with its content at the end.
+struct ScratchDir {
+    std::filesystem::path path;
+    ScratchDir() {
+        static std::atomic<unsigned> counter{0};
+        path = std::filesystem::temp_directory_path() /
+               ("quarvane_dag_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeAll(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Triple {
+    char code;
+    int arg1;
+    int arg2;
+};
+
+void expectNodes(const dag& nodes, const std::vector<Triple>& want) {
+    ASSERT_EQ(nodes.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        const nodedag& n = nodes[k];
+        if (n.code != want[k].code || n.arg1 != want[k].arg1 || n.arg2 != want[k].arg2) {
+            ADD_FAILURE() << "node " << k << " is " << n.code << "#" << n.arg1 << "#" << n.arg2
+                          << ", expected " << want[k].code << "#" << want[k].arg1 << "#"
+                          << want[k].arg2;
+            return;
+        }
+    }
+}
+
+TEST(DagFile, WritesEveryLineWithItsLineBreakAndLoadsTheTriples) {
+    ScratchDir dir;
+    const std::string path = dir.file("p.dag");
+    // y = x*x - 2 with input x and output y.
+    const std::vector<std::string> lines = {"i#1#-1", "N#1#-1", "*#0#0", "-#2#1", "o#1#3"};
+    writeDagFile(path, lines);
+    EXPECT_EQ(readAll(path), "i#1#-1\nN#1#-1\n*#0#0\n-#2#1\no#1#3\n");
+
+    dag nodes;
+    loadDag(nodes, path);
+    expectNodes(nodes, {{'i', 1, -1}, {'N', 1, -1}, {'*', 0, 0}, {'-', 2, 1}, {'o', 1, 3}});
+}
+
+TEST(DagFile, WritingTruncatesAnOlderFile) {
+    ScratchDir dir;
+    const std::string path = dir.file("p.dag");
+    writeDagFile(path, {"i#1#-1", "i#2#-1", "+#0#1"});
+    writeDagFile(path, {"i#1#-1"});
+    EXPECT_EQ(readAll(path), "i#1#-1\n");
+    writeDagFile(path, {});
+    EXPECT_EQ(readAll(path), "");
+}
+
+TEST(DagFile, LoadReplacesWhatTheDagHeld) {
+    ScratchDir dir;
+    dag nodes = {{'+', 4, 5}, {'-', 6, 7}, {'*', 8, 9}};
+    writeAll(dir.file("one.dag"), "o#3#17\n");
+    loadDag(nodes, dir.file("one.dag"));
+    expectNodes(nodes, {{'o', 3, 17}});
+
+    writeAll(dir.file("empty.dag"), "");
+    loadDag(nodes, dir.file("empty.dag"));
+    EXPECT_TRUE(nodes.empty());
+
+    nodes = {{'+', 4, 5}};
+    loadDag(nodes, dir.file("missing.dag"));
+    EXPECT_TRUE(nodes.empty());
+}
+
+TEST(DagFile, ReadsOperandsAsAtolWouldAndNeverOverflows) {
+    struct Case {
+        const char* line;
+        Triple want;
+    };
+    const Case cases[] = {
+        {"i#1#-1", {'i', 1, -1}},
+        {"^#12#3", {'^', 12, 3}},
+        {"-#+7#-0", {'-', 7, 0}},
+        {"+#2#3\r", {'+', 2, 3}},                         // a carriage return ends the number
+        {"S#5", {'S', 5, -1}},                            // no second "#"
+        {"S", {'S', 0, -1}},                              // nothing after the code
+        {"/#x#y", {'/', 0, 0}},                           // no digits
+        {"*#99999999999999#-99999999999999", {'*', 2147483647, -2147483647 - 1}},
+        {"M#2147483647#-2147483648", {'M', 2147483647, -2147483647 - 1}},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        writeAll(dir.file("p.dag"), std::string(c.line) + "\n");
+        dag nodes;
+        loadDag(nodes, dir.file("p.dag"));
+        expectNodes(nodes, {c.want});
+    }
+}
+
+TEST(DagFile, KeepsLineNumbersForEmptyAndUnterminatedLines) {
+    ScratchDir dir;
+    writeAll(dir.file("p.dag"), "i#1#-1\n\nN#1#-1");
+    dag nodes;
+    loadDag(nodes, dir.file("p.dag"));
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[1].code, 0);
+    EXPECT_EQ(nodes[2].code, 'N');
+    EXPECT_EQ(nodes[2].arg1, 1);
+}
+
+TEST(DagFile, LargeFilesRoundTripAcrossReadBlocks) {
+    ScratchDir dir;
+    std::vector<std::string> lines;
+    std::vector<Triple> want;
+    // Lines of varying length so that many of them straddle the loader's read blocks.
+    for (int k = 0; k < 200000; ++k) {
+        const char code = "+-*/Mm^S"[k % 8];
+        const int a = k * 7919 % 1000003;
+        const int b = k % 3 == 0 ? -1 : k - 1;
+        lines.push_back(std::string(1, code) + "#" + std::to_string(a) + "#" + std::to_string(b));
+        want.push_back({code, a, b});
+    }
+    writeDagFile(dir.file("big.dag"), lines);
+    dag nodes;
+    loadDag(nodes, dir.file("big.dag"));
+    expectNodes(nodes, want);
+}
+
+}  // namespace
