@@ -32,6 +32,12 @@ constexpr double TWO_PI = 4 * HALF_PI;
 // x comes back unchanged when the number of periods is not finite or leaves the 32-bit range.
 [[nodiscard]] interval shiftPeriod(const interval& x, double p);
 
+namespace interval_detail {
+// pow and root with a wide exponent, so that |n| of any int can be formed without overflow.
+[[nodiscard]] interval powWide(const interval& x, long long n);
+[[nodiscard]] interval rootWide(const interval& x, long long n);
+}  // namespace interval_detail
+
 // x restricted in place to the integers it holds (empty when none).
 void toInteger(interval& x);
 // x restricted in place to what it holds of {0, 1}, with the point tolerance of intersect.
