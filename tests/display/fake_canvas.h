@@ -1,6 +1,7 @@
 // A canvas that records what is drawn on it, for the display and run tests.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ public:
     int clientHeight() const override { return height; }
     void repaint() override { ++repaints; }
 };
+
+inline std::ostream& operator<<(std::ostream& out, const drawnShape& s)
+{
+    auto rgb = [&](const colour& c) { out << '(' << int(c.red) << ',' << int(c.green) << ',' << int(c.blue) << ')'; };
+    out << (s.shape == drawnShape::rectangle ? "rectangle " : "ellipse ") << s.x1 << ',' << s.y1 << " - " << s.x2
+        << ',' << s.y2 << " brush ";
+    rgb(s.brush);
+    out << " pen ";
+    rgb(s.pen);
+    return out;
+}
 
 inline drawnShape rect(int x1, int y1, int x2, int y2, colour brush, colour pen)
 {

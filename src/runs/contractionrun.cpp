@@ -1,0 +1,337 @@
+// The contraction run: working file, compilation, the three kinds of pass loop, result lines.
+#include "runs/contractionrun.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "compile/contractor.h"
+#include "display/Repere.h"
+#include "display/pixels.h"
+#include "runs/numberformat.h"
+
+namespace {
+
+constexpr double CLOCK_SCALE = 0.001;        // milliseconds to seconds
+constexpr double IMAGE_HEIGHT_FACTOR = 3.5;  // 2-D view height, in add-variable button heights
+constexpr int MARKER_RADIUS = 2;
+
+std::vector<std::string> namesOf(const contractor& problem)
+{
+    return std::vector<std::string>(problem.inputNames.begin(), problem.inputNames.end());
+}
+
+// Largest bound movement of a pass over both boxes (-1 from a box with an empty component).
+double changeOf(const box& previousInputs, const box& inputs, const box& previousOutputs, const box& outputs)
+{
+    const double out = distance(previousOutputs, outputs);
+    const double in = distance(previousInputs, inputs);
+    return out > in ? out : in;
+}
+
+void runWithoutViewMode(runView& view, contractor& problem, box& inputs, box& outputs)
+{
+    problem.contractToFixpoint(inputs, outputs, PRECISION_WITHOUT_VIEW);
+    if (!view.logOption()) return;
+    // The contractor deletes its log when the run ends, before an editor could read it: the
+    // editor gets a copy that stays until the next run replaces it.
+    const std::string directory = view.workDirectory();
+    std::error_code error;
+    std::filesystem::copy_file(workFilePath(directory, WORK_LOG_FILE), workFilePath(directory, WORK_LOG_COPY),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    view.openInEditor(workFilePath(directory, WORK_LOG_COPY));
+}
+
+// Returns false when the run stops at one of its axis checks.
+bool runTwoD(runView& view, contractor& problem, box& inputs, box& outputs, int& passes)
+{
+    const std::string nameY = view.axisVariableY();
+    const std::string nameX = view.axisVariableX();
+    int y = -1;
+    int x = -1;
+    problem.findAxisIndices(nameY, nameX, x, y);
+    if (y == -1 || y > inputs.size()) {
+        view.addMemoLine(nameY + " Variable  don't exist");
+        return false;
+    }
+    if (x == -1 || x > inputs.size()) {
+        view.addMemoLine(nameX + " Variable  don't exist");
+        return false;
+    }
+    if (width(inputs.item(y)) == 0) {
+        view.addMemoLine(nameY + " Variable can't be drawn");
+        return false;
+    }
+    if (width(inputs.item(x)) == 0) {
+        view.addMemoLine(nameX + " Variable can't be drawn");
+        return false;
+    }
+
+    canvas& image = view.image2D();
+    RepereFrame frame;
+    InitRepere(frame, image, inputs.item(x).lo, inputs.item(x).hi, inputs.item(y).lo, inputs.item(y).hi);
+    view.enterDisplayState();
+    const controlBounds button = view.variableButtonBounds();
+    view.placeImage2D({button.left, button.top, 2 * button.width,
+                       static_cast<int>(IMAGE_HEIGHT_FACTOR * button.height)});
+    DrawRepereBox(frame, inputs, colours::blue, colours::blue, brushStyle::solid, x, y);
+    view.showImage2D();
+    view.showAxisLabels("Y : " + nameY, "X : " + nameX);
+
+    box previousInputs = inputs;
+    box previousOutputs = outputs;
+    double change = std::numeric_limits<double>::infinity();
+    while (!inputs.isEmpty() && change > PRECISION_WITH_VIEW) {
+        DrawRepereBox(frame, inputs, colours::blue, colours::aqua, brushStyle::solid, x, y);
+        problem.contractOnce(inputs, outputs);
+        DrawRepereBox(frame, inputs, colours::yellow, colours::yellow, brushStyle::solid, x, y);
+        image.repaint();
+        ++passes;
+        change = changeOf(previousInputs, inputs, previousOutputs, outputs);
+        previousInputs = inputs;
+        previousOutputs = outputs;
+    }
+    DrawRepereBox(frame, inputs, colours::yellow, colours::yellow, brushStyle::solid, x, y);
+    if (!inputs.isEmpty())
+        DrawRepereMarker(frame, midpoint(inputs.item(x)), midpoint(inputs.item(y)), colours::yellow, MARKER_RADIUS);
+    return true;
+}
+
+void runOneD(runView& view, contractor& problem, box& inputs, box& outputs, int& passes)
+{
+    projectionView& bars = view.projections();
+    bars.VariableNames = namesOf(problem);
+    bars.DisplayedBox = inputs;
+    view.buildProjectionImages();
+    view.enterDisplayState();
+
+    box previousInputs = inputs;
+    box previousOutputs = outputs;
+    box leftPieces;
+    box rightPieces;
+    double change = std::numeric_limits<double>::infinity();
+    while (!inputs.isEmpty() && change > PRECISION_WITH_VIEW) {
+        problem.contractOnce(inputs, outputs);
+        RemovedPieces(inputs, previousInputs, leftPieces, rightPieces);
+        DrawProjections(leftPieces, bars.ReferenceBox, bars.ProjectionImages, colours::black, colours::blue);
+        DrawProjections(rightPieces, bars.ReferenceBox, bars.ProjectionImages, colours::black, colours::blue);
+        ++passes;
+        change = changeOf(previousInputs, inputs, previousOutputs, outputs);
+        previousInputs = inputs;
+        previousOutputs = outputs;
+    }
+    bars.DisplayedBox = inputs;
+    if (!bars.DisplayedBox.isEmpty())
+        DrawProjections(bars.DisplayedBox, bars.ReferenceBox, bars.ProjectionImages, colours::yellow, colours::yellow);
+    RefreshProjections(bars.ProjectionImages);
+}
+
+}  // namespace
+
+std::string workFilePath(const std::string& workDirectory, const std::string& name)
+{
+    if (workDirectory.empty()) return name;
+    const char last = workDirectory.back();
+    if (last == '/' || last == '\\') return workDirectory + name;
+    return workDirectory + "/" + name;
+}
+
+void runContraction(runView& view)
+{
+    const std::string directory = view.workDirectory();
+    const std::string workFile = workFilePath(directory, WORK_PROBLEM_FILE);
+    if (view.useNotepad()) {
+        const std::string problemFile = view.problemFileName();
+        if (problemFile.empty()) return;
+        view.copyProblemFile(problemFile, workFile);
+    } else {
+        view.saveProblemLists(workFile);
+    }
+    if (view.displayStateShowing()) view.backToEdit();
+    view.setMemoText("Please wait during initialisation\t\n");
+
+    view.clockMilliseconds();   // t0: the compilation time is not reported
+    contractor problem(workFile);
+    const long t1 = view.clockMilliseconds();
+    if (!problem.compileMessage.empty()) {
+        view.clearMemo();
+        view.setMemoText(problem.compileMessage);
+        return;
+    }
+
+    view.clearMemo();
+    box inputs;
+    box outputs;
+    (void)problem.loadDomains(inputs, outputs);
+    int passes = 0;
+    switch (view.viewMode()) {
+    case 1:
+        if (!runTwoD(view, problem, inputs, outputs, passes)) return;
+        break;
+    case 2:
+        runOneD(view, problem, inputs, outputs, passes);
+        break;
+    default:
+        runWithoutViewMode(view, problem, inputs, outputs);
+        break;
+    }
+    const long t2 = view.clockMilliseconds();
+    const char separator = view.decimalSeparator();
+    view.addMemoLine(timeLine(passes, elapsedSeconds(t1, t2), separator));
+    problem.writeSolution(inputs, outputs);
+    if (view.useNotepad()) {
+        view.openInEditor(workFilePath(directory, WORK_SOLUTION_FILE));
+        return;
+    }
+    for (const std::string& line : resultLines(inputs, outputs, namesOf(problem), view.englishInterface(), separator))
+        view.addMemoLine(line);
+}
+
+std::string timeLine(int passes, float seconds, char decimalSeparator)
+{
+    return "computation time : " + std::to_string(passes) + " contraction in : "
+           + formatNumber(static_cast<double>(seconds), decimalSeparator);
+}
+
+float elapsedSeconds(long t1, long t2)
+{
+    return toSingle(static_cast<double>(t2 - t1) * CLOCK_SCALE);
+}
+
+std::string emptyBoxText(bool english)
+{
+    return english ? "empty box: there is no solution in interval's domains"
+                   : "Boite vide: Il n'y a pas de solution dans ces domaines intervalles";
+}
+
+namespace {
+bool hasEmptyComponent(const box& b)
+{
+    for (int k = 1; k <= b.size(); ++k)
+        if (b.item(k).empty) return true;
+    return false;
+}
+}  // namespace
+
+bool noSolution(const box& inputs, const box& outputs)
+{
+    return hasEmptyComponent(inputs) || hasEmptyComponent(outputs);
+}
+
+std::vector<std::string> resultLines(const box& inputs, const box& outputs, const std::vector<std::string>& names,
+                                     bool english, char decimalSeparator)
+{
+    if (noSolution(inputs, outputs)) return {emptyBoxText(english)};
+    std::vector<std::string> lines;
+    for (int k = 1; k <= inputs.size(); ++k) {
+        const std::size_t entry = static_cast<std::size_t>(k);
+        const std::string& name = entry < names.size() ? names[entry] : std::string();
+        const interval& v = inputs.item(k);
+        lines.push_back(name + " in [" + formatNumber(v.lo, decimalSeparator) + ";"
+                        + formatNumber(v.hi, decimalSeparator) + "]");
+    }
+    return lines;
+}
+
+std::string projectionHint(const projectionView& view, int k, char decimalSeparator)
+{
+    if (k < 1 || k >= static_cast<int>(view.VariableNames.size()) || k > view.DisplayedBox.size()) return {};
+    const interval& v = view.DisplayedBox.item(k);
+    return view.VariableNames[static_cast<std::size_t>(k)] + " [" + formatNumber(v.lo, decimalSeparator) + " , "
+           + formatNumber(v.hi, decimalSeparator) + " ]";
+}
+
+long processClockMilliseconds()
+{
+    const std::clock_t ticks = std::clock();
+    if (ticks == static_cast<std::clock_t>(-1)) return 0;
+    return static_cast<long>(static_cast<double>(ticks) * 1000.0 / CLOCKS_PER_SEC);
+}
+
+namespace {
+
+// A private folder for the intermediate files of one headless run, removed with its contents.
+struct scratchFolder {
+    std::filesystem::path path;
+    scratchFolder()
+    {
+        std::error_code error;
+        std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        if (error) return;
+        std::string pattern = (base / "quarvane-run-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~scratchFolder()
+    {
+        std::error_code error;
+        if (!path.empty()) std::filesystem::remove_all(path, error);
+    }
+    scratchFolder(const scratchFolder&) = delete;
+    scratchFolder& operator=(const scratchFolder&) = delete;
+};
+
+bool readable(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return false;
+    std::ifstream probe(path, std::ios::binary);
+    return probe.good();
+}
+
+// baseName + "sol" of a problem path, by the contractor's rule for extensions.
+std::string solutionPathOf(const std::string& problemPath)
+{
+    const std::size_t n = problemPath.size();
+    if (n >= 4 && problemPath[n - 4] == '.' && problemPath[n - 3] == 'c'
+        && (problemPath[n - 2] == 't' || problemPath[n - 2] == 's')
+        && (problemPath[n - 1] == 'r' || problemPath[n - 1] == 'p'))
+        return problemPath.substr(0, n - 3) + "sol";
+    return problemPath + "sol";
+}
+
+}  // namespace
+
+headlessResult runWithoutView(const std::string& problemPath, double precision, bool english, char decimalSeparator)
+{
+    headlessResult result;
+    // The contractor writes and then deletes base + "in", "out", "dag", "cst" and "log3". Run on
+    // a copy in a private folder, so that files of those names beside the user's problem are
+    // left alone; only the solution file comes back beside it.
+    scratchFolder scratch;
+    const std::filesystem::path original(problemPath);
+    std::string compiledPath = problemPath;
+    if (!scratch.path.empty() && readable(problemPath) && original.has_filename()) {
+        const std::filesystem::path copy = scratch.path / original.filename();
+        std::error_code error;
+        if (std::filesystem::copy_file(original, copy, error)) compiledPath = copy.string();
+    }
+
+    contractor problem(compiledPath);
+    const long t1 = processClockMilliseconds();
+    if (!problem.compileMessage.empty()) {
+        result.status = 2;
+        result.compileMessage = problem.compileMessage;
+        return result;
+    }
+    box inputs;
+    box outputs;
+    (void)problem.loadDomains(inputs, outputs);
+    problem.contractToFixpoint(inputs, outputs, precision);
+    const long t2 = processClockMilliseconds();
+    result.lines.push_back(timeLine(0, elapsedSeconds(t1, t2), decimalSeparator));
+    problem.writeSolution(inputs, outputs);
+    if (compiledPath != problemPath) {
+        std::error_code error;
+        std::filesystem::copy_file(solutionPathOf(compiledPath), solutionPathOf(problemPath),
+                                   std::filesystem::copy_options::overwrite_existing, error);
+    }
+    for (const std::string& line : resultLines(inputs, outputs, namesOf(problem), english, decimalSeparator))
+        result.lines.push_back(line);
+    result.status = noSolution(inputs, outputs) ? 1 : 0;
+    return result;
+}
