@@ -1,0 +1,295 @@
+// Tests of the scanner: token codes and values, header effects, file input and buffer refills.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frontend/Flexbisontotree.h"
+#include "frontend/flex_bison.h"
+#include "frontend_fixture.h"
+#include "support/interval_testing.h"
+
+namespace {
+
+// One token as text: a single-character token is itself, named tokens carry their value.
+std::string describe(int code) {
+    char buffer[64];
+    switch (code) {
+    case TK_TYPE: return std::string("type:") + tokenValue.nodeCode;
+    case TK_ANGLE: return "angle";
+    case TK_MINMAX: return std::string("minmax:") + tokenValue.nodeCode;
+    case TK_FUNCTION: return std::string("fn:") + tokenValue.nodeCode;
+    case TK_IDENT: return "id:" + tokenValue.text;
+    case TK_NUMBER:
+        std::snprintf(buffer, sizeof buffer, "=%.17g", tokenValue.number);
+        return "num:" + tokenValue.text + buffer;
+    case TK_IN: return "in";
+    case TK_PI: return "pi";
+    case TK_OO: return "oo";
+    case TK_OUTPUTS: return "outputs";
+    case TK_INPUTS: return "inputs";
+    case TK_CONSTRAINTS: return "constraints";
+    case TK_ENDLINE: return "nl";
+    case TK_VARLIST: return "varlist";
+    case TK_EPSILON: return "epsilon";
+    case TK_RESERVED: return "reserved";
+    case TK_POWER: return "pow:" + std::to_string(tokenValue.ival);
+    default: return std::string(1, static_cast<char>(code));
+    }
+}
+
+// All tokens up to the end of the current input, separated by blanks.
+std::string scanAll() {
+    std::string out;
+    for (int code; (code = nextToken()) != 0;) {
+        if (!out.empty()) out += ' ';
+        out += describe(code);
+    }
+    return out;
+}
+
+using Scanner = FrontendTest;
+
+TEST_F(Scanner, TokensOfTexts) {
+    struct Case { const char* text; const char* tokens; const char* echoed; };
+    const Case cases[] = {
+        {"", "", ""},
+        {"x in [-oo,+oo]\n", "id:x in [ - oo , + oo ] nl", ""},
+        {"x in [-oo,+oo]\r\n", "id:x in [ - oo , + oo ] nl", "\r"},
+        {"sin sinx sin2 sIn", "fn:S id:sinx id:sin2 id:sIn", ""},
+        {"Input variables\n", "inputs nl", ""},
+        {"Input  variables", "id:Input inputs", ""},
+        {"Input\tvariables", "id:Input inputs", ""},
+        {"Epsilon B", "epsilon", ""},
+        {"Epsilon D", "epsilon id:D", ""},
+        {"EpsilonB", "id:EpsilonB", ""},
+        {"x^2 x^0", "id:x pow:2 id:x pow:0", ""},
+        {"x^-2", "id:x ^ - num:2=2", ""},
+        {"x ^ 2", "id:x ^ num:2=2", ""},
+        {"x^007", "id:x pow:7", ""},
+        {"x^2147483647", "id:x pow:2147483647", ""},
+        {"x^2147483648", "id:x reserved", ""},
+        {"x^99999999999", "id:x reserved", ""},
+        {"1e5.5", "num:1e5=100000 num:.5=0.5", ""},
+        {"5x 12E", "num:5=5 id:x num:12=12 id:E", ""},
+        {"1.5e-3 12E3 1. .5", "num:1.5e-3=0.0015 num:12E3=12000 num:1.=1 num:.5=0.5", ""},
+        {"E5 .e5 . e9x 1e", "num:E5=0 num:.e5=0 num:.=0 id:e9x num:1=1 id:e", ""},
+        {"1e400", "reserved", ""},
+        {"1e-400 0.5e+2", "num:1e-400=0 num:0.5e+2=50", ""},
+        {"x <= 3", "id:x = num:3=3", "<"},
+        {"x > !y", "id:x id:y", ">!"},
+        {"... \n", "num:.=0 num:.=0 num:.=0 nl", ""},
+        {"x + ...\ny", "id:x + id:y", ""},
+        {"x + ...\r\ny", "id:x + id:y", ""},
+        {"....\n", "num:.=0", ""},          // a point, then a continuation
+        {"a#b _c", "id:a id:#b id:c", "_"},
+        {"a // note ^ sin\nb", "id:a nl id:b", ""},
+        {"a //last", "id:a / / id:last", ""},
+        {"x End y", "id:x", ""},
+        {"end", "", ""},
+        {"EndOfFile x", "", ""},
+        {"Endx END", "id:Endx id:END", ""},
+        {"VARIABLES CONSTRAINTS PI OO Pi IN Log CONST TG",
+         "id:VARIABLES id:CONSTRAINTS id:PI id:OO id:Pi id:IN id:Log id:CONST id:TG", ""},
+        {"pi oo in", "pi oo in", ""},
+        {"integer Integer INTEGER iNteger boolean BOOLEAN",
+         "type:z type:z type:z id:iNteger type:b type:b", ""},
+        {"max Max MAX min Min MIN angle Angle ANGLE",
+         "minmax:M minmax:M minmax:M minmax:m minmax:m minmax:m angle angle angle", ""},
+        {"= , ; + - * / ( ) [ ] ^", "= , ; + - * / ( ) [ ] ^", ""},
+        {"Const(x) step(x)", "fn:t ( id:x ) fn:u ( id:x )", ""},
+        {"x_1 X_", "id:x_1 id:X_", ""},
+        {"\xc3\xa9t\xc3\xa9", "id:t", "\xc3\xa9\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const long before = static_cast<long>(diagnostics().size());
+        scanString(c.text);
+        EXPECT_EQ(scanAll(), c.tokens);
+        EXPECT_EQ(diagnostics().substr(before), c.echoed);
+    }
+}
+
+TEST_F(Scanner, FunctionKeywords) {
+    struct Case { const char* spellings; char code; };
+    const Case cases[] = {
+        {"CENTER Center center", 'c'}, {"INF Inf inf", 'f'},       {"SUP Sup sup", 'p'},
+        {"Const const", 't'},          {"SIN Sin sin", 'S'},       {"SINC SinC Sinc sinC sinc", 's'},
+        {"COS Cos cos", 'C'},          {"TAN Tan tan tg", 'T'},    {"ATAN Atan atan", 'A'},
+        {"EXP Exp exp", 'E'},          {"LN Ln ln log", 'L'},      {"SQRT Sqrt sqrt", 'R'},
+        {"SQR Sqr sqr", '2'},          {"ABS Abs abs", 'B'},       {"STEP Step step", 'u'},
+        {"HEAVY Heavy heavy", 'h'},    {"SIGN Sign sign", 'g'},    {"RAMP Ramp ramp", 'r'},
+        {"RECT Rect rect", 'd'},       {"TRIANGLE Triangle triangle", 'w'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spellings);
+        scanString(c.spellings);
+        int count = 0;
+        for (int code; (code = nextToken()) != 0; ++count) {
+            EXPECT_EQ(code, TK_FUNCTION);
+            EXPECT_EQ(tokenValue.nodeCode, c.code);
+        }
+        EXPECT_GE(count, 2);
+    }
+}
+
+TEST_F(Scanner, HeadersSetTheState) {
+    frontEnd.addListEntry(0);
+    frontEnd.addEpsilon(1.0);
+    frontEnd.sectionKind = 7;
+    scanString("Variables");
+    EXPECT_EQ(nextToken(), TK_INPUTS);
+    EXPECT_EQ(frontEnd.sectionKind, 1);
+    EXPECT_TRUE(frontEnd.options.empty());
+    EXPECT_TRUE(frontEnd.epsilons.empty());
+
+    struct Case { const char* text; int code; int Flex_Bison::*member; int value; };
+    const Case cases[] = {
+        {"output Variables", TK_OUTPUTS, &Flex_Bison::sectionKind, 2},
+        {"constraints", TK_CONSTRAINTS, &Flex_Bison::sectionKind, 3},
+        {"Visualization variables", TK_VARLIST, &Flex_Bison::listKind, 1},
+        {"projected Variables", TK_VARLIST, &Flex_Bison::listKind, 2},
+        {"Bisected variables", TK_VARLIST, &Flex_Bison::listKind, 3},
+        {"epsilon", TK_EPSILON, &Flex_Bison::epsilonKind, 1},
+        {"Epsilon A", TK_EPSILON, &Flex_Bison::epsilonKind, 1},
+        {"epsilon B", TK_EPSILON, &Flex_Bison::epsilonKind, 2},
+        {"Epsilon C", TK_EPSILON, &Flex_Bison::epsilonKind, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        frontEnd.*c.member = 0;
+        scanString(c.text);
+        EXPECT_EQ(nextToken(), c.code);
+        EXPECT_EQ(frontEnd.*c.member, c.value);
+        EXPECT_EQ(nextToken(), 0);
+    }
+    frontEnd.auxCounter = 40;
+    scanString("Constraints");
+    EXPECT_EQ(nextToken(), TK_CONSTRAINTS);
+    EXPECT_EQ(frontEnd.auxCounter, 1);
+}
+
+TEST_F(Scanner, ContinuationsCountLines) {
+    frontEnd.lineCount = 5;
+    scanString("a ...\nb ...\r\nc ... \n");
+    EXPECT_EQ(scanAll(), "id:a id:b id:c num:.=0 num:.=0 num:.=0 nl");
+    EXPECT_EQ(frontEnd.lineCount, 7);
+}
+
+TEST_F(Scanner, TokenWritesOnlyItsOwnFields) {
+    scanString("abc 2.5 sin x^4");
+    EXPECT_EQ(nextToken(), TK_IDENT);
+    EXPECT_EQ(nextToken(), TK_NUMBER);
+    EXPECT_EQ(tokenValue.text, "2.5");
+    EXPECT_EQ(nextToken(), TK_FUNCTION);
+    EXPECT_EQ(tokenValue.text, "2.5");
+    EXPECT_EQ(tokenValue.number, 2.5);
+    EXPECT_EQ(nextToken(), TK_IDENT);
+    EXPECT_EQ(tokenValue.nodeCode, 'S');
+    EXPECT_EQ(nextToken(), TK_POWER);
+    EXPECT_EQ(tokenValue.text, "x");
+    EXPECT_EQ(tokenValue.ival, 4);
+}
+
+TEST_F(Scanner, LongSpellingsAreCarriedWhole) {
+    const std::string name = std::string(1, 'v').append(5000, 'q').append("_9");
+    const std::string digits = std::string(3000, '0') + "1.25" + std::string(3000, '0');
+    scanString((name + " " + digits + " " + std::string(400, '9')).c_str());
+    EXPECT_EQ(nextToken(), TK_IDENT);
+    EXPECT_EQ(tokenValue.text, name);
+    EXPECT_EQ(nextToken(), TK_NUMBER);
+    EXPECT_EQ(tokenValue.text, digits);
+    EXPECT_EQ(tokenValue.number, 1.25);
+    EXPECT_EQ(nextToken(), TK_RESERVED);     // 400 nines do not fit a double
+    EXPECT_EQ(nextToken(), 0);
+}
+
+TEST_F(Scanner, SwitchingInputsDropsReadAhead) {
+    scanString("a b c");
+    EXPECT_EQ(nextToken(), TK_IDENT);
+    scanString("x");
+    EXPECT_EQ(scanAll(), "id:x");
+    EXPECT_EQ(nextToken(), 0);               // the end stays the end
+}
+
+// Writes text to a temporary file, scans it through the file buffer and returns the tokens.
+std::string scanFile(const TempDir& dir, const std::string& text) {
+    const std::string path = dir.file("input.csp");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(out, nullptr);
+    if (out == nullptr) return "";
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(in, nullptr);
+    if (in == nullptr) return "";
+    restartScanner(in);
+    std::string tokens = scanAll();
+    scanString("");                          // stop reading the file before it is closed
+    std::fclose(in);
+    return tokens;
+}
+
+TEST_F(Scanner, FileInputMatchesStringInput) {
+    TempDir dir;
+    EXPECT_EQ(scanFile(dir, ""), "");
+    EXPECT_EQ(scanFile(dir, "x in [1, 2]\r\nEnd\nnot read"), "id:x in [ num:1=1 , num:2=2 ] nl");
+    EXPECT_EQ(scanFile(dir, std::string("a\0b\n", 4)), "id:a id:b nl");
+    EXPECT_EQ(diagnostics(), std::string("\r\0", 2));
+
+    // A text of several hundred kilobytes: tokens of all kinds straddle the refills of the
+    // file buffer, and a few identifiers outgrow the buffer itself.
+    std::mt19937 random(11);
+    const char* pieces[] = {"x", " ", "\n", "sin(", ")", "1.5e-3", "^12", "...\n", "// c\n",
+                            "Input variables", "[", "-", "oo", ",", "12E", ".", "#k2"};
+    std::string text;
+    auto addPieces = [&](std::size_t size) {
+        while (text.size() < size) text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    };
+    for (const std::size_t size : {10000, 200000, 400000, 600000}) {
+        addPieces(size);
+        text.append(" ").append(20000 + random() % 30000, 'L').append(" ");
+    }
+    frontEnd.lineCount = 0;
+    scanString(text.c_str());
+    const std::string fromString = scanAll();
+    const int continuations = frontEnd.lineCount;
+    frontEnd.lineCount = 0;
+    const std::string fromFile = scanFile(dir, text);
+    EXPECT_EQ(frontEnd.lineCount, continuations);
+    EXPECT_GT(continuations, 100);
+    ASSERT_EQ(fromFile.size(), fromString.size());
+    EXPECT_TRUE(fromFile == fromString);
+}
+
+TEST_F(Scanner, RestartRereadsFromTheFilePosition) {
+    TempDir dir;
+    const std::string path = dir.file("two.csp");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("first second\nthird", out);
+    std::fclose(out);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    restartScanner(in);
+    EXPECT_EQ(nextToken(), TK_IDENT);
+    EXPECT_EQ(tokenValue.text, "first");
+    std::fseek(in, 6, SEEK_SET);
+    restartScanner(in);                      // read-ahead is discarded
+    EXPECT_EQ(scanAll(), "id:second nl id:third");
+    scanString("");
+    std::fclose(in);
+}
+
+TEST_F(Scanner, DiagnosticsCanBeSilenced) {
+    setDiagnosticsStream(nullptr);
+    EXPECT_EQ(diagnosticsStream(), nullptr);
+    scanString("a < b");
+    EXPECT_EQ(scanAll(), "id:a id:b");
+    setDiagnosticsStream(captured);
+    EXPECT_EQ(diagnostics(), "");
+}
+
+}  // namespace
