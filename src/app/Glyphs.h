@@ -1,0 +1,7 @@
+// Small pictures for the speed buttons and bitmap buttons, drawn by the program.
+#pragma once
+#include <QIcon>
+
+enum class glyph { open, save, help, remove, cut, copy, paste, fontDown, fontUp, flagFrance, flagEngland, run, back, ok };
+
+[[nodiscard]] QIcon glyphIcon(glyph g);

@@ -1,0 +1,72 @@
+// The constraint entry dialog.
+#include "app/UnitSaisieCtr.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include "app/Glyphs.h"
+
+#include "app/LanguageTables.h"
+#include "app/MainWindows.h"
+#include "platform/Fonts.h"
+
+TFormSaisieCtr* FormSaisieCtr = nullptr;
+
+TFormSaisieCtr::TFormSaisieCtr(TForm1& owner)
+    : platform::TDialogForm(&owner, 344, 127), owner_(owner) {
+    FormSaisieCtr = this;
+    const dialogTexts& texts = dialogTextsFor(owner.CurrentLanguage());
+    setWindowTitle(QString::fromUtf8(texts.constraintCaption));
+
+    BitBtnOKCtr = new QPushButton(QStringLiteral("OK"), this);
+    BitBtnOKCtr->setObjectName(QStringLiteral("BitBtnOKCtr"));
+    BitBtnOKCtr->setIcon(glyphIcon(glyph::ok));
+    BitBtnOKCtr->setDefault(true);
+    platform::setBounds(BitBtnOKCtr, 240, 88, 83, 33);
+
+    LabelContrainte = new QLabel(this);
+    LabelContrainte->setObjectName(QStringLiteral("LabelContrainte"));
+    LabelContrainte->move(12, 8);
+    EditConstraint = new QLineEdit(this);
+    EditConstraint->setObjectName(QStringLiteral("EditConstraint"));
+    platform::setBounds(EditConstraint, 23, 32, 305, 24);
+    LabelSaisieCtr = new QLabel(this);
+    LabelSaisieCtr->setObjectName(QStringLiteral("LabelSaisieCtr"));
+    LabelSaisieCtr->move(37, 64);
+
+    const int points = platform::fontPoints(owner.LabelVariables);
+    for (QWidget* w : {static_cast<QWidget*>(LabelContrainte), static_cast<QWidget*>(EditConstraint),
+                       static_cast<QWidget*>(LabelSaisieCtr), static_cast<QWidget*>(BitBtnOKCtr)})
+        platform::setFontPoints(w, points);
+    platform::setCaption(LabelContrainte, QString::fromUtf8(texts.labelContrainte));
+    platform::setCaption(LabelSaisieCtr, QString::fromUtf8(texts.labelSaisieCtr));
+
+    platform::TListBox* list = owner.ListBoxConstraints;
+    if (list->Tag == 8 && list->ItemIndex() >= 0)
+        EditConstraint->setText(QString::fromStdString(owner.ConstraintClipboard));
+    connect(BitBtnOKCtr, &QPushButton::clicked, this, &TFormSaisieCtr::BitBtnOKCtrClick);
+    BitBtnOKCtr->setFocus();
+}
+
+TFormSaisieCtr::~TFormSaisieCtr() {
+    if (FormSaisieCtr == this)
+        FormSaisieCtr = nullptr;
+}
+
+void TFormSaisieCtr::BitBtnOKCtrClick() {
+    const QString line = EditConstraint->text();
+    platform::TListBox* list = owner_.ListBoxConstraints;
+    if (!line.isEmpty()) {
+        if (list->Tag != 8) {
+            list->Add(line);
+            EditConstraint->clear();
+            if (list->Count() >= 20)
+                list->SetTopIndex(list->Count() - 13);
+        } else if (list->ItemIndex() >= 0) {
+            list->Replace(list->ItemIndex(), line);
+            list->SetItemIndex(-1);
+            EditConstraint->clear();
+        }
+    }
+    accept();
+}

@@ -1,0 +1,100 @@
+// Problem files: the written text, the lenient reading by header prefixes, round trips, copies.
+#include <gtest/gtest.h>
+
+#include "app/ProblemFile.h"
+#include "app_testing.h"
+
+TEST(ProblemFileWrite, SectionsWithCrLfEnds) {
+    EXPECT_EQ(problemFileText({}, {}), "Input variables\r\nOutput variables\r\nConstraints\r\nEnd\r\n");
+    EXPECT_EQ(problemFileText({"x in [-1,1]", "y in [-oo,+oo]"}, {"x^2 + y^2 = 1"}),
+              "Input variables\r\nx in [-1,1]\r\ny in [-oo,+oo]\r\nOutput variables\r\nConstraints\r\n"
+              "x^2 + y^2 = 1\r\nEnd\r\n");
+}
+
+TEST(ProblemFileRead, SortsLinesBySectionHeaders) {
+    struct Case {
+        const char* name;
+        std::string text;
+        lineList variables, constraints;
+    };
+    const std::string longLine = "x" + std::string(2500, '+') + "1 = 2";
+    const Case cases[] = {
+        {"as written", "Input variables\r\nx in [0,1]\r\nOutput variables\r\nConstraints\r\nx = 1\r\nEnd\r\n",
+         {"x in [0,1]"}, {"x = 1"}},
+        {"bare LF and no final line end", "Input variables\nx in [0,1]\nConstraints\nx=1",
+         {"x in [0,1]", "Constraints"}, {"x=1"}},
+        {"empty lines skipped", "\r\nInput variables\r\n\r\nx\r\n\r\nOutput variables\r\nConstraints\r\n\r\nc\r\n\r\nEnd\r\n",
+         {"x"}, {"c"}},
+        {"no Output line keeps Constraints header as a variable",
+         "Input variables\r\nx\r\nConstraints\r\nc\r\nEnd\r\n", {"x", "Constraints"}, {"c"}},
+        {"output section and lines after End skipped",
+         "Input variables\r\nx\r\nOutput variables\r\nz in [0,1]\r\nConstraints\r\nc\r\nEnd\r\nafter\r\n",
+         {"x"}, {"c"}},
+        {"variable named Endpoint ends the section",
+         "Input variables\r\na\r\nEndpoint in [0,1]\r\nb\r\nOutput variables\r\nConstraints\r\nc\r\nEnd\r\n",
+         {"a"}, {"c"}},
+        {"constraint beginning with Input reopens variables",
+         "Input variables\r\nx\r\nOutput variables\r\nConstraints\r\nInputx = 1\r\ny in [0,1]\r\nEnd\r\n",
+         {"x", "y in [0,1]"}, {"Inputx = 1"}},
+        {"sections reopen after End", "End\r\nConst\r\nc\r\nInput\r\nv\r\n", {"v"}, {"c", "Input"}},
+        {"headers are case sensitive", "input variables\r\nx\r\nINPUT\r\ny\r\n", {}, {}},
+        {"lines before any header dropped", "x in [0,1]\r\nConstraints\r\nc\r\n", {}, {"c"}},
+        {"a long line is read whole", "Input variables\r\nOutput variables\r\nConstraints\r\n" + longLine + "\r\nEnd\r\n",
+         {}, {longLine}},
+        {"a CR inside a line is kept", "Constraints\r\na\rb\r\n", {}, {"a\rb"}},
+        {"empty text", "", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lineList variables{"stale"}, constraints{"stale"};
+        readProblemText(c.text, variables, constraints);
+        EXPECT_EQ(variables, c.variables);
+        EXPECT_EQ(constraints, c.constraints);
+    }
+}
+
+TEST(ProblemFileRead, RoundTripAndMissingFile) {
+    TempCwd dir;
+    const lineList variables{"x in [-1,1]", "y in [-oo,+oo]", "x in [2,3]", "   spaced  "};
+    const lineList constraints{"x^2 + y^2 = 1", "x^2 + y^2 = 1", "y in [0, 2*x]"};
+    const std::string path = dir.file("problem.csp");
+    writeProblemFile(path, variables, constraints);
+    EXPECT_EQ(readFileText(path), problemFileText(variables, constraints));
+    lineList v, c;
+    readProblemFile(path, v, c);
+    EXPECT_EQ(v, variables);
+    EXPECT_EQ(c, constraints);
+
+    v = {"stale"};
+    c = {"stale"};
+    readProblemFile(dir.file("missing.csp"), v, c);
+    EXPECT_TRUE(v.empty());
+    EXPECT_TRUE(c.empty());
+
+    // Writing into a folder that does not exist fails silently.
+    writeProblemFile(dir.file("no/such/folder.csp"), variables, constraints);
+    EXPECT_EQ(readFileText(dir.file("no/such/folder.csp")), "");
+}
+
+TEST(ProblemFileCopy, LinesWithCrLfThenOneEmptyLine) {
+    TempCwd dir;
+    struct Case { const char* name; std::string source, target; };
+    const Case cases[] = {
+        {"CR LF lines", "Input variables\r\nx\r\nEnd\r\n", "Input variables\r\nx\r\nEnd\r\n\r\n"},
+        {"LF lines and a last line without end", "a\nb", "a\r\nb\r\n\r\n"},
+        {"empty source", "", "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir.file("src.csp"), c.source);
+        copyProblemFile(dir.file("src.csp"), dir.file("dst.csp"));
+        EXPECT_EQ(readFileText(dir.file("dst.csp")), c.target);
+    }
+    copyProblemFile(dir.file("missing.csp"), dir.file("dst.csp"));
+    EXPECT_EQ(readFileText(dir.file("dst.csp")), "\r\n");
+
+    // A file copied onto itself keeps its lines.
+    writeFile(dir.file("same.csp"), "Input variables\r\nx\r\n");
+    copyProblemFile(dir.file("same.csp"), dir.file("same.csp"));
+    EXPECT_EQ(readFileText(dir.file("same.csp")), "Input variables\r\nx\r\n\r\n");
+}

@@ -1,0 +1,68 @@
+// Saves pictures of the window in each language and state, and of each dialog, into the folder
+// that QUARVANE_SCREENSHOT_DIR names; without it the test only checks that each renders.
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTest>
+
+#include "app/AboutForm.h"
+#include "app/AffichageForm.h"
+#include "app/UnitSaisieCtr.h"
+#include "app/UnitSaisieVar.h"
+#include "dialog_testing.h"
+
+namespace {
+
+void save(QWidget& w, const QString& name) {
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QPixmap picture = w.grab();
+    ASSERT_FALSE(picture.isNull());
+    const QString folder = qEnvironmentVariable("QUARVANE_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
+} // namespace
+
+TEST_F(DialogTest, Screenshots) {
+    form->ListBoxVariables->SetItems(lines({"x in [-1,1]", "y in [-oo,+oo]", "r in [0.5, 2]"}));
+    form->ListBoxConstraints->SetItems(lines({"x^2 + y^2 = r^2", "y = 2*x + 1"}));
+    form->ListBoxConstraints->SetItemIndex(1);
+    save(*form, "main_en");
+    form->ExpertModeClick();
+    form->SpeedButtonVersionFrancaiseClick();
+    save(*form, "main_fr");
+    form->SpeedButtonFontPlus->click();
+    form->SpeedButtonFontPlus->click();
+    save(*form, "main_fr_font15");
+    form->ChangeFont1Click();
+    form->ChangeFont1Click();
+    form->UseEditorNotepad1Click();
+    save(*form, "main_fr_editor");
+    form->UseEditorNotepad1Click();
+    form->SpeedButtonEnglishVersionClick();
+    form->ToggleEditControls();
+    form->BitBtnRun->hide();
+    form->BitBtnRetourSaisie->show();
+    save(*form, "main_en_display");
+    form->BitBtnRetourSaisieClick();
+
+    for (language lang : {language::english, language::french}) {
+        if (lang == language::french)
+            form->SpeedButtonVersionFrancaiseClick();
+        const QString suffix = lang == language::english ? QStringLiteral("_en") : QStringLiteral("_fr");
+        TFormSaisieVar var(*form);
+        var.EditVariable->setText("x");
+        save(var, "variable_dialog" + suffix);
+        TFormSaisieCtr ctr(*form);
+        ctr.EditConstraint->setText("x^2 + y^2 = 1");
+        save(ctr, "constraint_dialog" + suffix);
+        TFormAffichage axis(*form);
+        save(axis, "axis_dialog" + suffix);
+    }
+    TFormVersion about(form.get());
+    save(about, "about_dialog");
+}
