@@ -101,16 +101,21 @@ bool readDomainFile(const std::string& path, box& result, std::vector<std::strin
     std::vector<interval> domains;
     std::ifstream in(path);
     std::string line;
+    int lineNumber = 0;
     while (in && std::getline(in, line)) {
         frontEnd.sectionKind = -1;
-        ++frontEnd.lineCount;
+        // Counted here rather than carried on: a bad line may have made the parser count the
+        // line breaks it consumed, which would shift the numbers of the lines after it.
+        frontEnd.lineCount = ++lineNumber;
         // The grammar wants the line break that ends a declaration line.
         line += '\n';
         scanString(line.c_str());
         const std::size_t textBefore = frontEnd.errorText.size();
-        parse();
+        const int status = parse();
+        // Only an accepted line is a declaration: after a syntax error `sectionKind` may hold
+        // a section header's kind rather than a variable position.
         const int declared = frontEnd.sectionKind;
-        if (declared >= 0 && declared < static_cast<int>(frontEnd.variables.size())) {
+        if (status == 0 && declared >= 0 && declared < static_cast<int>(frontEnd.variables.size())) {
             // The declared variable's own domain: also right for a bare name, which declares
             // [-oo, +oo] without parsing a domain.
             const Variable& v = frontEnd.variables[static_cast<std::size_t>(declared)];

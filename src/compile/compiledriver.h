@@ -14,8 +14,8 @@ bool compileProblem(const std::string& baseName, std::string& message);
 
 // Reads a domain file back, one declaration per line: `result` gets one component per line,
 // `names` gets "notaparameter" and then the name declared on each line (entry k names
-// component k). A line that declares nothing still gives a component and an empty name, and
-// sets the error flag. An unreadable file counts as empty. Empties the front-end tables at the
+// component k). A line that is not a declaration still gives a component [-oo, +oo] and an
+// empty name, and sets the error flag. An unreadable file counts as empty. Empties the front-end tables at the
 // end; the error flag is not reset first, so earlier errors are still reported.
 // `message` receives the front end's message; returns the front end's error flag.
 bool readDomainFile(const std::string& path, box& result, std::vector<std::string>& names,
