@@ -1,6 +1,8 @@
 // List box, memo, image control and the dialog base of the platform layer.
 #include "platform/Controls.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -9,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 namespace platform {
 
@@ -29,7 +32,29 @@ void setCaption(QWidget* w, const QString& text) {
 
 // ---- TListBox
 
+namespace {
+
+// Rows as high as the design's item height, or as the font needs when it is larger.
+class ItemHeightDelegate : public QStyledItemDelegate {
+public:
+    ItemHeightDelegate(int itemHeight, QObject* parent) : QStyledItemDelegate(parent), itemHeight_(itemHeight) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(itemHeight_, option.fontMetrics.height()));
+        return size;
+    }
+
+private:
+    int itemHeight_;
+};
+
+} // namespace
+
 TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new ItemHeightDelegate(kItemHeight, this));
+    // A two-pixel sunken border, so that the rows a list shows are those of the design.
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setUniformItemSizes(true);

@@ -26,6 +26,7 @@ class TListBox : public QListWidget {
 public:
     explicit TListBox(QWidget* parent = nullptr);
 
+    static constexpr int kItemHeight = 13;     // row height at the design font
     int Tag = 0;                               // free mark for the owner (8 while being edited)
     std::function<void()> OnDblClick;          // after a double-click has selected its line
     std::function<void(QChar)> OnKeyPress;     // a typed character, before the list's own keys

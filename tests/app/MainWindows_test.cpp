@@ -134,20 +134,22 @@ TEST_F(WindowTest, KeysThatCountAndKeysThatDoNot) {
     platform::TListBox* vars = form->ListBoxVariables;
     vars->SetItems(items({"a", "b", "c"}));
     vars->SetItemIndex(1);
-    QTest::keyClick(vars, Qt::Key_C, Qt::ShiftModifier);     // C
-    QTest::keyClick(vars, Qt::Key_C, Qt::ControlModifier);   // Ctrl+C
-    QTest::keyClick(vars, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(vars, 'C');
+    QTest::keyClick(vars, 'X');
+    QTest::keyClick(vars, 'c', Qt::ControlModifier);
+    QTest::keyClick(vars, 'x', Qt::ControlModifier);
+    QTest::keyClick(vars, 'v', Qt::AltModifier);
     EXPECT_EQ(form->VariableClipboard, "");
     EXPECT_EQ(vars->Count(), 3);
 
     vars->SetItemIndex(1);
-    QTest::keyClick(vars, Qt::Key_C);
+    QTest::keyClick(vars, 'c');
     EXPECT_EQ(form->VariableClipboard, "b");
     vars->SetItemIndex(0);
-    QTest::keyClick(vars, Qt::Key_V);
+    QTest::keyClick(vars, 'v');
     EXPECT_EQ(vars->Items(), items({"b", "a", "b", "c"}));
     vars->SetItemIndex(3);
-    QTest::keyClick(vars, Qt::Key_X);
+    QTest::keyClick(vars, 'x');
     EXPECT_EQ(form->VariableClipboard, "c");
     EXPECT_EQ(vars->Items(), items({"b", "a", "b"}));
     EXPECT_EQ(vars->ItemIndex(), 2);

@@ -91,6 +91,7 @@ TEST_F(DialogTest, VariableDialogEditsTheSelectedLine) {
         EXPECT_EQ(dialog.EditVariable->text(), "y");
         EXPECT_EQ(dialog.EditDomain->text(), "[-2, 3]");
         dialog.EditDomain->setText("[-2, 4]");
+        dialog.show();
         QTest::keyClick(dialog.EditDomain, Qt::Key_Return);   // Enter commits through OK
         EXPECT_EQ(list->Items(), lines({"a in [0,1]", "y in [-2, 4]"}));
         EXPECT_EQ(list->ItemIndex(), -1);
