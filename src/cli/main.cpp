@@ -19,7 +19,7 @@ const char* const USAGE =
     "Compiles FILE.csp, contracts its domains to a fixed point and writes FILE.sol beside it.\n"
     "Prints the time line, then one line per input variable, or the empty box line.\n"
     "\n"
-    "  --precision EPS  stop when a pass moves no bound by more than EPS (default 1e-4)\n"
+    "  --precision EPS  stop when a pass moves no bound by more than EPS > 0 (default 1e-4)\n"
     "  --lang en|fr     language of the empty box line (default en)\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
@@ -38,14 +38,15 @@ bool endsWithCsp(const std::string& path)
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".csp") == 0;
 }
 
-// A finite, non-negative number written whole, such as 1e-4 or 0.001.
+// A finite number above 0 written whole, such as 1e-4 or 0.001. Zero is refused: a loop that
+// stops only on no movement at all can run for a very long time.
 bool parsePrecision(const std::string& text, double& value)
 {
     if (text.empty()) return false;
     errno = 0;
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(v) || v < 0) return false;
+    if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(v) || !(v > 0)) return false;
     value = v;
     return true;
 }
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
     const headlessResult result = runWithoutView(file, precision, english, '.');
     if (result.status == 2) {
         std::fputs(result.compileMessage.c_str(), stderr);
+        if (!result.compileMessage.empty() && result.compileMessage.back() != '\n') std::fputc('\n', stderr);
         return EXIT_FAILURE_OR_USAGE;
     }
     for (const std::string& line : result.lines) std::printf("%s\n", line.c_str());

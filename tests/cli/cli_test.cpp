@@ -164,6 +164,8 @@ TEST(Cli, OptionsAndUsage)
         {{"--precision", "x", "p.csp"}, 2, "", "bad precision"},
         {{"--precision", "-1", "p.csp"}, 2, "", "bad precision"},
         {{"--precision", "nan", "p.csp"}, 2, "", "bad precision"},
+        {{"--precision", "0", "p.csp"}, 2, "", "bad precision"},
+        {{"--precision", "1e-4x", "p.csp"}, 2, "", "bad precision"},
         {{"--fast", "p.csp"}, 2, "", "unknown option"},
         {{"p.csp", "q.csp"}, 2, "", "one problem file"},
         {{"p.txt"}, 2, "", "must end in .csp"},
