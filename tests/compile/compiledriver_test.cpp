@@ -210,6 +210,21 @@ TEST_F(CompileDriver, LinesThatDeclareNothingKeepTheirPlace) {
     EXPECT_EQ(message.find("line : 5 "), std::string::npos);
 }
 
+// Each line gives its own domain: a repeated name its new one, a bare name [-oo, +oo] (not the
+// domain parsed on an earlier line).
+TEST_F(CompileDriver, EveryLineGivesItsOwnDomain) {
+    writeAll(base + "in", "x in 1\nx in [2, 3] \ny\nz in [-oo, 4] \n");
+    box inputs;
+    std::vector<std::string> names;
+    EXPECT_FALSE(readDomainFile(base + "in", inputs, names, message));
+    EXPECT_EQ(names, (std::vector<std::string>{"notaparameter", "x", "x", "y", "z"}));
+    ASSERT_EQ(inputs.size(), 4);
+    expectInterval(inputs.item(1), interval(1.0));
+    expectInterval(inputs.item(2), {2, 3});
+    expectInterval(inputs.item(3), {-INF, INF});
+    expectInterval(inputs.item(4), {-INF, 4});
+}
+
 TEST_F(CompileDriver, ReadingKeepsEarlierErrors) {
     writeAll(base + "in", "x in [1, 2] \n");
     frontEnd.errorFlag = true;
