@@ -63,11 +63,12 @@ bool runTwoD(runView& view, contractor& problem, box& inputs, box& outputs, int&
         view.addMemoLine(nameX + " Variable  don't exist");
         return false;
     }
-    if (width(inputs.item(y)) == 0) {
+    // Equal bounds give a frame without height or width (an empty component has 0 and 0).
+    if (inputs.item(y).lo == inputs.item(y).hi) {
         view.addMemoLine(nameY + " Variable can't be drawn");
         return false;
     }
-    if (width(inputs.item(x)) == 0) {
+    if (inputs.item(x).lo == inputs.item(x).hi) {
         view.addMemoLine(nameX + " Variable can't be drawn");
         return false;
     }

@@ -500,3 +500,35 @@ TEST(HeadlessRun, StatusOfEachOutcome)
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.compileMessage.find("missing.csp"), std::string::npos) << missing.compileMessage;
 }
+
+TEST(ContractionRun, ProblemWithoutInputVariablesInEachMode)
+{
+    const std::string problem = "Input variables\r\nOutput variables\r\ny in [0,1]\r\nConstraints\r\ny = 0.5\r\nEnd\r\n";
+    struct Case { int mode; std::vector<std::string> want; bool display; };
+    const Case cases[] = {
+        {0, {"computation time : 0 contraction in : 0.0160000007599592"}, false},
+        {1, {"y Variable  don't exist"}, false},
+        {2, {"computation time : 0 contraction in : 0.0160000007599592"}, true},
+    };
+    for (const Case& c : cases) {
+        fakeView view;
+        view.mode = c.mode;
+        view.axisY = "y";
+        view.axisX = "y";
+        view.problemText = problem;
+        runContraction(view);
+        EXPECT_EQ(view.memoLines, c.want) << c.mode;
+        EXPECT_EQ(view.displayState, c.display) << c.mode;
+        EXPECT_TRUE(view.bars.ProjectionImages.empty()) << c.mode;
+    }
+}
+
+TEST(ContractionRun, NextLogRunReplacesTheLogCopy)
+{
+    fakeView view;
+    view.log = true;
+    view.problemText = CIRCLE_LINE;
+    writeFile(view.file("work_file_log3.txt"), "an old log");
+    runContraction(view);
+    EXPECT_EQ(readFile(view.file("work_file_log3.txt")), "");
+}
