@@ -369,6 +369,16 @@ private:
             const int f = node.Father;
             if (f < 0 || f >= treeCount) {
                 result[static_cast<std::size_t>(t)] = node.Mark;
+                // The two operand-holding nodes of an angle constraint have no parent and no
+                // line of their own; they stand just before the constraint's root.
+                if (node.Code == 'a' && node.Mark < 0) {
+                    for (int next = t + 1; next <= t + 2 && next < treeCount; ++next) {
+                        if (tree(next).Code == 'a' && tree(next).Father < 0 && tree(next).Mark >= 0) {
+                            result[static_cast<std::size_t>(t)] = tree(next).Mark;
+                            break;
+                        }
+                    }
+                }
             } else if (isRelation(tree(f).Code)) {
                 result[static_cast<std::size_t>(t)] = tree(f).Mark;
             } else if (f > t) {

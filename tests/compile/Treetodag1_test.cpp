@@ -214,8 +214,13 @@ TEST_F(TreeToDag, AngleConstraintsAreReportedNodeByNode) {
     for (std::size_t at = 0; (at = message.find("Warning constraint", at)) != std::string::npos; ++at)
         ++warnings;
     EXPECT_EQ(warnings, 8);
-    EXPECT_NE(message.find("begin line: 5 is not used. Character: x\n"), std::string::npos);
-    EXPECT_NE(message.find("begin line: 5 is not used. Character: a\n"), std::string::npos);
+    // Every node, the angle's own three nodes included, names the constraint's line.
+    int onLine = 0;
+    const std::string line = "Warning constraint which begin line: 5 is not used. Character: ";
+    for (std::size_t at = 0; (at = message.find(line, at)) != std::string::npos; ++at) ++onLine;
+    EXPECT_EQ(onLine, 8);
+    EXPECT_NE(message.find(line + "x\n"), std::string::npos);
+    EXPECT_NE(message.find(line + "a\n"), std::string::npos);
     EXPECT_TRUE(frontEnd.errorFlag);
 }
 
