@@ -157,6 +157,8 @@ TEST(Interval, TextForm) {
         {interval(0.0), "0"},
         {{1.0 / 3, 2}, "[0.33333333333333, 2] "},
         {interval(123456789012345678.0), "1.2345678901235e+17"},
+        {interval(INF), "oo"},
+        {interval(-INF), "-oo"},
     };
     for (const Case& c : cases) EXPECT_EQ(text(c.x), c.want);
 

@@ -99,6 +99,8 @@ TEST(UnaryProjection, Elementary) {
         {"tangent backward, no branch", 'T', -1, {0, 1}, {1, 3}, {0, 1}, EMPTY},
         {"tangent backward, empty value", 'T', -1, EMPTY, {0, 1}, EMPTY, EMPTY},
         {"tangent backward, unbounded angle", 'T', -1, {0, 1}, WHOLE, {0, 1}, WHOLE},
+        {"tangent backward, beyond the period range", 'T', -1, {0, 1}, {1e17, 1.0000000000001e17},
+         {0, 1}, {1e17, 1.0000000000001e17}},
         {"no row for the input leaf code", 'i', +1, {0, 1}, {5, 6}, {0, 1}, {5, 6}},
         {"no row for an unknown code", 'Q', -1, {0, 1}, {5, 6}, {0, 1}, {5, 6}},
     };
