@@ -13,29 +13,21 @@ namespace {
 // The line table: from a node triple (code, arg1, arg2) to its node number. A DAG line is the
 // decimal text of its triple, so equal triples are exactly equal lines; keying on the triple
 // spares building and hashing strings. Open addressing with linear probing; nothing is removed.
+// Sixteen bytes a slot and at most half of them used: about 32 bytes per distinct node.
 class lineTable {
 public:
-    // Node number of the triple, or -1.
-    int find(char code, std::int32_t a, std::int32_t b) const {
-        if (slots.empty()) return -1;
-        for (std::size_t i = slotOf(code, a, b);; i = (i + 1) & mask) {
-            const slot& s = slots[i];
-            if (s.node < 0) return -1;
-            if (s.code == code && s.a == a && s.b == b) return s.node;
-        }
-    }
-
-    // Enters the triple with `node` unless it is already there (the first entry wins).
-    void insert(char code, std::int32_t a, std::int32_t b, int node) {
+    // The node number already entered for the triple; otherwise enters it with `node` and
+    // returns -1. One probe sequence serves both the lookup and the insertion.
+    int findOrInsert(char code, std::int32_t a, std::int32_t b, int node) {
         if ((count + 1) * 2 > slots.size()) grow();
         for (std::size_t i = slotOf(code, a, b);; i = (i + 1) & mask) {
             slot& s = slots[i];
             if (s.node < 0) {
                 s = slot{a, b, node, code};
                 ++count;
-                return;
+                return -1;
             }
-            if (s.code == code && s.a == a && s.b == b) return;
+            if (s.code == code && s.a == a && s.b == b) return s.node;
         }
     }
 
@@ -66,7 +58,7 @@ private:
         mask = slots.size() - 1;
         count = 0;
         for (const slot& s : old)
-            if (s.node >= 0) insert(s.code, s.a, s.b, s.node);
+            if (s.node >= 0) findOrInsert(s.code, s.a, s.b, s.node);
     }
 
     std::vector<slot> slots;
@@ -131,19 +123,19 @@ private:
             a = v.BoxIndex;
             leafOf = &v;
         }
-        const int known = table.find(code, a, b);
+        const int n = static_cast<int>(lines.size());
+        // The operands of a commutative code are entered in one order only, so that a later
+        // request with the operands swapped finds the same node.
+        const bool swap = isCommutative(code) && b < a;
+        const int known = table.findOrInsert(code, swap ? b : a, swap ? a : b, n);
         if (known >= 0) return known;
 
-        const int n = static_cast<int>(lines.size());
         std::string line(1, code);
         line += '#';
         appendNumber(line, a);
         line += '#';
         appendNumber(line, b);
         lines.push_back(std::move(line));
-        table.insert(code, a, b, n);
-        // A later request with the operands swapped finds the same node.
-        if (isCommutative(code)) table.insert(code, b, a, n);
         if (leafOf != nullptr) leafOf->Node = n;
         return n;
     }

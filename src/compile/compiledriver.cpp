@@ -132,10 +132,10 @@ bool readDomainFile(const std::string& path, box& result, std::vector<std::strin
             domains.push_back(interval(-INTERVAL_INF, INTERVAL_INF));
             names.emplace_back();
         }
-        // Each line stands alone, and its result is taken: emptying the tables now keeps the
-        // identifier table from filling up with one name per line, which would make reading a
-        // long file quadratic. The tables end up empty, as they would after the last line.
-        frontEnd.clearTables();
+        // Each line's result is taken as soon as it is parsed, so the tables may be emptied at
+        // any time. Emptying them every few lines keeps the identifier table from filling up
+        // with one name per line, which would make reading a long file quadratic.
+        if (frontEnd.variables.size() >= 64) frontEnd.clearTables();
     }
     scanString("");
     result = box(static_cast<int>(domains.size()));
