@@ -98,3 +98,23 @@ TEST(ProblemFileCopy, LinesWithCrLfThenOneEmptyLine) {
     copyProblemFile(dir.file("same.csp"), dir.file("same.csp"));
     EXPECT_EQ(readFileText(dir.file("same.csp")), "Input variables\r\nx\r\n\r\n");
 }
+
+TEST(ProblemFileRead, StoredProblemsComeBackByteForByte) {
+    TempCwd dir;
+    // A problem without output lines is written back exactly; output lines are dropped.
+    struct Case { const char* file; lineList variables, constraints; bool identical; };
+    const Case cases[] = {
+        {"two_circles.csp", {"x in [-3,3]", "y in [-3,3]"}, {"x^2 + y^2 = 4", "(x-1)^2 + y^2 = 4"}, true},
+        {"output_defined.csp", {"a in [0,2]", "b in [1,3]"}, {"s = a*b + sqrt(a)", "s in [4,5]"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string stored = std::string(QUARVANE_TEST_DATA) + "/app/" + c.file;
+        lineList v, k;
+        readProblemFile(stored, v, k);
+        EXPECT_EQ(v, c.variables);
+        EXPECT_EQ(k, c.constraints);
+        writeProblemFile(dir.file("again.csp"), v, k);
+        EXPECT_EQ(readFileText(dir.file("again.csp")) == readFileText(stored), c.identical);
+    }
+}
