@@ -1,6 +1,8 @@
 // The box value type: a fixed-length vector of intervals, components numbered from 1.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <vector>
 
 #include "interval/interval.h"
@@ -14,8 +16,15 @@ public:
     // n empty components (a negative n gives dimension 0).
     explicit box(int n);
 
-    interval& item(int k) { return items[static_cast<std::size_t>(k - 1)]; }  // 1 <= k <= dim
-    const interval& item(int k) const { return items[static_cast<std::size_t>(k - 1)]; }
+    // Component k, 1 <= k <= dim (checked by an assertion in debug builds only).
+    interval& item(int k) {
+        assert(k >= 1 && k <= dim);
+        return items[static_cast<std::size_t>(k - 1)];
+    }
+    const interval& item(int k) const {
+        assert(k >= 1 && k <= dim);
+        return items[static_cast<std::size_t>(k - 1)];
+    }
     int size() const { return dim; }
 
     // True when the box has no component or an empty one.
