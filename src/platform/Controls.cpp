@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace platform {
 
@@ -150,13 +152,14 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void TMemo::AddLine(const QString& line) {
-    QString text = toPlainText();
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
-        text += QLatin1Char('\n');
-    text += line;
-    text += QLatin1Char('\n');
-    setPlainText(text);
-    moveCursor(QTextCursor::End);
+    // Appends at the end of the document, so that long results do not lay out the text again.
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    // The last block is empty exactly when the text is empty or ends with a line end.
+    if (!document()->lastBlock().text().isEmpty())
+        cursor.insertText(QStringLiteral("\n"));
+    cursor.insertText(line + QLatin1Char('\n'));
+    setTextCursor(cursor);
 }
 
 QStringList TMemo::Lines() const {

@@ -89,6 +89,10 @@ TEST(Memo, LinesAddAfterTheText) {
     memo.SetText("no end");
     memo.AddLine("next");
     EXPECT_EQ(memo.Lines(), (QStringList{"no end", "next"}));
+    memo.SetText("ends\n");
+    memo.AddLine("");
+    memo.AddLine("last");
+    EXPECT_EQ(memo.Text(), "ends\n\nlast\n");
 }
 
 TEST(Image, PictureFollowsTheSizeAndKeepsTheDrawing) {
