@@ -3,6 +3,20 @@
 
 HashTable::HashTable() : buckets(BUCKETS) {}
 
+HashTable::HashTable(const HashTable& other) : HashTable() { *this = other; }
+
+HashTable& HashTable::operator=(const HashTable& other) {
+    if (this == &other) return *this;
+    // The index views keys inside this table's own buckets, so it is rebuilt, not copied.
+    clear();
+    for (int b = 0; b < BUCKETS; ++b)
+        for (const StrInt& entry : other.buckets[b]) {
+            buckets[b].push_back(entry);
+            firstEntry.emplace(std::string_view(buckets[b].back().key), entry.value);
+        }
+    return *this;
+}
+
 int HashTable::bucketOf(std::string_view key) {
     std::uint32_t h = 0;
     for (const char c : key) {
@@ -18,15 +32,18 @@ int HashTable::bucketOf(std::string_view key) {
 }
 
 void HashTable::insert(std::string_view key, int value) {
-    buckets[bucketOf(key)].push_back(StrInt{std::string(key), value});
+    ListString& list = buckets[bucketOf(key)];
+    list.push_back(StrInt{std::string(key), value});
+    // emplace keeps an existing entry: the first insertion of a key keeps winning.
+    firstEntry.emplace(std::string_view(list.back().key), value);
 }
 
 int HashTable::lookup(std::string_view key) const {
-    for (const StrInt& entry : buckets[bucketOf(key)])
-        if (entry.key == key) return entry.value;
-    return -1;
+    const auto found = firstEntry.find(key);
+    return found == firstEntry.end() ? -1 : found->second;
 }
 
 void HashTable::clear() {
-    for (ListString& bucket : buckets) bucket.clear();
+    firstEntry.clear();
+    for (ListString& list : buckets) list.clear();
 }

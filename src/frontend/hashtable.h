@@ -4,6 +4,7 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // One entry of a bucket.
@@ -20,6 +21,8 @@ public:
     static constexpr int BUCKETS = 211;
 
     HashTable();
+    HashTable(const HashTable& other);
+    HashTable& operator=(const HashTable& other);
 
     // Appends {key, value} to the key's bucket; a key already present is not checked, so the
     // earlier entry keeps winning lookups.
@@ -34,5 +37,13 @@ public:
     // Bucket number of a key: the PJW hash modulo 211 (the empty key is bucket 0).
     [[nodiscard]] static int bucketOf(std::string_view key);
 
+    // The entries of bucket b (0 <= b < BUCKETS), in insertion order.
+    [[nodiscard]] const ListString& bucket(int b) const { return buckets[b]; }
+
+private:
     std::vector<ListString> buckets;      // always exactly BUCKETS entries
+    // Key -> the value of its first entry, viewing the key stored in its bucket (list nodes do
+    // not move). Buckets hold thousands of entries in very large problems; the index keeps each
+    // lookup constant time whatever the bucket length.
+    std::unordered_map<std::string_view, int> firstEntry;
 };

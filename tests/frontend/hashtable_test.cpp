@@ -54,7 +54,6 @@ TEST(HashTable, BucketOfLongKeysFoldsHighBits) {
 
 TEST(HashTable, LookupInsertAndClear) {
     HashTable table;
-    EXPECT_EQ(table.buckets.size(), 211u);
     for (const char* key : {"", "x", "X", "#1", "a very long key"}) EXPECT_EQ(table.lookup(key), -1);
 
     table.insert("x", 0);
@@ -65,6 +64,10 @@ TEST(HashTable, LookupInsertAndClear) {
     EXPECT_EQ(table.lookup("X"), 7);
     EXPECT_EQ(table.lookup(""), 3);
     EXPECT_EQ(table.lookup("xx"), -1);
+    const ListString& xs = table.bucket(HashTable::bucketOf("x"));
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_EQ(xs.front().value, 0);
+    EXPECT_EQ(xs.back().value, 5);
 
     // Many keys in one bucket: each still finds its own value.
     auto name = [](int i) {
@@ -74,11 +77,14 @@ TEST(HashTable, LookupInsertAndClear) {
     for (int i = 0; i < 2000; ++i) table.insert(name(i), i);
     for (int i = 0; i < 2000; ++i) ASSERT_EQ(table.lookup(name(i)), i);
 
+    const HashTable copy = table;       // a copy answers alone, also after the original is cleared
     table.clear();
-    EXPECT_EQ(table.buckets.size(), 211u);
+    for (int b = 0; b < HashTable::BUCKETS; ++b) EXPECT_TRUE(table.bucket(b).empty());
     for (const char* key : {"", "x", "X", "v17"}) EXPECT_EQ(table.lookup(key), -1);
     table.insert("x", 9);
     EXPECT_EQ(table.lookup("x"), 9);
+    EXPECT_EQ(copy.lookup("x"), 0);
+    EXPECT_EQ(copy.lookup("v17"), 17);
 }
 
 }  // namespace
