@@ -1,6 +1,8 @@
 // Evaluation and projection of one DAG node, and the sweeps over all nodes.
 #include "engine/nodeeval.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "interval/elementary.h"
@@ -15,6 +17,82 @@ bool isBinary(char code) {
     switch (code) {
     case '+': case '-': case '*': case '/': case 'M': case 'm': return true;
     default: return false;
+    }
+}
+
+// The sum, difference and product projections, inline and with the direction fixed at compile
+// time: they are most of the nodes of a problem. Each gives exactly what sumProjection,
+// differenceProjection and productProjection of the interval layer give (the engine tests
+// compare them); a point operand stands for a value known to the point tolerance.
+inline interval widened(const interval& v) { return inflate(v, POINT_TOL); }
+
+// The bounds of a non-empty interval as the two-bound constructor orders them. Used only where
+// neither bound can be NaN, so the constructor's NaN guards are left out.
+inline interval ordered(double a, double b) {
+    interval r;
+    r.lo = a < b ? a : b;
+    r.hi = a < b ? b : a;
+    r.empty = false;
+    return r;
+}
+
+// intersect(x, y), with the tests in the order that costs least; the result is the same, since
+// bounds of non-empty intervals are never NaN and an empty operand defeats the point rule.
+inline interval meet(const interval& x, const interval& y) {
+    if (x.empty || y.empty) return interval();
+    if (x.lo == x.hi && y.lo == y.hi && std::fabs(x.lo - y.lo) < POINT_TOL)
+        return ordered(std::min(x.lo, y.lo), std::max(x.hi, y.hi));
+    if (x.lo > y.hi || y.lo > x.hi) return interval();
+    return ordered(std::max(x.lo, y.lo), std::min(x.hi, y.hi));
+}
+
+template <int Direction>
+inline void sumStep(interval& y, interval& x1, interval& x2) {
+    if (!isPoint(x1) && !isPoint(x2)) {
+        if constexpr (Direction > 0) {
+            y = meet(y, x1 + x2);
+        } else {
+            x1 = meet(x1, y - x2);
+            x2 = meet(x2, y - x1);
+        }
+    } else if constexpr (Direction > 0) {
+        y = meet(y, widened(x1 + x2));
+    } else if (!isPoint(x2)) {
+        x2 = meet(x2, y - widened(x1));
+    } else {
+        x1 = meet(x1, y - widened(x2));
+    }
+}
+
+template <int Direction>
+inline void differenceStep(interval& y, interval& x1, interval& x2) {
+    if (!isPoint(x1) && !isPoint(x2)) {
+        if constexpr (Direction > 0) {
+            y = meet(y, x1 - x2);
+        } else {
+            x1 = meet(x1, y + x2);
+            x2 = meet(x2, x1 - y);
+        }
+    } else if constexpr (Direction > 0) {
+        y = meet(y, widened(x1 - x2));
+    } else if (isPoint(x2)) {
+        x1 = meet(x1, y + widened(x2));
+    } else {
+        x2 = meet(x2, widened(x1) - y);
+    }
+}
+
+template <int Direction>
+inline void productStep(interval& y, interval& x1, interval& x2) {
+    if (isPoint(x1) || isPoint(x2)) {
+        if constexpr (Direction > 0) y = meet(y, widened(x1 * x2));
+        else if (!isPoint(x2)) x2 = meet(x2, y / widened(x1));
+        else x1 = meet(x1, y / widened(x2));
+    } else if constexpr (Direction > 0) {
+        y = meet(y, x1 * x2);
+    } else {
+        // The sign split of the backward product stays with the interval layer.
+        productProjection(y, x1, x2, -1);
     }
 }
 
@@ -60,53 +138,60 @@ inline void evaluateOne(const nodedag& nd, interval* values, interval& y, const 
 }
 
 // The body of projectNode for one direction, fixed at compile time so that the sweeps carry no
-// test of it.
+// test of it. Box components are read through raw pointers (component k at [k - 1]), taken once
+// per sweep.
 template <int Direction>
-inline void projectOne(const nodedag& nd, interval* values, interval& y, const box& constants,
-                       box& inputs, box& outputs) {
+inline void projectOne(const nodedag& nd, interval* values, interval& y, const interval* constants,
+                       interval* inputs, interval* outputs) {
     constexpr bool forward = Direction > 0;
     switch (nd.code) {
     case 'i': {
-        interval& v = inputs.item(nd.arg1);
-        if constexpr (forward) y = intersect(y, v);
-        else v = intersect(v, y);
+        interval& v = inputs[nd.arg1 - 1];
+        if constexpr (forward) y = meet(y, v);
+        else v = meet(v, y);
         return;
     }
     case 'N':
         // A constant narrows its node and is never narrowed itself.
-        if constexpr (forward) y = intersect(y, constants.item(nd.arg1));
+        if constexpr (forward) y = meet(y, constants[nd.arg1 - 1]);
         return;
     case 'o': {
-        interval& v = outputs.item(nd.arg1);
+        interval& v = outputs[nd.arg1 - 1];
         interval& x2 = values[nd.arg2];
         if constexpr (forward) {
-            v = intersect(v, x2);
-            y = intersect(y, v);
+            v = meet(v, x2);
+            y = meet(y, v);
         } else {
-            v = intersect(v, y);
-            x2 = intersect(x2, v);
+            v = meet(v, y);
+            x2 = meet(x2, v);
         }
         return;
     }
-    default: break;
-    }
-    interval& x1 = values[nd.arg1];
-    switch (nd.code) {
     // x1 and x2 may be the same node (x*x after sharing): the projections take that.
-    case '+': sumProjection(y, x1, values[nd.arg2], Direction); return;
-    case '-': differenceProjection(y, x1, values[nd.arg2], Direction); return;
-    case '*': productProjection(y, x1, values[nd.arg2], Direction); return;
-    case '/': quotientProjection(y, x1, values[nd.arg2], Direction); return;
-    case 'M': maxProjection(y, x1, values[nd.arg2], Direction); return;
-    case 'm': minProjection(y, x1, values[nd.arg2], Direction); return;
-    case '^': powerProjection(y, x1, nd.arg2, Direction); return;
-    case '2': squareProjection(y, x1, Direction); return;
-    case 'S': sineProjection(y, x1, Direction); return;
-    case 'C': cosineProjection(y, x1, Direction); return;
-    case 'b': case 'z': restrictDomain(nd.code, x1); return;
-    default: unaryProjection(nd.code, y, x1, Direction); return;
+    case '+': sumStep<Direction>(y, values[nd.arg1], values[nd.arg2]); return;
+    case '-': differenceStep<Direction>(y, values[nd.arg1], values[nd.arg2]); return;
+    case '*': productStep<Direction>(y, values[nd.arg1], values[nd.arg2]); return;
+    case '/': quotientProjection(y, values[nd.arg1], values[nd.arg2], Direction); return;
+    case 'M': maxProjection(y, values[nd.arg1], values[nd.arg2], Direction); return;
+    case 'm': minProjection(y, values[nd.arg1], values[nd.arg2], Direction); return;
+    case '^': powerProjection(y, values[nd.arg1], nd.arg2, Direction); return;
+    case '2': squareProjection(y, values[nd.arg1], Direction); return;
+    case 'S': sineProjection(y, values[nd.arg1], Direction); return;
+    case 'C': cosineProjection(y, values[nd.arg1], Direction); return;
+    case 'b': case 'z': restrictDomain(nd.code, values[nd.arg1]); return;
+    default: unaryProjection(nd.code, y, values[nd.arg1], Direction); return;
     }
 }
+
+// The three box bases of a sweep.
+struct boxBases {
+    const interval* constants;
+    interval* inputs;
+    interval* outputs;
+    explicit boxBases(sweepData& data)
+        : constants(data.constants.items.data()), inputs(data.inputs.items.data()),
+          outputs(data.outputs.items.data()) {}
+};
 
 }  // namespace
 
@@ -119,10 +204,11 @@ void evaluateNode(sweepData& data, int node) {
 void projectNode(sweepData& data, int node, int direction) {
     interval* values = data.values.data();
     const nodedag& nd = data.nodes[static_cast<std::size_t>(node)];
+    const boxBases b(data);
     if (direction > 0)
-        projectOne<+1>(nd, values, values[node], data.constants, data.inputs, data.outputs);
+        projectOne<+1>(nd, values, values[node], b.constants, b.inputs, b.outputs);
     else
-        projectOne<-1>(nd, values, values[node], data.constants, data.inputs, data.outputs);
+        projectOne<-1>(nd, values, values[node], b.constants, b.inputs, b.outputs);
 }
 
 void firstPassSweep(sweepData& data) {
@@ -136,16 +222,18 @@ void firstPassSweep(sweepData& data) {
 void forwardSweep(sweepData& data) {
     const nodedag* nodes = data.nodes.data();
     interval* values = data.values.data();
+    const boxBases b(data);
     const std::size_t n = data.nodes.size();
     for (std::size_t k = 0; k < n; ++k)
-        projectOne<+1>(nodes[k], values, values[k], data.constants, data.inputs, data.outputs);
+        projectOne<+1>(nodes[k], values, values[k], b.constants, b.inputs, b.outputs);
 }
 
 void backwardSweep(sweepData& data) {
     const nodedag* nodes = data.nodes.data();
     interval* values = data.values.data();
+    const boxBases b(data);
     for (std::size_t k = data.nodes.size(); k-- > 0;)
-        projectOne<-1>(nodes[k], values, values[k], data.constants, data.inputs, data.outputs);
+        projectOne<-1>(nodes[k], values, values[k], b.constants, b.inputs, b.outputs);
 }
 
 void fullSweep(sweepData& data) {

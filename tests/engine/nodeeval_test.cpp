@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,6 +107,17 @@ public:
         return interval(a, number(-4, 4));
     }
     double inside(const interval& x) { return x.lo == x.hi ? x.lo : number(x.lo, x.hi); }
+    // Any kind of interval: empty, points (signed zeros too), finite, half-infinite, whole.
+    interval wild() {
+        const double bounds[] = {-INF, -3, -1, -0.0, 0.0, 1e-8, 0.5, 1, 2.5, INF};
+        const int pick = static_cast<int>(number(0, 10));
+        if (pick == 0) return interval();
+        if (pick == 1) return interval(bounds[static_cast<int>(number(1, 9))]);
+        if (pick == 2) return range();
+        const double a = bounds[static_cast<int>(number(0, 9.999))];
+        const double b = bounds[static_cast<int>(number(0, 9.999))];
+        return interval(a, b);
+    }
 
 private:
     std::mt19937 random;
@@ -256,21 +268,50 @@ TEST(NodeEval, BinaryCodesKeepEverySampledSolution) {
     }
 }
 
+// Bit for bit, so that signed zeros count: the engine's own sum, difference and product steps
+// must give what the interval layer's projections give.
+::testing::AssertionResult sameBits(const interval& a, const interval& b) {
+    if (a.empty && b.empty) return ::testing::AssertionSuccess();
+    if (a.empty == b.empty && std::memcmp(&a.lo, &b.lo, sizeof(double)) == 0 &&
+        std::memcmp(&a.hi, &b.hi, sizeof(double)) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << sameInterval(a, b, 0).message();
+}
+
 TEST(NodeEval, BinaryCodesReachTheirProjection) {
     Sampler sampler(11);
     for (const char code : BINARY_CODES) {
         SCOPED_TRACE(name(code));
-        for (int round = 0; round < 100; ++round) {
-            const interval x1 = sampler.range(), x2 = sampler.range(), y = sampler.range();
+        for (int round = 0; round < 3000; ++round) {
+            const interval x1 = sampler.wild(), x2 = sampler.wild(), y = sampler.wild();
             for (int direction : {+1, -1}) {
                 Problem p = binaryProblem(code, x1, x2, false);
                 p.values = {x1, x2, y};
                 p.project(2, direction);
                 interval wantY = y, want1 = x1, want2 = x2;
                 binaryProjection(code, wantY, want1, want2, direction);
-                EXPECT_TRUE(sameInterval(p.values[2], wantY, 0));
-                EXPECT_TRUE(sameInterval(p.values[0], want1, 0));
-                EXPECT_TRUE(sameInterval(p.values[1], want2, 0));
+                ASSERT_TRUE(sameBits(p.values[2], wantY)) << "direction " << direction;
+                ASSERT_TRUE(sameBits(p.values[0], want1)) << "direction " << direction;
+                ASSERT_TRUE(sameBits(p.values[1], want2)) << "direction " << direction;
+            }
+        }
+    }
+}
+
+TEST(NodeEval, AliasedBinaryCodesReachTheirProjection) {
+    Sampler sampler(12);
+    for (const char code : BINARY_CODES) {
+        SCOPED_TRACE(name(code));
+        for (int round = 0; round < 1000; ++round) {
+            const interval x = sampler.wild(), y = sampler.wild();
+            for (int direction : {+1, -1}) {
+                Problem p = binaryProblem(code, x, x, true);
+                p.values = {x, WHOLE, y};
+                p.project(2, direction);
+                interval wantY = y, want = x;
+                binaryProjection(code, wantY, want, want, direction);
+                ASSERT_TRUE(sameBits(p.values[2], wantY)) << "direction " << direction;
+                ASSERT_TRUE(sameBits(p.values[0], want)) << "direction " << direction;
             }
         }
     }
