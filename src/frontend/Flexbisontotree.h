@@ -22,7 +22,8 @@ enum TokenCode : int {
     TK_VARLIST = 270,
     TK_EPSILON = 271,
     TK_RESERVED = 272,                    // in no grammar rule: returned for a number or an
-                                          // exponent out of range, so the parse fails there
+                                          // exponent out of range and once when a file cannot be
+                                          // read, so the parse fails there
     TK_POWER = 273,                       // "^digits"; ival is the exponent
 };
 
@@ -42,9 +43,12 @@ extern TokenValue tokenValue;
 int nextToken();
 
 // Makes the open file the current input, read from its current position; discards read-ahead.
+// The file must stay open while it is the current input. A read error (or a null file) ends the
+// input with one TK_RESERVED token.
 void restartScanner(std::FILE* file);
 
-// Makes a private copy of the NUL-terminated text the current input (never refilled).
+// Makes a private copy of the NUL-terminated text the current input (never refilled); the copy
+// of the previous string input is freed. A null text is an empty input.
 void scanString(const char* text);
 
 // Parses the current input into frontEnd: 0 accepted, 1 syntax error, 2 parser stack overflow.

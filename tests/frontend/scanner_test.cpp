@@ -283,6 +283,28 @@ TEST_F(Scanner, RestartRereadsFromTheFilePosition) {
     std::fclose(in);
 }
 
+TEST_F(Scanner, UnreadableInputEndsWithAnErrorToken) {
+    TempDir dir;
+    std::FILE* folder = std::fopen(dir.path.c_str(), "rb");   // opens, but every read fails
+    ASSERT_NE(folder, nullptr);
+    restartScanner(folder);
+    EXPECT_EQ(nextToken(), TK_RESERVED);
+    EXPECT_EQ(nextToken(), 0);
+    EXPECT_EQ(nextToken(), 0);
+    restartScanner(folder);
+    frontEnd.lineCount = 0;
+    EXPECT_EQ(parse(), 1);
+    EXPECT_EQ(frontEnd.errorText, "line : 0 Grammatical error \n");
+    scanString("");
+    std::fclose(folder);
+
+    restartScanner(nullptr);
+    EXPECT_EQ(nextToken(), TK_RESERVED);
+    EXPECT_EQ(nextToken(), 0);
+    scanString("x");                         // a new input reads normally again
+    EXPECT_EQ(scanAll(), "id:x");
+}
+
 TEST_F(Scanner, DiagnosticsCanBeSilenced) {
     setDiagnosticsStream(nullptr);
     EXPECT_EQ(diagnosticsStream(), nullptr);
