@@ -21,9 +21,10 @@ namespace {
 
 void yyerror(const char* message);
 
-// Adds one to a counter without ever overflowing it.
-void countLines(int& counter, int lines) {
-    for (int i = 0; i < lines; ++i)
+// Adds steps to a counter (line count, generated-variable number), stopping at INT_MAX so that
+// no input, however long, overflows it.
+void countUp(int& counter, int steps) {
+    for (int i = 0; i < steps; ++i)
         if (counter < INT_MAX) ++counter;
 }
 
@@ -41,7 +42,8 @@ int constraintRoot(char code, int left, int right) {
     return n;
 }
 
-// Rule 29/30: declares name with the domain just read (or with [-oo, +oo]).
+// A declaration: name gets the domain given (the last one wins); on a domain-file line the
+// declared position goes to sectionKind, which the caller set to -1.
 void declare(const std::string& name, const interval& domain) {
     const int p = frontEnd.lookupOrCreate(name, true);
     frontEnd.variables[p].Interval = domain;
@@ -55,7 +57,7 @@ int membership(int e) {
     const int p = frontEnd.lookupOrCreate(name, false);
     frontEnd.variables[p].Interval = frontEnd.domain;
     const int v = variableLeaf(p);
-    countLines(frontEnd.auxCounter, 1);
+    countUp(frontEnd.auxCounter, 1);
     return constraintRoot('=', e, v);
 }
 
@@ -119,44 +121,44 @@ declarations
 
 blank_lines
     : %empty
-    | blank_lines ENDLINE                       { countLines(frontEnd.lineCount, 1); }
+    | blank_lines ENDLINE                       { countUp(frontEnd.lineCount, 1); }
     ;
 
 input_section
-    : INPUTS ENDLINE                            { countLines(frontEnd.lineCount, 1); }
-    | input_section ENDLINE                     { countLines(frontEnd.lineCount, 1); }
-    | input_section declaration ENDLINE         { countLines(frontEnd.lineCount, 1); }
+    : INPUTS ENDLINE                            { countUp(frontEnd.lineCount, 1); }
+    | input_section ENDLINE                     { countUp(frontEnd.lineCount, 1); }
+    | input_section declaration ENDLINE         { countUp(frontEnd.lineCount, 1); }
     ;
 
 output_section
-    : OUTPUTS ENDLINE                           { countLines(frontEnd.lineCount, 1); }
-    | output_section ENDLINE                    { countLines(frontEnd.lineCount, 1); }
-    | output_section declaration ENDLINE        { countLines(frontEnd.lineCount, 1); }
+    : OUTPUTS ENDLINE                           { countUp(frontEnd.lineCount, 1); }
+    | output_section ENDLINE                    { countUp(frontEnd.lineCount, 1); }
+    | output_section declaration ENDLINE        { countUp(frontEnd.lineCount, 1); }
     ;
 
 constraint_section
-    : CONSTRAINTS ENDLINE                       { countLines(frontEnd.lineCount, 1); }
-    | constraint_section ENDLINE                { countLines(frontEnd.lineCount, 1); }
-    | constraint_section constraint ENDLINE     { countLines(frontEnd.lineCount, 1); }
+    : CONSTRAINTS ENDLINE                       { countUp(frontEnd.lineCount, 1); }
+    | constraint_section ENDLINE                { countUp(frontEnd.lineCount, 1); }
+    | constraint_section constraint ENDLINE     { countUp(frontEnd.lineCount, 1); }
     ;
 
 list_section
-    : var_list ENDLINE                          { countLines(frontEnd.lineCount, 1); }
-    | list_section var_list ENDLINE             { countLines(frontEnd.lineCount, 1); }
+    : var_list ENDLINE                          { countUp(frontEnd.lineCount, 1); }
+    | list_section var_list ENDLINE             { countUp(frontEnd.lineCount, 1); }
     ;
 
 var_list
-    : VARLIST ENDLINE                           { countLines(frontEnd.lineCount, 1); }
-    | var_list ENDLINE                          { countLines(frontEnd.lineCount, 1); }
+    : VARLIST ENDLINE                           { countUp(frontEnd.lineCount, 1); }
+    | var_list ENDLINE                          { countUp(frontEnd.lineCount, 1); }
     | var_list IDENT                            { frontEnd.addListEntry(frontEnd.identifiers.lookup($2.text)); }
     | var_list ';'
     ;
 
 epsilon_section
-    : EPSILON ENDLINE NUMBER ENDLINE            { frontEnd.addEpsilon($3.number); countLines(frontEnd.lineCount, 2); }
+    : EPSILON ENDLINE NUMBER ENDLINE            { frontEnd.addEpsilon($3.number); countUp(frontEnd.lineCount, 2); }
     | epsilon_section EPSILON ENDLINE NUMBER ENDLINE
-                                                { frontEnd.addEpsilon($4.number); countLines(frontEnd.lineCount, 2); }
-    | epsilon_section ENDLINE                   { countLines(frontEnd.lineCount, 1); }
+                                                { frontEnd.addEpsilon($4.number); countUp(frontEnd.lineCount, 2); }
+    | epsilon_section ENDLINE                   { countUp(frontEnd.lineCount, 1); }
     ;
 
 declaration
