@@ -76,6 +76,7 @@ TEST_F(Scanner, TokensOfTexts) {
         {"5x 12E", "num:5=5 id:x num:12=12 id:E", ""},
         {"1.5e-3 12E3 1. .5", "num:1.5e-3=0.0015 num:12E3=12000 num:1.=1 num:.5=0.5", ""},
         {"E5 .e5 . e9x 1e", "num:E5=0 num:.e5=0 num:.=0 id:e9x num:1=1 id:e", ""},
+        {"e+1 = E-2 e + 1", "num:e+1=0 = num:E-2=0 id:e + num:1=1", ""},
         {"1e400", "reserved", ""},
         {"1e-400 0.5e+2", "num:1e-400=0 num:0.5e+2=50", ""},
         {"x <= 3", "id:x = num:3=3", "<"},
