@@ -28,8 +28,8 @@ enum TokenCode : int {
     TK_POWER = 273,                       // "^digits"; ival is the exponent
 };
 
-// Value of the token just returned (the scanner writes only the fields its token carries),
-// and of one parser stack entry (ival: node position, number: signed number value).
+// Value of the token just returned; the scanner writes only the fields its token carries, the
+// others keep what an earlier token left there.
 struct TokenValue {
     std::int32_t ival = 0;                // exponent of TK_POWER
     char nodeCode = 0;                    // node code of TK_TYPE, TK_MINMAX, TK_FUNCTION

@@ -10,9 +10,9 @@
 
 #include "frontend/flex_bison.h"
 
-// The scanner writes the one token value; the parser reads it under the generator's name.
-#define yylval tokenValue
-#define yylex nextToken
+// The parser's lookahead value, filled from the scanner's token value by lexToken.
+#define yylval parserToken
+#define yylex lexToken
 // Both stacks hold 200 entries and never grow: pushing into the 200th entry fails the parse.
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 200
@@ -20,6 +20,7 @@
 namespace {
 
 void yyerror(const char* message);
+int lexToken();
 
 // Adds steps to a counter (line count, generated-variable number), stopping at INT_MAX so that
 // no input, however long, overflows it.
@@ -86,10 +87,22 @@ void turnIntoMin(int node, long long count) {
 %}
 
 %code requires {
-#include "frontend/Flexbisontotree.h"
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// One entry of the value stack: the fields of a token value, with the spelling shared instead
+// of copied. Values are copied at every shift and reduction, so a copied spelling would make a
+// long identifier cost time at every later step of the parse.
+struct StackValue {
+    std::int32_t ival = 0;                // TK_POWER exponent; the node built, for nonterminals
+    char nodeCode = 0;
+    double number = 0.0;                  // TK_NUMBER value; the value, for signed numbers
+    std::shared_ptr<const std::string> text;   // spelling of TK_IDENT, else null
+};
 }
 
-%define api.value.type {TokenValue}
+%define api.value.type {StackValue}
 %define api.token.prefix {PTK_}
 
 %token TYPE 257 ANGLE 258 MINMAX 259 FUNCTION 260 IDENT 261 NUMBER 262 IN 263 PI 264 OO 265
@@ -150,7 +163,7 @@ list_section
 var_list
     : VARLIST ENDLINE                           { countUp(frontEnd.lineCount, 1); }
     | var_list ENDLINE                          { countUp(frontEnd.lineCount, 1); }
-    | var_list IDENT                            { frontEnd.addListEntry(frontEnd.identifiers.lookup($2.text)); }
+    | var_list IDENT                            { frontEnd.addListEntry(frontEnd.identifiers.lookup(*$2.text)); }
     | var_list ';'
     ;
 
@@ -162,8 +175,8 @@ epsilon_section
     ;
 
 declaration
-    : IDENT IN domain                           { declare($1.text, frontEnd.domain); }
-    | IDENT                                     { declare($1.text, interval(-INTERVAL_INF, INTERVAL_INF)); }
+    : IDENT IN domain                           { declare(*$1.text, frontEnd.domain); }
+    | IDENT                                     { declare(*$1.text, interval(-INTERVAL_INF, INTERVAL_INF)); }
     ;
 
 domain
@@ -193,7 +206,7 @@ constraint
 
 expr
     : IDENT                                     {
-                                                  const int p = frontEnd.lookupOrCreate($1.text, true);
+                                                  const int p = frontEnd.lookupOrCreate(*$1.text, true);
                                                   $$.ival = variableLeaf(p);
                                                   frontEnd.variables[p].Occurrences.push_back($$.ival);
                                                 }
@@ -228,6 +241,17 @@ arg_list
 %%
 
 namespace {
+
+// The next token, with its value copied for the stack. Only identifiers need their spelling.
+int lexToken() {
+    const int code = nextToken();
+    parserToken.ival = tokenValue.ival;
+    parserToken.nodeCode = tokenValue.nodeCode;
+    parserToken.number = tokenValue.number;
+    if (code == TK_IDENT) parserToken.text = std::make_shared<const std::string>(tokenValue.text);
+    else parserToken.text.reset();
+    return code;
+}
 
 // Records one error in frontEnd and prints it; the generator's wording is mapped to ours.
 void yyerror(const char* message) {

@@ -404,6 +404,27 @@ TEST_F(Parser, LongSumsAndListsFitTheStack) {
     expectConsistentTrees();
 }
 
+TEST_F(Parser, LongNamesStayWholeThroughAParse) {
+    // Long spellings are carried whole, and tokens after them cost no more than usual.
+    const std::string name = std::string(1, 'L').append(100000, 'n');
+    std::string text = "Input variables\n";
+    text.append(name).append(" in [1, 2]\n").append(5000, '\n').append("Constraints\n");
+    text.append(name);
+    for (int i = 0; i < 20000; ++i) text.append(i % 2 ? " * y" : " + y");
+    text.append(" + ").append(name);
+    text.append(" = 0\nVisualization variables\n").append(name).append("\n");
+    ASSERT_EQ(parseText(text), 0);
+    ASSERT_EQ(frontEnd.variables.size(), 2u);
+    EXPECT_TRUE(frontEnd.variables[0].NameVar == name);
+    EXPECT_EQ(frontEnd.identifiers.lookup(name), 0);
+    EXPECT_EQ(frontEnd.variables[0].Occurrences.size(), 2u);
+    EXPECT_EQ(frontEnd.variables[1].Occurrences.size(), 20000u);
+    expectSameInterval(frontEnd.variables[0].Interval, interval(1, 2));
+    ASSERT_EQ(frontEnd.options.size(), 1u);
+    EXPECT_EQ(frontEnd.options[0].IndiceVar, 0);
+    EXPECT_EQ(frontEnd.trees.back().Mark, 5003);
+}
+
 TEST_F(Parser, ProblemFileWithEveryFeature) {
     const std::string path = std::string(FRONTEND_TEST_DATA) + "/every_feature.csp";
     std::FILE* in = std::fopen(path.c_str(), "rb");
