@@ -1,0 +1,635 @@
+// Contraction runs started from the main window: what the memo, the working directory and the
+// window show afterwards, the 2-D and 1-D drawings read on the images' pixels, the hints of the
+// 1-D images, their popup, and back to edit.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/AffichageForm.h"
+#include "app/MainWindows.h"
+#include "app/ProblemFile.h"
+#include "app_testing.h"
+
+namespace {
+
+QString u8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::string dataFile(const std::string& relative) { return std::string(QUARVANE_TEST_DATA) + "/" + relative; }
+
+std::vector<std::string> textLines(const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& line : splitLines(text))
+        out.push_back(line);
+    return out;
+}
+
+// The pass count of a time line, or -1 when the line is not one. The seconds must use the
+// given decimal separator and nothing else.
+int passesOf(const std::string& line, char separator) {
+    const std::string sep = separator == '.' ? "\\." : std::string(1, separator);
+    const std::regex time("computation time : ([0-9]+) contraction in : [0-9]+(" + sep + "[0-9]+)?(E-?[0-9]+)?");
+    std::smatch m;
+    if (!std::regex_match(line, m, time))
+        return -1;
+    return std::stoi(m[1].str());
+}
+
+const QColor kBlue(0, 0, 255);
+const QColor kAqua(0, 255, 255);
+const QColor kYellow(255, 255, 0);
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+QColor pixelAt(const platform::TImage* image, int x, int y) { return QColor(image->Picture().pixel(x, y)); }
+
+int countOf(const platform::TImage* image, const QColor& colour) {
+    const QImage& picture = image->Picture();
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            n += QColor(picture.pixel(x, y)) == colour ? 1 : 0;
+    return n;
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button;
+    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+// Makes another locale the default for the lifetime of the guard.
+struct LocaleGuard {
+    QLocale saved;
+    explicit LocaleGuard(const QLocale& l) { QLocale::setDefault(l); }
+    ~LocaleGuard() { QLocale::setDefault(saved); }
+    LocaleGuard(const LocaleGuard&) = delete;
+    LocaleGuard& operator=(const LocaleGuard&) = delete;
+};
+
+// A window started in a fresh current directory, the editor and the Open dialog recorded.
+struct RunTest : ::testing::Test {
+    TempCwd dir;
+    std::unique_ptr<TForm1> form;
+    std::vector<std::string> opened;         // files handed to the editor
+    std::optional<std::string> openChoice;   // what the Open dialog answers
+
+    void SetUp() override {
+        form = std::make_unique<TForm1>();
+        form->EditorLauncher = [this](const std::string& f) { opened.push_back(f); };
+        form->ChooseOpenFile = [this] { return openChoice; };
+        form->ChooseSaveFile = [] { return std::optional<std::string>(); };
+    }
+
+    std::string wd(const std::string& name) const { return form->WorkDirectory + "/" + name; }
+
+    void enter(std::initializer_list<const char*> variables, std::initializer_list<const char*> constraints) {
+        QStringList v, c;
+        for (const char* s : variables)
+            v << QString::fromUtf8(s);
+        for (const char* s : constraints)
+            c << QString::fromUtf8(s);
+        form->ListBoxVariables->SetItems(v);
+        form->ListBoxConstraints->SetItems(c);
+    }
+
+    // Copies a problem into the test folder and opens it with File > Open.
+    std::string openCopy(const std::string& source) {
+        const std::string copy = dir.file(std::filesystem::path(source).filename().string());
+        std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
+        openChoice = copy;
+        form->Open1->trigger();
+        return copy;
+    }
+
+    // The view modes as the user picks them: the View menu, and the axis dialog for 1 x 2D.
+    void chooseView(int mode, const std::string& axisY = "", const std::string& axisX = "") {
+        if (mode == 0) {
+            form->DontView1->trigger();
+        } else if (mode == 2) {
+            form->nx1D1->trigger();
+        } else {
+            onNextDialog([axisY, axisX](QDialog& d) {
+                auto& dialog = dynamic_cast<TFormAffichage&>(d);
+                dialog.Edit1->setText(u8(axisY));
+                dialog.Edit2->setText(u8(axisX));
+                dialog.BitBtn1->click();
+            });
+            form->N1x2D1->trigger();
+        }
+    }
+
+    std::vector<std::string> memo() const {
+        std::vector<std::string> out;
+        for (const QString& line : form->MessageMemo->Lines())
+            out.push_back(line.toStdString());
+        return out;
+    }
+    // The memo lines after the time line.
+    std::vector<std::string> results() const {
+        std::vector<std::string> all = memo();
+        if (!all.empty())
+            all.erase(all.begin());
+        return all;
+    }
+
+    bool shown(const QWidget* w) const { return platform::visible(w); }
+    // The editing state: the lists and their buttons, the run button, no drawing.
+    void expectEditing() const {
+        for (const QWidget* w : {static_cast<const QWidget*>(form->ListBoxVariables),
+                                 static_cast<const QWidget*>(form->ListBoxConstraints),
+                                 static_cast<const QWidget*>(form->BitBtnSaisieVar),
+                                 static_cast<const QWidget*>(form->SpeedButtonPasteCtr),
+                                 static_cast<const QWidget*>(form->Bevel1),
+                                 static_cast<const QWidget*>(form->BitBtnRun)})
+            EXPECT_TRUE(shown(w)) << w->objectName().toStdString();
+        EXPECT_TRUE(form->ChangeFont1->isVisible());
+        EXPECT_FALSE(shown(form->BitBtnRetourSaisie));
+        EXPECT_FALSE(shown(form->Image2D));
+        EXPECT_FALSE(shown(form->LabelY));
+        EXPECT_FALSE(shown(form->LabelX));
+        EXPECT_TRUE(form->ProjectionImages.empty());
+    }
+    // The display state: a drawing in place of the editing controls, back to edit offered.
+    void expectDisplaying() const {
+        for (const QWidget* w : {static_cast<const QWidget*>(form->ListBoxVariables),
+                                 static_cast<const QWidget*>(form->ListBoxConstraints),
+                                 static_cast<const QWidget*>(form->BitBtnSaisieVar),
+                                 static_cast<const QWidget*>(form->SpeedButtonPasteCtr),
+                                 static_cast<const QWidget*>(form->Bevel1),
+                                 static_cast<const QWidget*>(form->BitBtnRun)})
+            EXPECT_FALSE(shown(w)) << w->objectName().toStdString();
+        EXPECT_FALSE(form->ChangeFont1->isVisible());
+        EXPECT_TRUE(shown(form->BitBtnRetourSaisie));
+        EXPECT_TRUE(shown(form->MessageMemo));
+        EXPECT_TRUE(shown(form->Bevel3));
+    }
+
+    std::vector<std::string> workFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(form->WorkDirectory))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    int imageChildren() const {
+        int n = 0;
+        for (const platform::TImage* image : form->centralWidget()->findChildren<platform::TImage*>())
+            n += image != form->Image2D ? 1 : 0;
+        return n;
+    }
+};
+
+const std::vector<std::string> kAfterRun{"Aide.txt", "Help.txt", "work_file.csp", "work_file.sol"};
+const std::vector<std::string> kWithoutSolution{"Aide.txt", "Help.txt", "work_file.csp"};
+
+} // namespace
+
+TEST_F(RunTest, GoldenProblemsOpenedAndRunWithoutView) {
+    for (const char* name : {"g01_two_circles", "g03_trig_angle", "g04_piecewise", "g05_integer_boolean",
+                             "g06_infeasible", "g09_minmax_exp_log", "g10_no_outputs"}) {
+        SCOPED_TRACE(name);
+        const std::string golden = dataFile(std::string("golden/") + name);
+        const std::string problem = openCopy(golden + ".csp");
+        const std::string before = readFileText(problem);
+        form->BitBtnRun->click();
+        const std::vector<std::string> lines = memo();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(passesOf(lines[0], '.'), 0) << lines[0];
+        EXPECT_EQ(results(), textLines(readFileText(golden + ".lines")));
+        EXPECT_EQ(readFileText(wd("work_file.sol")), readFileText(golden + ".sol"));
+        // Only the working problem file and the solution file stay; the problem file is not touched.
+        EXPECT_EQ(workFiles(), kAfterRun);
+        EXPECT_EQ(readFileText(problem), before);
+        EXPECT_EQ(form->ProblemFileName, problem);
+        expectEditing();
+        EXPECT_TRUE(opened.empty());
+        std::filesystem::remove(wd("work_file.sol"));
+    }
+}
+
+TEST_F(RunTest, CompileFailureShowsTheMessageAloneInEveryViewMode) {
+    form->ExpertModeClick();
+    for (const char* name : {"g07_syntax_error", "g08_unused"}) {
+        for (int mode : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(name) + " mode " + std::to_string(mode));
+            const std::string golden = dataFile(std::string("golden/") + name);
+            openCopy(golden + ".csp");
+            chooseView(mode, "x", "x");
+            form->Run2->trigger();
+            EXPECT_EQ(form->MessageMemo->Text().toStdString(), readFileText(golden + ".message"));
+            EXPECT_EQ(workFiles(), kWithoutSolution);
+            expectEditing();
+            EXPECT_EQ(imageChildren(), 0);
+        }
+    }
+}
+
+TEST_F(RunTest, EachRunCommandStartsARun) {
+    enter({"x in [0,3]", "y in [-3,3]"}, {"x^2 + y^2 = 4", "y = x/2 + 1"});
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"run button", [this] { form->BitBtnRun->click(); }},
+        {"Run menu", [this] { form->Run2->trigger(); }},
+        {"F9", [this] { QTest::keyClick(form.get(), Qt::Key_F9); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->MessageMemo->SetText("before");
+        std::filesystem::remove(wd("work_file.sol"));
+        c.start();
+        const std::vector<std::string> lines = memo();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(passesOf(lines[0], '.'), 0) << lines[0];
+        EXPECT_EQ(lines[1].rfind("x in [1.", 0), 0u) << lines[1];
+        EXPECT_EQ(lines[2].rfind("y in [1.", 0), 0u) << lines[2];
+        EXPECT_TRUE(std::filesystem::exists(wd("work_file.sol")));
+    }
+}
+
+TEST_F(RunTest, MemoSaysPleaseWaitBeforeTheWorkStarts) {
+    enter({"x in [0,1]"}, {"x in [0.5,2]"});
+    std::vector<QString> texts;
+    QObject::connect(form->MessageMemo, &QPlainTextEdit::textChanged,
+                     [&] { texts.push_back(form->MessageMemo->Text()); });
+    form->Run2Click();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Please wait during initialisation\t\n");
+    EXPECT_EQ(texts[1], "");
+    EXPECT_EQ(results(), std::vector<std::string>{"x in [0.5;1]"});
+}
+
+TEST_F(RunTest, ExamplesRunInEachViewMode) {
+    form->ExpertModeClick();
+    const std::filesystem::path examples = std::filesystem::path(QUARVANE_TEST_DATA).parent_path().parent_path() / "Examples";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(examples))
+        if (entry.path().extension() == ".csp")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 10u);
+
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        openCopy(file);
+        std::vector<std::string> names;
+        for (const QString& line : form->ListBoxVariables->Items())
+            names.push_back(line.section(' ', 0, 0).toStdString());
+        ASSERT_GE(names.size(), 2u);
+        const bool infeasible = file.find("infeasible") != std::string::npos;
+
+        chooseView(0);
+        form->BitBtnRun->click();
+        ASSERT_FALSE(memo().empty());
+        EXPECT_EQ(passesOf(memo()[0], '.'), 0) << memo()[0];
+        if (infeasible) {
+            EXPECT_EQ(results(), std::vector<std::string>{"empty box: there is no solution in interval's domains"});
+        } else {
+            ASSERT_EQ(results().size(), names.size());
+            for (std::size_t k = 0; k < names.size(); ++k)
+                EXPECT_EQ(results()[k].rfind(names[k] + " in [", 0), 0u) << results()[k];
+        }
+        expectEditing();
+        EXPECT_EQ(workFiles(), kAfterRun);
+
+        // The 2-D and 1-D runs repeat the same passes, so they end on the same box.
+        chooseView(1, names[1], names[0]);
+        form->BitBtnRun->click();
+        expectDisplaying();
+        EXPECT_TRUE(shown(form->Image2D));
+        const std::vector<std::string> twoD = memo();
+        ASSERT_FALSE(twoD.empty());
+        const int passes = passesOf(twoD[0], '.');
+        EXPECT_GE(passes, 1) << twoD[0];
+        EXPECT_EQ(twoD.size(), infeasible ? 2u : names.size() + 1);
+
+        chooseView(2);
+        EXPECT_FALSE(shown(form->Image2D));
+        form->BitBtnRun->click();
+        expectDisplaying();
+        EXPECT_EQ(form->ProjectionImages.size(), names.size());
+        EXPECT_EQ(imageChildren(), static_cast<int>(names.size()));
+        const std::vector<std::string> oneD = memo();
+        ASSERT_FALSE(oneD.empty());
+        EXPECT_EQ(passesOf(oneD[0], '.'), passes) << oneD[0];
+        EXPECT_EQ(std::vector<std::string>(oneD.begin() + 1, oneD.end()),
+                  std::vector<std::string>(twoD.begin() + 1, twoD.end()));
+        EXPECT_EQ(workFiles(), kAfterRun);
+        chooseView(0);   // leaves the display state and frees the images
+        expectEditing();
+        EXPECT_EQ(imageChildren(), 0);
+    }
+}
+
+TEST_F(RunTest, AxisChecksStopTheRunWithOneLine) {
+    form->ExpertModeClick();
+    enter({"x in [0,4]", "y in [2,2]", "z in [1,3]"}, {"x + y + z in [0,10]"});
+    struct Case { const char* y; const char* x; const char* want; };
+    const Case cases[] = {
+        {"a", "b", "a Variable  don't exist"},
+        {"z", "b", "b Variable  don't exist"},
+        {"y", "q", "q Variable  don't exist"},
+        {"y", "z", "y Variable can't be drawn"},
+        {"x", "y", "y Variable can't be drawn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        chooseView(1, c.y, c.x);
+        EXPECT_EQ(form->AxisVariableY, c.y);
+        form->BitBtnRun->click();
+        EXPECT_EQ(memo(), std::vector<std::string>{c.want});
+        EXPECT_EQ(workFiles(), kWithoutSolution);
+        expectEditing();
+    }
+}
+
+TEST_F(RunTest, TwoDRunDrawsTheFinalBoxOnItsFrame) {
+    form->ExpertModeClick();
+    // Under the design layout Image2D becomes 2 x 313 by 3.5 x 89 = 626 x 311 pixels, so the
+    // frame [0,313] x [0,311] maps x to column 2x and y to row 311 - y.
+    ASSERT_EQ(form->BitBtnSaisieVar->geometry(), QRect(16, 32, 313, 89));
+    struct Case {
+        const char* name;
+        const char* x;
+        const char* y;
+        QRect yellow;   // the final box: columns 2 x.lo .. 2 x.hi, rows 311 - y.hi - 1 .. 311 - y.lo - 1
+        const char* resultX;
+        const char* resultY;
+    };
+    const Case cases[] = {
+        {"box", "x in [100,200]", "y in [50,150]", QRect(QPoint(200, 160), QPoint(400, 260)), "x in [100;200]",
+         "y in [50;150]"},
+        {"thin box", "x in [150,150]", "y in [50,150]", QRect(QPoint(300, 160), QPoint(300, 260)), "x in [150;150]",
+         "y in [50;150]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enter({"x in [0,313]", "y in [0,311]"}, {c.x, c.y});
+        chooseView(1, "y", "x");
+        form->Run2->trigger();
+        const std::vector<std::string> lines = memo();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(passesOf(lines[0], '.'), 2) << lines[0];   // the second pass changes nothing
+        EXPECT_EQ(lines[1], c.resultX);
+        EXPECT_EQ(lines[2], c.resultY);
+        EXPECT_EQ(workFiles(), kAfterRun);
+
+        expectDisplaying();
+        EXPECT_TRUE(shown(form->Image2D));
+        EXPECT_EQ(form->Image2D->geometry(), QRect(16, 32, 626, 311));
+        EXPECT_TRUE(shown(form->LabelY));
+        EXPECT_TRUE(shown(form->LabelX));
+        EXPECT_EQ(form->LabelY->text(), "Y : y");
+        EXPECT_EQ(form->LabelX->text(), "X : x");
+
+        const platform::TImage* image = form->Image2D;
+        ASSERT_EQ(image->Picture().size(), QSize(626, 311));
+        const QRect& r = c.yellow;
+        for (QPoint p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()})
+            EXPECT_EQ(pixelAt(image, p.x(), p.y()), kYellow) << p.x() << "," << p.y();
+        for (QPoint p : {r.topLeft() + QPoint(-1, 0), r.topLeft() + QPoint(0, -1), r.bottomRight() + QPoint(1, 0),
+                         r.bottomRight() + QPoint(0, 1), QPoint(600, 20), QPoint(20, 300)})
+            EXPECT_EQ(pixelAt(image, p.x(), p.y()), kBlue) << p.x() << "," << p.y();
+        // The first pass outlines the whole frame in aqua; its right and top edges fall just outside.
+        EXPECT_EQ(pixelAt(image, 0, 100), kAqua);
+        EXPECT_EQ(pixelAt(image, 100, 310), kAqua);
+        EXPECT_EQ(pixelAt(image, 625, 100), kBlue);
+        EXPECT_EQ(pixelAt(image, 100, 0), kBlue);
+        // The marker, a yellow circle of radius 2 around the centre (300, 211) of the final box,
+        // shows beside a box narrower than itself.
+        if (r.width() == 1) {
+            int ring = 0;
+            for (int x = 298; x <= 299; ++x)
+                for (int y = 209; y <= 213; ++y)
+                    ring += pixelAt(image, x, y) == kYellow ? 1 : 0;
+            EXPECT_GT(ring, 0);
+            EXPECT_EQ(pixelAt(image, 298, 200), kBlue);
+            EXPECT_EQ(pixelAt(image, 298, 220), kBlue);
+        }
+        if (r.width() > 4) {   // the marker lies inside: yellow is the final box and nothing else
+            EXPECT_EQ(countOf(image, kYellow), r.width() * r.height());
+        }
+
+        // A click on the drawing goes back to edit; the image keeps its drawing while hidden.
+        sendMouse(form->Image2D, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+        sendMouse(form->Image2D, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton);
+        expectEditing();
+        EXPECT_EQ(pixelAt(image, r.center().x(), r.center().y()), kYellow);
+    }
+
+    // A run started while the drawing shows leaves it first, so the editing controls end hidden.
+    form->Run2->trigger();
+    form->Run2->trigger();
+    expectDisplaying();
+    EXPECT_TRUE(shown(form->Image2D));
+    EXPECT_EQ(memo().size(), 3u);
+}
+
+TEST_F(RunTest, OneDRunPaintsTheBarsAndGivesTheirHints) {
+    form->ExpertModeClick();
+    form->logoption1Click();   // the log option only concerns runs without view
+    // Each bar is 300 rows high on [0,10]: a value v lies at row 300 - 30 v.
+    enter({"x in [0,10]", "y in [2,2]", "z in [0,10]"}, {"x in [4,10]", "z in [4,6]", "y in [0,5]"});
+    chooseView(2);
+    form->BitBtnRun->click();
+    EXPECT_TRUE(opened.empty());
+    const std::vector<std::string> lines = memo();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(passesOf(lines[0], '.'), 2) << lines[0];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+              (std::vector<std::string>{"x in [4;10]", "y in [2;2]", "z in [4;6]"}));
+    expectDisplaying();
+    EXPECT_FALSE(shown(form->Image2D));
+    EXPECT_EQ(workFiles(), kAfterRun);
+
+    ASSERT_EQ(form->ProjectionImages.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const platform::TImage* image = form->ProjectionImages[static_cast<std::size_t>(k)];
+        EXPECT_EQ(image->parentWidget(), form->centralWidget());
+        EXPECT_EQ(image->geometry(), QRect(10 + 20 * k, 25, 10, 300)) << k;
+        EXPECT_TRUE(shown(image));
+        EXPECT_EQ(image->PopupMenu(), form->PopupMenu1);
+    }
+    EXPECT_EQ(form->VariableNames, (std::vector<std::string>{"notaparameter", "x", "y", "z"}));
+    ASSERT_EQ(form->ReferenceBox.size(), 3);
+    EXPECT_EQ(form->ReferenceBox.item(1).hi, 10);
+    EXPECT_EQ(form->DisplayedBox.item(3).hi, 6);
+
+    // Rows from the top: removed above the final domain in blue outlined black, the final
+    // domain in yellow, removed below it in blue, the bar's bottom row black.
+    struct Row { int image; int x; int y; QColor want; };
+    const Row rows[] = {
+        {1, 5, 0, kYellow},   {1, 5, 179, kYellow}, {1, 5, 180, kBlue},   {1, 5, 298, kBlue},
+        {1, 5, 299, kBlack},  {1, 0, 250, kBlack},  {1, 9, 250, kBlack},  {1, 0, 100, kYellow},
+        {3, 5, 0, kBlue},     {3, 5, 118, kBlue},   {3, 5, 119, kYellow}, {3, 5, 179, kYellow},
+        {3, 5, 180, kBlue},   {3, 5, 299, kBlack},  {3, 0, 50, kBlack},   {3, 9, 50, kBlack},
+        {3, 9, 150, kYellow},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(pixelAt(form->ProjectionImages[static_cast<std::size_t>(r.image - 1)], r.x, r.y), r.want)
+            << "image " << r.image << " at " << r.x << "," << r.y;
+    // Each piece spans the whole width of its bar.
+    for (int x = 0; x < 10; ++x) {
+        EXPECT_EQ(pixelAt(form->ProjectionImages[2], x, 140), kYellow) << x;
+        EXPECT_NE(pixelAt(form->ProjectionImages[2], x, 200), kYellow) << x;
+    }
+    // A single value has no height on its own scale: nothing is painted on its bar.
+    const platform::TImage* single = form->ProjectionImages[1];
+    EXPECT_EQ(countOf(single, kWhite), single->Picture().width() * single->Picture().height());
+
+    // The hints name the variable and its final bounds.
+    const char* const hints[] = {"x [4 , 10 ]", "y [2 , 2 ]", "z [4 , 6 ]"};
+    for (int k = 0; k < 3; ++k) {
+        platform::TImage* image = form->ProjectionImages[static_cast<std::size_t>(k)];
+        sendMouse(image, QEvent::MouseMove, QPoint(5, 150), Qt::NoButton);
+        EXPECT_EQ(image->toolTip(), hints[k]) << k;
+    }
+
+    // The popup opens beside the pointer; Give Value adds that image's hint to the memo.
+    platform::TImage* third = form->ProjectionImages[2];
+    const QPoint popupAt(form->x() + third->x() + 4 + 10, form->y() + third->y() + 100 + 10);
+    sendMouse(third, QEvent::MouseButtonPress, QPoint(4, 100), Qt::RightButton);
+    sendMouse(third, QEvent::MouseButtonRelease, QPoint(4, 100), Qt::RightButton);
+    EXPECT_TRUE(form->PopupMenu1->isVisible());
+    EXPECT_EQ(form->PopupMenu1->pos(), popupAt);
+    ASSERT_EQ(form->PopupMenu1->actions().size(), 1);
+    EXPECT_EQ(form->PopupMenu1->actions()[0]->text(), "Give Value");
+    form->GiveValue2->trigger();
+    form->PopupMenu1->hide();
+    EXPECT_EQ(memo().size(), 5u);
+    EXPECT_EQ(memo().back(), "z [4 , 6 ]");
+    sendMouse(form->ProjectionImages[0], QEvent::MouseButtonRelease, QPoint(4, 100), Qt::LeftButton);
+    form->GiveValue2->trigger();
+    form->PopupMenu1->hide();
+    EXPECT_EQ(memo().back(), "x [4 , 10 ]");
+
+    // A second run replaces the images, and back to edit frees them.
+    std::vector<QPointer<platform::TImage>> first;
+    for (platform::TImage* image : form->ProjectionImages)
+        first.emplace_back(image);
+    form->Run2->trigger();
+    expectDisplaying();
+    EXPECT_EQ(imageChildren(), 3);
+    for (const auto& image : first)
+        EXPECT_TRUE(image.isNull());
+    std::vector<QPointer<platform::TImage>> second;
+    for (platform::TImage* image : form->ProjectionImages)
+        second.emplace_back(image);
+    form->BitBtnRetourSaisie->click();
+    expectEditing();
+    EXPECT_EQ(imageChildren(), 0);
+    for (const auto& image : second)
+        EXPECT_TRUE(image.isNull());
+    EXPECT_EQ(form->VariableNames.size(), 4u);   // the names and boxes stay until the next 1-D run
+    EXPECT_EQ(form->DisplayedBox.size(), 3);
+}
+
+TEST_F(RunTest, EmptyBoxLineInEachLanguageAndViewMode) {
+    form->ExpertModeClick();
+    enter({"x in [0,1]", "y in [0,1]"}, {"x + y = 3"});
+    struct Case { bool french; int mode; };
+    const Case cases[] = {{false, 0}, {true, 0}, {false, 1}, {true, 1}, {false, 2}, {true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.french ? "French" : "English") + " mode " + std::to_string(c.mode));
+        if (c.french)
+            form->SpeedButtonVersionFrancaise->click();
+        else
+            form->SpeedButtonEnglishVersion->click();
+        chooseView(c.mode, "y", "x");
+        std::filesystem::remove(wd("work_file.sol"));
+        form->BitBtnRun->click();
+        const std::vector<std::string> lines = memo();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_GE(passesOf(lines[0], '.'), c.mode == 0 ? 0 : 1) << lines[0];
+        EXPECT_EQ(u8(lines[1]), c.french ? u8("Boite vide: Il n'y a pas de solution dans ces domaines intervalles")
+                                         : u8("empty box: there is no solution in interval's domains"));
+        EXPECT_TRUE(std::filesystem::exists(wd("work_file.sol")));
+        if (c.mode == 0) {
+            expectEditing();
+        } else {
+            expectDisplaying();
+        }
+        if (c.mode == 1) {   // an empty box draws nothing: the frame stays blue
+            EXPECT_EQ(countOf(form->Image2D, kYellow), 0);
+        }
+    }
+}
+
+TEST_F(RunTest, MemoNumbersUseTheLocaleDecimalSeparator) {
+    form->ExpertModeClick();
+    const LocaleGuard french(QLocale(QLocale::French, QLocale::France));
+    enter({"x in [-1,2]", "y in [0.25,8]"}, {"x in [-5,0.5]", "y in [0,1.5]"});
+    form->BitBtnRun->click();
+    std::vector<std::string> lines = memo();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(passesOf(lines[0], ','), 0) << lines[0];
+    EXPECT_EQ(lines[1], "x in [-1;0,5]");
+    EXPECT_EQ(lines[2], "y in [0,25;1,5]");
+    // The solution file keeps its own format.
+    EXPECT_NE(readFileText(wd("work_file.sol")).find("x in [-1, 0.5]"), std::string::npos);
+
+    chooseView(2);
+    form->BitBtnRun->click();
+    ASSERT_EQ(memo().size(), 3u);
+    EXPECT_GE(passesOf(memo()[0], ','), 1) << memo()[0];
+    sendMouse(form->ProjectionImages[1], QEvent::MouseMove, QPoint(5, 5), Qt::NoButton);
+    EXPECT_EQ(form->ProjectionImages[1]->toolTip(), "y [0,25 , 1,5 ]");
+}
+
+TEST_F(RunTest, EditorModeRunsTheProblemFileAndOpensTheSolution) {
+    form->ExpertModeClick();
+    form->UseEditorNotepad1->trigger();
+
+    // Without a problem file nothing happens at all.
+    form->BitBtnRun->click();
+    EXPECT_EQ(form->MessageMemo->Text(), u8("Aucune contraction n'a été demandée"));
+    EXPECT_EQ(workFiles(), (std::vector<std::string>{"Aide.txt", "Help.txt"}));
+    EXPECT_TRUE(opened.empty());
+
+    // A problem with an output variable, which only a file can hold: the run compiles it as it is.
+    const std::string golden = dataFile("golden/g02_output_defined");
+    const std::string problem = openCopy(golden + ".csp");
+    EXPECT_EQ(opened, std::vector<std::string>{problem});   // Open in editor mode
+    EXPECT_EQ(form->ListBoxVariables->Count(), 0);
+    form->Run2->trigger();
+    ASSERT_EQ(memo().size(), 1u);
+    EXPECT_EQ(passesOf(memo()[0], '.'), 0) << memo()[0];
+    EXPECT_EQ(readFileText(wd("work_file.sol")), readFileText(golden + ".sol"));
+    EXPECT_EQ(opened.back(), wd("work_file.sol"));
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(workFiles(), kAfterRun);
+    EXPECT_FALSE(shown(form->ListBoxVariables));
+    EXPECT_TRUE(shown(form->BitBtnRun));
+}
+
+TEST_F(RunTest, LogOptionHandsTheEditorACopyOfTheLog) {
+    form->ExpertModeClick();
+    form->logoption1->trigger();
+    enter({"x in [0,3]", "y in [-3,3]"}, {"x^2 + y^2 = 4", "y = x/2 + 1"});
+    form->BitBtnRun->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], wd("work_file_log3.txt"));
+    EXPECT_TRUE(std::filesystem::exists(opened[0]));
+    EXPECT_FALSE(std::filesystem::exists(wd("work_file.log3")));
+    EXPECT_EQ(memo().size(), 3u);
+}
