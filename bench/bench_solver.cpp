@@ -155,7 +155,9 @@ void registerAll() {
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("sweep/" + suffix).c_str(), sweepBenchmark, s.kind, n)
                 ->Unit(benchmark::kMicrosecond);
-            if (n <= 10000)
+            // The banded and tridiagonal systems need a number of sweeps that grows with n (the
+            // narrowing travels along the band a few variables per sweep), so whole runs stay small.
+            if (n <= 1000)
                 benchmark::RegisterBenchmark(("fixpoint/" + suffix).c_str(), fixpointBenchmark,
                                              s.kind, n)
                     ->Unit(benchmark::kMillisecond);

@@ -96,6 +96,39 @@ inline void productStep(interval& y, interval& x1, interval& x2) {
     }
 }
 
+// The power projection for exponents n >= 1, with what the direction does not use left out and
+// the root of y taken once for both signs; the same result as powerProjection. Other exponents
+// go to the interval layer.
+template <int Direction>
+inline void powerStep(interval& y, interval& x, int n) {
+    if (n < 1) {
+        powerProjection(y, x, n, Direction);
+        return;
+    }
+    const interval nonNegative(0.0, INTERVAL_INF), nonPositive(-INTERVAL_INF, 0.0);
+    const interval base = isPoint(x) ? widened(x) : x;
+    interval p = meet(base, nonNegative);
+    interval m = meet(base, nonPositive);
+    const interval d = isPoint(y) ? widened(y) : y;
+    if (p.empty && m.empty) {
+        if constexpr (Direction > 0) y = meet(y, interval());
+        else x = meet(x, interval());
+        return;
+    }
+    const interval rootOfY = interval_detail::rootWide(d, n);
+    interval q, r;
+    if (!p.empty) {
+        p = meet(p, rootOfY);
+        if constexpr (Direction > 0) q = meet(y, interval_detail::powWide(p, n));
+    }
+    if (!m.empty) {
+        m = meet(m, n % 2 != 0 ? rootOfY : -rootOfY);
+        if constexpr (Direction > 0) r = meet(y, interval_detail::powWide(m, n));
+    }
+    if constexpr (Direction > 0) y = meet(y, hull(q, r));
+    else x = meet(x, hull(p, m));
+}
+
 // The body of evaluateNode, on raw storage so that the first pass is one tight loop.
 inline void evaluateOne(const nodedag& nd, interval* values, interval& y, const box& constants,
                         box& inputs, box& outputs) {
@@ -174,7 +207,7 @@ inline void projectOne(const nodedag& nd, interval* values, interval& y, const i
     case '/': quotientProjection(y, values[nd.arg1], values[nd.arg2], Direction); return;
     case 'M': maxProjection(y, values[nd.arg1], values[nd.arg2], Direction); return;
     case 'm': minProjection(y, values[nd.arg1], values[nd.arg2], Direction); return;
-    case '^': powerProjection(y, values[nd.arg1], nd.arg2, Direction); return;
+    case '^': powerStep<Direction>(y, values[nd.arg1], nd.arg2); return;
     case '2': squareProjection(y, values[nd.arg1], Direction); return;
     case 'S': sineProjection(y, values[nd.arg1], Direction); return;
     case 'C': cosineProjection(y, values[nd.arg1], Direction); return;

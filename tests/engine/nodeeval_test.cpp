@@ -172,6 +172,16 @@ TEST(NodeEval, UnaryCodesKeepEverySampledSolution) {
     }
 }
 
+// Bit for bit, so that signed zeros count: the engine's own sum, difference and product steps
+// must give what the interval layer's projections give.
+::testing::AssertionResult sameBits(const interval& a, const interval& b) {
+    if (a.empty && b.empty) return ::testing::AssertionSuccess();
+    if (a.empty == b.empty && std::memcmp(&a.lo, &b.lo, sizeof(double)) == 0 &&
+        std::memcmp(&a.hi, &b.hi, sizeof(double)) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << sameInterval(a, b, 0).message();
+}
+
 // What evaluateNode must give for a unary code: the interval function where there is one,
 // otherwise the forward projection from the whole line.
 interval evaluation(const UnaryCode& c, const interval& x) {
@@ -199,22 +209,23 @@ interval evaluation(const UnaryCode& c, const interval& x) {
 TEST(NodeEval, UnaryCodesReachTheirProjection) {
     Sampler sampler(7);
     const UnaryCode codes[] = {{'_', -1}, {'S', -1}, {'C', -1}, {'T', -1}, {'A', -1}, {'E', -1},
-                               {'L', -1}, {'R', -1}, {'2', -1}, {'B', -1}, {'^', 3},  {'^', 4},
+                               {'L', -1}, {'R', -1}, {'2', -1}, {'B', -1}, {'^', 0},  {'^', 1},
+                               {'^', 2},  {'^', 3},  {'^', 4},  {'^', 5},  {'^', -2},
                                {'s', -1}, {'h', -1}, {'u', -1}, {'g', -1}, {'r', -1}, {'d', -1},
                                {'w', -1}, {'c', -1}, {'f', -1}, {'p', -1}, {'t', -1}};
     for (const UnaryCode& c : codes) {
         SCOPED_TRACE(name(c.code));
-        for (int round = 0; round < 50; ++round) {
-            const interval x = sampler.range();
-            const interval y = sampler.range();
+        for (int round = 0; round < 1000; ++round) {
+            const interval x = sampler.wild();
+            const interval y = sampler.wild();
             for (int direction : {+1, -1}) {
                 Problem p = unaryProblem(c, x);
                 p.values = {x, y};
                 p.project(1, direction);
                 interval wantY = y, wantX = x;
                 unaryProjection(c.code, wantY, wantX, direction, c.exponent);
-                EXPECT_TRUE(sameInterval(p.values[1], wantY, 0)) << "direction " << direction;
-                EXPECT_TRUE(sameInterval(p.values[0], wantX, 0)) << "direction " << direction;
+                ASSERT_TRUE(sameBits(p.values[1], wantY)) << "direction " << direction;
+                ASSERT_TRUE(sameBits(p.values[0], wantX)) << "direction " << direction;
             }
             Problem e = unaryProblem(c, x);
             e.values = {x, y};
@@ -266,16 +277,6 @@ TEST(NodeEval, BinaryCodesKeepEverySampledSolution) {
             }
         }
     }
-}
-
-// Bit for bit, so that signed zeros count: the engine's own sum, difference and product steps
-// must give what the interval layer's projections give.
-::testing::AssertionResult sameBits(const interval& a, const interval& b) {
-    if (a.empty && b.empty) return ::testing::AssertionSuccess();
-    if (a.empty == b.empty && std::memcmp(&a.lo, &b.lo, sizeof(double)) == 0 &&
-        std::memcmp(&a.hi, &b.hi, sizeof(double)) == 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << sameInterval(a, b, 0).message();
 }
 
 TEST(NodeEval, BinaryCodesReachTheirProjection) {
