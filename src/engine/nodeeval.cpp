@@ -20,10 +20,11 @@ bool isBinary(char code) {
     }
 }
 
-// The sum, difference and product projections, inline and with the direction fixed at compile
-// time: they are most of the nodes of a problem. Each gives exactly what sumProjection,
-// differenceProjection and productProjection of the interval layer give (the engine tests
-// compare them); a point operand stands for a value known to the point tolerance.
+// The sum, difference, product and power projections, inline and with the direction fixed at
+// compile time: they are most of the nodes of a problem. Each gives bit for bit what
+// sumProjection, differenceProjection, productProjection and powerProjection of the interval
+// layer give (the engine tests compare them); a point operand stands for a value known to the
+// point tolerance.
 inline interval widened(const interval& v) { return inflate(v, POINT_TOL); }
 
 // The bounds of a non-empty interval as the two-bound constructor orders them. Used only where
