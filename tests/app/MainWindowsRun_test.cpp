@@ -281,7 +281,7 @@ TEST_F(RunTest, MemoSaysPleaseWaitBeforeTheWorkStarts) {
 
 TEST_F(RunTest, ExamplesRunInEachViewMode) {
     form->ExpertModeClick();
-    const std::filesystem::path examples = std::filesystem::path(QUARVANE_TEST_DATA).parent_path().parent_path() / "Examples";
+    const std::filesystem::path examples(QUARVANE_EXAMPLES);
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(examples))
         if (entry.path().extension() == ".csp")

@@ -1,5 +1,6 @@
-// Saves pictures of the window in each language and state, and of each dialog, into the folder
-// that QUARVANE_SCREENSHOT_DIR names; without it the test only checks that each renders.
+// Saves pictures of the window in each language and state, after runs with each view, and of
+// each dialog, into the folder that QUARVANE_SCREENSHOT_DIR names; without it the test only
+// checks that each renders.
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
@@ -65,4 +66,34 @@ TEST_F(DialogTest, Screenshots) {
     }
     TFormVersion about(form.get());
     save(about, "about_dialog");
+}
+
+// The window after a run with each view, in each language: the 2-D view over the editing area
+// with its axis labels, and one bar per variable.
+TEST_F(DialogTest, ScreenshotsAfterRuns) {
+    form->EditorLauncher = [](const std::string&) {};
+    form->ListBoxVariables->SetItems(lines({"x in [0,3]", "y in [-3,3]", "r in [1,2]"}));
+    form->ListBoxConstraints->SetItems(lines({"x^2 + y^2 = r^2", "y = x/2 + 1"}));
+    form->ExpertModeClick();
+    form->AxisVariableY = std::string(1, 'y');
+    form->AxisVariableX = std::string(1, 'x');
+    for (language lang : {language::english, language::french}) {
+        if (lang == language::french)
+            form->SpeedButtonVersionFrancaiseClick();
+        const QString suffix = lang == language::english ? QStringLiteral("_en") : QStringLiteral("_fr");
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->ViewMode = 1;
+        form->Run2Click();
+        ASSERT_TRUE(form->DisplayStateShowing());
+        save(*form, "main_run2d" + suffix);
+        form->BitBtnRetourSaisieClick();
+        form->nx1D1Click();
+        form->Run2Click();
+        ASSERT_EQ(form->ProjectionImages.size(), 3u);
+        save(*form, "main_run1d" + suffix);
+        form->BitBtnRetourSaisieClick();
+        save(*form, "main_after_run" + suffix);
+        form->DontView1Click();
+    }
 }
