@@ -25,11 +25,18 @@ constexpr std::int64_t SWEEP_LIMIT = 2000;
 
 const fs::path& workFolder() {
     static const fs::path folder = [] {
-        const fs::path f = fs::temp_directory_path() / ("quarvane-fuzz-pipeline-" + std::to_string(::getpid()));
+        const fs::path f =
+            fs::temp_directory_path() / ("quarvane-fuzz-pipeline-" + std::to_string(::getpid()));
         fs::create_directories(f);
         return f;
     }();
     return folder;
+}
+
+// The fuzzer ends with exit(): the work folder goes with it.
+void removeWorkFolder() {
+    std::error_code error;
+    fs::remove_all(workFolder(), error);
 }
 
 std::string readAll(const fs::path& path) {
@@ -41,6 +48,8 @@ std::string readAll(const fs::path& path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setDiagnosticsStream(nullptr);
+    workFolder();
+    std::atexit(removeWorkFolder);
     return 0;
 }
 
