@@ -361,6 +361,16 @@ TEST_F(RunTest, AxisChecksStopTheRunWithOneLine) {
         EXPECT_EQ(workFiles(), kWithoutSolution);
         expectEditing();
     }
+
+    // A failing check after a drawing leaves the window editing, not half in the display state.
+    chooseView(1, "z", "x");
+    form->BitBtnRun->click();
+    expectDisplaying();
+    form->AxisVariableX = form->AxisVariableY;
+    form->AxisVariableY = std::string(1, 'y');
+    form->Run2->trigger();
+    EXPECT_EQ(memo(), std::vector<std::string>{"y Variable can't be drawn"});
+    expectEditing();
 }
 
 TEST_F(RunTest, TwoDRunDrawsTheFinalBoxOnItsFrame) {
@@ -571,6 +581,16 @@ TEST_F(RunTest, EmptyBoxLineInEachLanguageAndViewMode) {
         }
         if (c.mode == 1) {   // an empty box draws nothing: the frame stays blue
             EXPECT_EQ(countOf(form->Image2D, kYellow), 0);
+        }
+        if (c.mode == 2) {   // the pass that empties the box paints every bar blue
+            ASSERT_EQ(form->ProjectionImages.size(), 2u);
+            for (platform::TImage* image : form->ProjectionImages) {
+                EXPECT_EQ(countOf(image, kYellow), 0);
+                EXPECT_EQ(countOf(image, kBlue) + countOf(image, kBlack), 10 * 300);
+                sendMouse(image, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton);
+                EXPECT_TRUE(image->toolTip().startsWith(image == form->ProjectionImages[0] ? "x [" : "y ["))
+                    << image->toolTip().toStdString();
+            }
         }
     }
 }
