@@ -19,14 +19,6 @@ extern char** environ;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct cliRun {
     int status = -1;
     std::string out;

@@ -20,24 +20,9 @@
 #include "compile/dagfile.h"
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
+#include "support/file_testing.h"
 
 namespace {
-
-// A fresh folder for one test, removed with its content at the end.
-struct ScratchDir {
-    std::filesystem::path path;
-    ScratchDir() {
-        static std::atomic<unsigned> counter{0};
-        path = std::filesystem::temp_directory_path() /
-               ("quarvane_tree_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
 
 std::vector<std::string> readLines(const std::string& path) {
     std::ifstream in(path);
@@ -91,7 +76,7 @@ protected:
     Lines dagLines() const { return readLines(base + "dag"); }
     Lines outLines() const { return readLines(base + "out"); }
 
-    ScratchDir dir;
+    TempDir dir;
     std::string base = dir.file("p.");
     std::string message;
 };

@@ -20,35 +20,9 @@
 
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
+#include "support/file_testing.h"
 
 namespace {
-
-// A fresh folder for one test, removed with its content at the end.
-struct ScratchDir {
-    std::filesystem::path path;
-    ScratchDir() {
-        static std::atomic<unsigned> counter{0};
-        path = std::filesystem::temp_directory_path() /
-               ("quarvane_driver_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeAll(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 constexpr double INF = INTERVAL_INF;
 
@@ -73,11 +47,11 @@ protected:
 
     // Writes the problem as base + "csp" and compiles it.
     bool compile(const std::string& problem) {
-        writeAll(base + "csp", problem);
+        writeFile(base + "csp", problem);
         return compileProblem(base, message);
     }
 
-    ScratchDir dir;
+    TempDir dir;
     std::string base = dir.file("p.");
     std::string message;
 };
@@ -102,12 +76,12 @@ const char* const mixedDomains =
 TEST_F(CompileDriver, WritesTheThreeFilesExactly) {
     EXPECT_FALSE(compile(mixedDomains));
     EXPECT_EQ(message, "");
-    EXPECT_EQ(readAll(base + "in"),
+    EXPECT_EQ(readFile(base + "in"),
               "a in [-10, 10] \nb in 2\nc in [-oo, 3] \nd in [-oo, oo] \ne in [1, +oo] \n"
               "f in [1, 2] \n");
     // The auxiliary variable w is in no file.
-    EXPECT_EQ(readAll(base + "out"), "y in [0, 1] \nz in [-oo, oo] \n");
-    EXPECT_EQ(readAll(base + "cst"), "CST0 in 0.1\nCST1 in 3.1415926535898\nCST2 in 1e-05\n");
+    EXPECT_EQ(readFile(base + "out"), "y in [0, 1] \nz in [-oo, oo] \n");
+    EXPECT_EQ(readFile(base + "cst"), "CST0 in 0.1\nCST1 in 3.1415926535898\nCST2 in 1e-05\n");
 
     // Box indices count per kind, in table order.
     for (const Variable& v : frontEnd.variables) {
@@ -159,7 +133,7 @@ TEST_F(CompileDriver, DomainFilesReadBackUnchanged) {
 
 TEST_F(CompileDriver, ProblemWithoutInputsGivesAnEmptyBox) {
     ASSERT_FALSE(compile("Output variables\ny in [0,1]\nInput variables\nConstraints\nEnd\n"));
-    EXPECT_EQ(readAll(base + "in"), "");
+    EXPECT_EQ(readFile(base + "in"), "");
     frontEnd.clearTables();
     box inputs(3);
     std::vector<std::string> names;
@@ -173,8 +147,8 @@ TEST_F(CompileDriver, SyntaxErrorIsReportedAndTheFilesAreStillWritten) {
     EXPECT_TRUE(compile("Input variables\r\nx in [0,1]\r\nOutput variables\r\nConstraints\r\n"
                         "x + = 1\r\nEnd\r\n"));
     EXPECT_EQ(message, "line : 4 Grammatical error \n");
-    EXPECT_EQ(readAll(base + "in"), "x in [0, 1] \n");
-    EXPECT_EQ(readAll(base + "out"), "");
+    EXPECT_EQ(readFile(base + "in"), "x in [0, 1] \n");
+    EXPECT_EQ(readFile(base + "out"), "");
     EXPECT_TRUE(std::filesystem::exists(base + "cst"));
 }
 
@@ -183,14 +157,14 @@ TEST_F(CompileDriver, MissingProblemFileIsACompileFailureNamingTheFile) {
     EXPECT_TRUE(compileProblem(base, message));
     EXPECT_EQ(message, "Cannot open the problem file " + base + "csp\n");
     EXPECT_TRUE(frontEnd.variables.empty());
-    EXPECT_EQ(readAll(base + "in"), "");
+    EXPECT_EQ(readFile(base + "in"), "");
     // A later compilation starts afresh.
     EXPECT_FALSE(compile("Input variables\nx in 1\nConstraints\nEnd\n"));
     EXPECT_EQ(message, "");
 }
 
 TEST_F(CompileDriver, LinesThatDeclareNothingKeepTheirPlace) {
-    writeAll(base + "in",
+    writeFile(base + "in",
              "x in [1, 2] \n"
              "not a declaration [\n"
              "\n"
@@ -213,7 +187,7 @@ TEST_F(CompileDriver, LinesThatDeclareNothingKeepTheirPlace) {
 // Each line gives its own domain: a repeated name its new one, a bare name [-oo, +oo] (not the
 // domain parsed on an earlier line).
 TEST_F(CompileDriver, EveryLineGivesItsOwnDomain) {
-    writeAll(base + "in", "x in 1\nx in [2, 3] \ny\nz in [-oo, 4] \n");
+    writeFile(base + "in", "x in 1\nx in [2, 3] \ny\nz in [-oo, 4] \n");
     box inputs;
     std::vector<std::string> names;
     EXPECT_FALSE(readDomainFile(base + "in", inputs, names, message));
@@ -226,7 +200,7 @@ TEST_F(CompileDriver, EveryLineGivesItsOwnDomain) {
 }
 
 TEST_F(CompileDriver, ReadingKeepsEarlierErrors) {
-    writeAll(base + "in", "x in [1, 2] \n");
+    writeFile(base + "in", "x in [1, 2] \n");
     frontEnd.errorFlag = true;
     frontEnd.errorText = "earlier\n";
     box inputs;

@@ -20,41 +20,13 @@
 
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
+#include "support/file_testing.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path DATA = fs::path(QUARVANE_TEST_DATA) / "contractor";
-
-// A fresh temporary folder, removed with everything in it at the end of the test.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static std::atomic<unsigned> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path = fs::temp_directory_path() / ("quarvane-contractor-" + std::to_string(::getpid()) +
-                                            "-" + std::to_string(stamp) + "-" +
-                                            std::to_string(counter++));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+const fs::path DATA = fs::path(QUARVANE_TEST_DATA) / "golden";
 
 // File names left in a folder, sorted.
 std::vector<std::string> filesIn(const fs::path& folder) {

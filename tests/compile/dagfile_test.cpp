@@ -1,5 +1,6 @@
 // DAG file writer and loader: exact lines, round trips, and lines that do not follow the format.
 #include "compile/dagfile.h"
+#include "support/file_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A fresh folder for one test, removed with its content at the end.
-struct ScratchDir {
-    std::filesystem::path path;
-    ScratchDir() {
-        static std::atomic<unsigned> counter{0};
-        path = std::filesystem::temp_directory_path() /
-               ("quarvane_dag_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeAll(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 struct Triple {
     char code;
@@ -62,12 +36,12 @@ void expectNodes(const dag& nodes, const std::vector<Triple>& want) {
 }
 
 TEST(DagFile, WritesEveryLineWithItsLineBreakAndLoadsTheTriples) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string path = dir.file("p.dag");
     // y = x*x - 2 with input x and output y.
     const std::vector<std::string> lines = {"i#1#-1", "N#1#-1", "*#0#0", "-#2#1", "o#1#3"};
     writeDagFile(path, lines);
-    EXPECT_EQ(readAll(path), "i#1#-1\nN#1#-1\n*#0#0\n-#2#1\no#1#3\n");
+    EXPECT_EQ(readFile(path), "i#1#-1\nN#1#-1\n*#0#0\n-#2#1\no#1#3\n");
 
     dag nodes;
     loadDag(nodes, path);
@@ -75,23 +49,23 @@ TEST(DagFile, WritesEveryLineWithItsLineBreakAndLoadsTheTriples) {
 }
 
 TEST(DagFile, WritingTruncatesAnOlderFile) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string path = dir.file("p.dag");
     writeDagFile(path, {"i#1#-1", "i#2#-1", "+#0#1"});
     writeDagFile(path, {"i#1#-1"});
-    EXPECT_EQ(readAll(path), "i#1#-1\n");
+    EXPECT_EQ(readFile(path), "i#1#-1\n");
     writeDagFile(path, {});
-    EXPECT_EQ(readAll(path), "");
+    EXPECT_EQ(readFile(path), "");
 }
 
 TEST(DagFile, LoadReplacesWhatTheDagHeld) {
-    ScratchDir dir;
+    TempDir dir;
     dag nodes = {{'+', 4, 5}, {'-', 6, 7}, {'*', 8, 9}};
-    writeAll(dir.file("one.dag"), "o#3#17\n");
+    writeFile(dir.file("one.dag"), "o#3#17\n");
     loadDag(nodes, dir.file("one.dag"));
     expectNodes(nodes, {{'o', 3, 17}});
 
-    writeAll(dir.file("empty.dag"), "");
+    writeFile(dir.file("empty.dag"), "");
     loadDag(nodes, dir.file("empty.dag"));
     EXPECT_TRUE(nodes.empty());
 
@@ -116,10 +90,10 @@ TEST(DagFile, ReadsOperandsAsAtolWouldAndNeverOverflows) {
         {"*#99999999999999#-99999999999999", {'*', 2147483647, -2147483647 - 1}},
         {"M#2147483647#-2147483648", {'M', 2147483647, -2147483647 - 1}},
     };
-    ScratchDir dir;
+    TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        writeAll(dir.file("p.dag"), std::string(c.line) + "\n");
+        writeFile(dir.file("p.dag"), std::string(c.line) + "\n");
         dag nodes;
         loadDag(nodes, dir.file("p.dag"));
         expectNodes(nodes, {c.want});
@@ -127,8 +101,8 @@ TEST(DagFile, ReadsOperandsAsAtolWouldAndNeverOverflows) {
 }
 
 TEST(DagFile, KeepsLineNumbersForEmptyAndUnterminatedLines) {
-    ScratchDir dir;
-    writeAll(dir.file("p.dag"), "i#1#-1\n\nN#1#-1");
+    TempDir dir;
+    writeFile(dir.file("p.dag"), "i#1#-1\n\nN#1#-1");
     dag nodes;
     loadDag(nodes, dir.file("p.dag"));
     ASSERT_EQ(nodes.size(), 3u);
@@ -138,7 +112,7 @@ TEST(DagFile, KeepsLineNumbersForEmptyAndUnterminatedLines) {
 }
 
 TEST(DagFile, LargeFilesRoundTripAcrossReadBlocks) {
-    ScratchDir dir;
+    TempDir dir;
     std::vector<std::string> lines;
     std::vector<Triple> want;
     // Lines of varying length so that many of them straddle the loader's read blocks.

@@ -1,4 +1,5 @@
-// Test helpers shared by the test programs: comparing intervals, and a temporary folder.
+// Test helpers shared by the test programs: comparing intervals (and, through file_testing.h,
+// temporary folders and whole-file reads and writes).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "interval/interval.h"
+#include "support/file_testing.h"
 
 namespace quarvane_testing {
 
@@ -51,30 +53,3 @@ inline void expectSameInterval(const interval& actual, const interval& expected,
 }
 
 using quarvane_testing::sameInterval;
-
-// A fresh temporary folder, removed with everything in it when the struct goes.
-struct TempDir {
-    std::filesystem::path path;
-
-    TempDir() {
-        static std::atomic<unsigned> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            path = base / ("quarvane-test-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(stamp) + "-" + std::to_string(counter++));
-            std::error_code error;
-            if (std::filesystem::create_directory(path, error)) return;
-        }
-        ADD_FAILURE() << "cannot create a temporary folder under " << base;
-    }
-    ~TempDir() {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // The path of a file name inside the folder, as a string.
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
