@@ -56,37 +56,39 @@ void QtCanvas::fitPicture()
     picture = grown;
 }
 
-void QtCanvas::rectangle(int x1, int y1, int x2, int y2)
+QRect QtCanvas::clippedArea(int x1, int y1, int x2, int y2)
 {
     fitPicture();
-    QImage& picture = image_->Picture();
+    const QImage& picture = image_->Picture();
     const int left = clampTo(std::min(x1, x2), picture.width());
     const int right = clampTo(std::max(x1, x2), picture.width());
     const int top = clampTo(std::min(y1, y2), picture.height());
     const int bottom = clampTo(std::max(y1, y2), picture.height());
-    if (right <= left || bottom <= top) return;
-    QPainter p(&picture);
-    // Columns left .. right - 1 and rows top .. bottom - 1; the pen draws the outermost ones.
-    p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), brush_);
+    if (right <= left || bottom <= top) return QRect();
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void QtCanvas::rectangle(int x1, int y1, int x2, int y2)
+{
+    const QRect area = clippedArea(x1, y1, x2, y2);
+    if (area.isEmpty()) return;
+    QPainter p(&image_->Picture());
+    // The pen draws the outermost columns and rows of the area.
+    p.fillRect(area, brush_);
     p.setPen(QPen(pen_, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(left, top, right - 1 - left, bottom - 1 - top);
+    p.drawRect(area.left(), area.top(), area.width() - 1, area.height() - 1);
 }
 
 void QtCanvas::ellipse(int x1, int y1, int x2, int y2)
 {
-    fitPicture();
-    QImage& picture = image_->Picture();
-    const int left = clampTo(std::min(x1, x2), picture.width());
-    const int right = clampTo(std::max(x1, x2), picture.width());
-    const int top = clampTo(std::min(y1, y2), picture.height());
-    const int bottom = clampTo(std::max(y1, y2), picture.height());
-    if (right <= left || bottom <= top) return;
-    QPainter p(&picture);
+    const QRect area = clippedArea(x1, y1, x2, y2);
+    if (area.isEmpty()) return;
+    QPainter p(&image_->Picture());
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(pen_, 1));
     p.setBrush(brush_);
-    p.drawEllipse(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    p.drawEllipse(area);
 }
 
 int QtCanvas::clientWidth() const { return image_->ClientWidth(); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 
 #include "display/canvas.h"
 
@@ -35,6 +36,9 @@ public:
 private:
     QColor toQColor(colour c) const;
     void fitPicture();   // the picture follows the control's size, even while it is hidden
+    // Columns and rows from the lower to the higher coordinate, the higher ones excluded, cut to
+    // the picture; an empty rectangle when nothing of it is inside.
+    QRect clippedArea(int x1, int y1, int x2, int y2);
 
     TImage* image_;
     bool owns_;
