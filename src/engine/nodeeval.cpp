@@ -20,116 +20,6 @@ bool isBinary(char code) {
     }
 }
 
-// The sum, difference, product and power projections, inline and with the direction fixed at
-// compile time: they are most of the nodes of a problem. Each gives bit for bit what
-// sumProjection, differenceProjection, productProjection and powerProjection of the interval
-// layer give (the engine tests compare them); a point operand stands for a value known to the
-// point tolerance.
-inline interval widened(const interval& v) { return inflate(v, POINT_TOL); }
-
-// The bounds of a non-empty interval as the two-bound constructor orders them. Used only where
-// neither bound can be NaN, so the constructor's NaN guards are left out.
-inline interval ordered(double a, double b) {
-    interval r;
-    r.lo = a < b ? a : b;
-    r.hi = a < b ? b : a;
-    r.empty = false;
-    return r;
-}
-
-// intersect(x, y), with the tests in the order that costs least; the result is the same, since
-// bounds of non-empty intervals are never NaN and an empty operand defeats the point rule.
-inline interval meet(const interval& x, const interval& y) {
-    if (x.empty || y.empty) return interval();
-    if (x.lo == x.hi && y.lo == y.hi && std::fabs(x.lo - y.lo) < POINT_TOL)
-        return ordered(std::min(x.lo, y.lo), std::max(x.hi, y.hi));
-    if (x.lo > y.hi || y.lo > x.hi) return interval();
-    return ordered(std::max(x.lo, y.lo), std::min(x.hi, y.hi));
-}
-
-template <int Direction>
-inline void sumStep(interval& y, interval& x1, interval& x2) {
-    if (!isPoint(x1) && !isPoint(x2)) {
-        if constexpr (Direction > 0) {
-            y = meet(y, x1 + x2);
-        } else {
-            x1 = meet(x1, y - x2);
-            x2 = meet(x2, y - x1);
-        }
-    } else if constexpr (Direction > 0) {
-        y = meet(y, widened(x1 + x2));
-    } else if (!isPoint(x2)) {
-        x2 = meet(x2, y - widened(x1));
-    } else {
-        x1 = meet(x1, y - widened(x2));
-    }
-}
-
-template <int Direction>
-inline void differenceStep(interval& y, interval& x1, interval& x2) {
-    if (!isPoint(x1) && !isPoint(x2)) {
-        if constexpr (Direction > 0) {
-            y = meet(y, x1 - x2);
-        } else {
-            x1 = meet(x1, y + x2);
-            x2 = meet(x2, x1 - y);
-        }
-    } else if constexpr (Direction > 0) {
-        y = meet(y, widened(x1 - x2));
-    } else if (isPoint(x2)) {
-        x1 = meet(x1, y + widened(x2));
-    } else {
-        x2 = meet(x2, widened(x1) - y);
-    }
-}
-
-template <int Direction>
-inline void productStep(interval& y, interval& x1, interval& x2) {
-    if (isPoint(x1) || isPoint(x2)) {
-        if constexpr (Direction > 0) y = meet(y, widened(x1 * x2));
-        else if (!isPoint(x2)) x2 = meet(x2, y / widened(x1));
-        else x1 = meet(x1, y / widened(x2));
-    } else if constexpr (Direction > 0) {
-        y = meet(y, x1 * x2);
-    } else {
-        // The sign split of the backward product stays with the interval layer.
-        productProjection(y, x1, x2, -1);
-    }
-}
-
-// The power projection for exponents n >= 1, with what the direction does not use left out and
-// the root of y taken once for both signs; the same result as powerProjection. Other exponents
-// go to the interval layer.
-template <int Direction>
-inline void powerStep(interval& y, interval& x, int n) {
-    if (n < 1) {
-        powerProjection(y, x, n, Direction);
-        return;
-    }
-    const interval nonNegative(0.0, INTERVAL_INF), nonPositive(-INTERVAL_INF, 0.0);
-    const interval base = isPoint(x) ? widened(x) : x;
-    interval p = meet(base, nonNegative);
-    interval m = meet(base, nonPositive);
-    const interval d = isPoint(y) ? widened(y) : y;
-    if (p.empty && m.empty) {
-        if constexpr (Direction > 0) y = meet(y, interval());
-        else x = meet(x, interval());
-        return;
-    }
-    const interval rootOfY = interval_detail::rootWide(d, n);
-    interval q, r;
-    if (!p.empty) {
-        p = meet(p, rootOfY);
-        if constexpr (Direction > 0) q = meet(y, interval_detail::powWide(p, n));
-    }
-    if (!m.empty) {
-        m = meet(m, n % 2 != 0 ? rootOfY : -rootOfY);
-        if constexpr (Direction > 0) r = meet(y, interval_detail::powWide(m, n));
-    }
-    if constexpr (Direction > 0) y = meet(y, hull(q, r));
-    else x = meet(x, hull(p, m));
-}
-
 // The body of evaluateNode, on raw storage so that the first pass is one tight loop.
 inline void evaluateOne(const nodedag& nd, interval* values, interval& y, const box& constants,
                         box& inputs, box& outputs) {
@@ -177,38 +67,21 @@ inline void evaluateOne(const nodedag& nd, interval* values, interval& y, const 
 template <int Direction>
 inline void projectOne(const nodedag& nd, interval* values, interval& y, const interval* constants,
                        interval* inputs, interval* outputs) {
-    constexpr bool forward = Direction > 0;
     switch (nd.code) {
-    case 'i': {
-        interval& v = inputs[nd.arg1 - 1];
-        if constexpr (forward) y = meet(y, v);
-        else v = meet(v, y);
-        return;
-    }
+    case 'i': variableProjection<Direction>(y, inputs[nd.arg1 - 1]); return;
     case 'N':
         // A constant narrows its node and is never narrowed itself.
-        if constexpr (forward) y = meet(y, constants[nd.arg1 - 1]);
+        if constexpr (Direction > 0) y = intersect(y, constants[nd.arg1 - 1]);
         return;
-    case 'o': {
-        interval& v = outputs[nd.arg1 - 1];
-        interval& x2 = values[nd.arg2];
-        if constexpr (forward) {
-            v = meet(v, x2);
-            y = meet(y, v);
-        } else {
-            v = meet(v, y);
-            x2 = meet(x2, v);
-        }
-        return;
-    }
+    case 'o': definitionProjection<Direction>(y, outputs[nd.arg1 - 1], values[nd.arg2]); return;
     // x1 and x2 may be the same node (x*x after sharing): the projections take that.
-    case '+': sumStep<Direction>(y, values[nd.arg1], values[nd.arg2]); return;
-    case '-': differenceStep<Direction>(y, values[nd.arg1], values[nd.arg2]); return;
-    case '*': productStep<Direction>(y, values[nd.arg1], values[nd.arg2]); return;
+    case '+': sumProjection<Direction>(y, values[nd.arg1], values[nd.arg2]); return;
+    case '-': differenceProjection<Direction>(y, values[nd.arg1], values[nd.arg2]); return;
+    case '*': productProjection<Direction>(y, values[nd.arg1], values[nd.arg2]); return;
     case '/': quotientProjection(y, values[nd.arg1], values[nd.arg2], Direction); return;
     case 'M': maxProjection(y, values[nd.arg1], values[nd.arg2], Direction); return;
     case 'm': minProjection(y, values[nd.arg1], values[nd.arg2], Direction); return;
-    case '^': powerStep<Direction>(y, values[nd.arg1], nd.arg2); return;
+    case '^': powerProjection<Direction>(y, values[nd.arg1], nd.arg2); return;
     case '2': squareProjection(y, values[nd.arg1], Direction); return;
     case 'S': sineProjection(y, values[nd.arg1], Direction); return;
     case 'C': cosineProjection(y, values[nd.arg1], Direction); return;

@@ -6,12 +6,26 @@
 constexpr interval::interval(double v) : interval(v, v) {}
 
 constexpr interval::interval(double a, double b) : empty(false) {
-    // NaN never compares equal to itself: the lower candidate widens to -oo, the upper to +oo.
-    if (a != a) a = -INTERVAL_INF;
-    if (b != b) b = INTERVAL_INF;
+    // A NaN fails every comparison, so these selects turn a NaN lower candidate into -oo and a NaN
+    // upper one into +oo and keep every other value, signed zeros included. Written this way they
+    // compile to one min or max instruction each, without a branch.
+    a = a > -INTERVAL_INF ? a : -INTERVAL_INF;
+    b = b < INTERVAL_INF ? b : INTERVAL_INF;
     lo = a < b ? a : b;
     hi = a < b ? b : a;
 }
+
+namespace interval_detail {
+// [a, b] ordered as the two-bound constructor orders it (on a tie lo takes b, hi takes a), for
+// candidates that cannot be NaN: bounds of non-empty intervals and their minimum or maximum.
+constexpr interval orderedBounds(double a, double b) {
+    interval r;
+    r.lo = a < b ? a : b;
+    r.hi = a < b ? b : a;
+    r.empty = false;
+    return r;
+}
+}  // namespace interval_detail
 
 namespace interval_detail {
 // Product of two bounds where 0 times an infinity counts as 0.
@@ -73,20 +87,22 @@ inline bool isPoint(const interval& x) { return !x.empty && x.lo == x.hi; }
 inline interval hull(const interval& x, const interval& y) {
     if (x.empty) return y;
     if (y.empty) return x;
-    return interval(std::min(x.lo, y.lo), std::max(x.hi, y.hi));
+    return interval_detail::orderedBounds(std::min(x.lo, y.lo), std::max(x.hi, y.hi));
 }
 
 inline interval intersect(const interval& x, const interval& y) {
-    // Two points closer than the tolerance meet in the short interval between them.
-    if (isPoint(x) && isPoint(y) && std::fabs(x.lo - y.lo) < POINT_TOL) return hull(x, y);
+    // An empty operand is tested first: it is never a point, so the point rule cannot apply.
     if (x.empty || y.empty) return interval();
+    // Two points closer than the tolerance meet in the short interval between them (their hull).
+    if (x.lo == x.hi && y.lo == y.hi && std::fabs(x.lo - y.lo) < POINT_TOL)
+        return interval_detail::orderedBounds(std::min(x.lo, y.lo), std::max(x.hi, y.hi));
     if (x.lo > y.hi || y.lo > x.hi) return interval();
-    return interval(std::max(x.lo, y.lo), std::min(x.hi, y.hi));
+    return interval_detail::orderedBounds(std::max(x.lo, y.lo), std::min(x.hi, y.hi));
 }
 
 inline interval min(const interval& x, const interval& y) {
     if (x.empty || y.empty) return interval();
-    return interval(std::min(x.lo, y.lo), std::min(x.hi, y.hi));
+    return interval_detail::orderedBounds(std::min(x.lo, y.lo), std::min(x.hi, y.hi));
 }
 
 inline interval max(const interval& x, const interval& y) { return -min(-x, -y); }

@@ -100,34 +100,6 @@ void tangentBackward(interval& value, interval& angle) {
     narrow(angle, interval(s, u));
 }
 
-// y = x^n for n >= 1.
-void positivePowerProjection(interval& y, interval& x, long long n, int direction) {
-    interval p = positivePart(x);
-    interval m = negativePart(x);
-    if (isPoint(x)) {
-        p = intersect(widen(x), NON_NEGATIVE);
-        m = intersect(widen(x), NON_POSITIVE);
-    }
-    const interval d = isPoint(y) ? widen(y) : y;
-    interval q;
-    interval r;
-    if (!p.empty) {
-        narrow(p, interval_detail::rootWide(d, n));
-        q = intersect(y, interval_detail::powWide(p, n));
-    }
-    if (!m.empty) {
-        if (n % 2 != 0)
-            narrow(m, interval_detail::rootWide(d, n));
-        else
-            narrow(m, -interval_detail::rootWide(d, n));
-        r = intersect(y, interval_detail::powWide(m, n));
-    }
-    if (direction > 0)
-        narrow(y, hull(q, r));
-    else if (direction < 0)
-        narrow(x, hull(p, m));
-}
-
 }  // namespace
 
 void sineProjection(interval& y, interval& x, int direction) {
@@ -219,65 +191,35 @@ void powerProjection(interval& y, interval& x, int n, int direction) {
         return;
     }
     if (n > 0) {
-        positivePowerProjection(y, x, n, direction);
+        if (direction > 0) interval_detail::positivePowerProjection<+1>(y, x, n);
+        else if (direction < 0) interval_detail::positivePowerProjection<-1>(y, x, n);
         return;
     }
     const long long magnitude = -static_cast<long long>(n);
     interval q = interval_detail::powWide(x, magnitude);
     interval one(1.0);
     if (direction > 0) {
-        positivePowerProjection(q, x, magnitude, +1);
+        interval_detail::positivePowerProjection<+1>(q, x, magnitude);
         quotientProjection(y, one, q, +1);
     } else if (direction < 0) {
         quotientProjection(y, one, q, -1);
-        positivePowerProjection(q, x, magnitude, -1);
+        interval_detail::positivePowerProjection<-1>(q, x, magnitude);
     }
 }
 
 void sumProjection(interval& y, interval& x1, interval& x2, int direction) {
-    if (!isPoint(x1) && !isPoint(x2)) {
-        if (direction > 0) {
-            narrow(y, x1 + x2);
-        } else if (direction < 0) {
-            narrow(x1, y - x2);
-            narrow(x2, y - x1);
-        }
-        return;
-    }
-    // A point operand stands for a value known only to the point tolerance.
-    if (direction > 0)
-        narrow(y, widen(x1 + x2));
-    else if (direction < 0 && !isPoint(x2))
-        narrow(x2, y - widen(x1));
-    else if (direction < 0)
-        narrow(x1, y - widen(x2));
+    if (direction > 0) sumProjection<+1>(y, x1, x2);
+    else if (direction < 0) sumProjection<-1>(y, x1, x2);
 }
 
 void differenceProjection(interval& y, interval& x1, interval& x2, int direction) {
-    if (!isPoint(x1) && !isPoint(x2)) {
-        if (direction > 0) {
-            narrow(y, x1 - x2);
-        } else if (direction < 0) {
-            narrow(x1, y + x2);
-            narrow(x2, x1 - y);
-        }
-        return;
-    }
-    if (direction > 0)
-        narrow(y, widen(x1 - x2));
-    else if (direction < 0 && isPoint(x2))
-        narrow(x1, y + widen(x2));
-    else if (direction < 0)
-        narrow(x2, widen(x1) - y);
+    if (direction > 0) differenceProjection<+1>(y, x1, x2);
+    else if (direction < 0) differenceProjection<-1>(y, x1, x2);
 }
-
-namespace {
-
-double mulBound(double a, double b) { return interval_detail::mulBound(a, b); }
 
 // Backward product for a y that keeps away from 0: only operands of matching signs (y > 0) or
 // opposite signs (y < 0) can reach it, and each such pair of parts is cut against y's bound.
-void productSignSplit(const interval& y, interval& x1, interval& x2) {
+void interval_detail::productSignSplit(const interval& y, interval& x1, interval& x2) {
     interval am = negativePart(x1);
     interval ap = positivePart(x1);
     interval bm = negativePart(x2);
@@ -315,25 +257,9 @@ void productSignSplit(const interval& y, interval& x1, interval& x2) {
     narrow(x1, hull(ap, am));
 }
 
-}  // namespace
-
 void productProjection(interval& y, interval& x1, interval& x2, int direction) {
-    if (isPoint(x1) || isPoint(x2)) {
-        if (direction > 0)
-            narrow(y, widen(x1 * x2));
-        else if (direction < 0 && !isPoint(x2))
-            narrow(x2, y / widen(x1));
-        else if (direction < 0)
-            narrow(x1, y / widen(x2));
-        return;
-    }
-    if (direction > 0) {
-        narrow(y, x1 * x2);
-    } else if (direction < 0) {
-        if (!containsNear(0.0, y)) productSignSplit(y, x1, x2);
-        narrow(x1, y / x2);
-        narrow(x2, y / x1);
-    }
+    if (direction > 0) productProjection<+1>(y, x1, x2);
+    else if (direction < 0) productProjection<-1>(y, x1, x2);
 }
 
 void quotientProjection(interval& y, interval& x1, interval& x2, int direction) {

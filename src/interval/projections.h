@@ -36,3 +36,16 @@ void productProjection(interval& y, interval& x1, interval& x2, int direction);
 void quotientProjection(interval& y, interval& x1, interval& x2, int direction);
 void minProjection(interval& y, interval& x1, interval& x2, int direction);
 void maxProjection(interval& y, interval& x1, interval& x2, int direction);
+
+// The same steps with the direction fixed at compile time (+1 or -1), inline, for the sweeps:
+// sum, difference, product, integer power, and the leaves. Bodies in projections_inl.h.
+template <int Direction> void sumProjection(interval& y, interval& x1, interval& x2);
+template <int Direction> void differenceProjection(interval& y, interval& x1, interval& x2);
+template <int Direction> void productProjection(interval& y, interval& x1, interval& x2);
+template <int Direction> void powerProjection(interval& y, interval& x, int n);
+// y = v for a node whose value is a variable's (or a constant's) v.
+template <int Direction> void variableProjection(interval& y, interval& v);
+// y = v = x for a node y of a variable v defined by the expression x.
+template <int Direction> void definitionProjection(interval& y, interval& v, interval& x);
+
+#include "interval/projections_inl.h"

@@ -172,8 +172,8 @@ TEST(NodeEval, UnaryCodesKeepEverySampledSolution) {
     }
 }
 
-// Bit for bit, so that signed zeros count: the engine's own sum, difference and product steps
-// must give what the interval layer's projections give.
+// Bit for bit, so that signed zeros count: each node must give exactly what the interval layer's
+// projection of its code gives, through whichever form (fixed direction or not) the engine uses.
 ::testing::AssertionResult sameBits(const interval& a, const interval& b) {
     if (a.empty && b.empty) return ::testing::AssertionSuccess();
     if (a.empty == b.empty && std::memcmp(&a.lo, &b.lo, sizeof(double)) == 0 &&

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 
 #include "interval/elementary.h"
 #include "support/interval_testing.h"
@@ -270,6 +274,197 @@ TEST(RestrictDomain, Codes) {
     interval other(0.5, 3.5);
     restrictDomain('+', other);
     expectSameInterval(other, interval(0.5, 3.5));
+}
+
+// The projections written out plainly, step by step from their definitions, with a two-bound
+// constructor and an intersection that test everything with branches. The inline forms of the
+// interval layer take shortcuts (selects instead of branches, tests reordered, work a direction
+// does not use left out); they must give these bits exactly, signed zeros included.
+namespace plain {
+
+interval make(double a, double b) {
+    if (std::isnan(a)) a = -INF;
+    if (std::isnan(b)) b = INF;
+    interval r;
+    r.empty = false;
+    r.lo = a < b ? a : b;
+    r.hi = a < b ? b : a;
+    return r;
+}
+bool point(const interval& x) { return !x.empty && x.lo == x.hi; }
+interval join(const interval& x, const interval& y) {
+    if (x.empty) return y;
+    if (y.empty) return x;
+    return make(std::min(x.lo, y.lo), std::max(x.hi, y.hi));
+}
+interval meet(const interval& x, const interval& y) {
+    if (point(x) && point(y) && std::fabs(x.lo - y.lo) < POINT_TOL) return join(x, y);
+    if (x.empty || y.empty) return interval();
+    if (x.lo > y.hi || y.lo > x.hi) return interval();
+    return make(std::max(x.lo, y.lo), std::min(x.hi, y.hi));
+}
+interval neg(const interval& x) { return x.empty ? interval() : make(-x.hi, -x.lo); }
+interval add(const interval& x, const interval& y) {
+    return x.empty || y.empty ? interval() : make(x.lo + y.lo, x.hi + y.hi);
+}
+interval sub(const interval& x, const interval& y) { return add(x, neg(y)); }
+interval widen(const interval& x) {
+    interval r = make(x.lo - POINT_TOL, x.hi + POINT_TOL);
+    r.empty = x.empty;
+    return r;
+}
+double mul(double a, double b) { return a == 0 || b == 0 ? 0.0 : a * b; }
+interval times(const interval& x, const interval& y) {
+    if (x.empty || y.empty) return interval();
+    // Every product of bounds; their extremes are the two the sign table picks.
+    const double c[] = {mul(x.lo, y.lo), mul(x.lo, y.hi), mul(x.hi, y.lo), mul(x.hi, y.hi)};
+    return make(*std::min_element(c, c + 4), *std::max_element(c, c + 4));
+}
+
+void sum(int d, interval& y, interval& x1, interval& x2) {
+    if (!point(x1) && !point(x2)) {
+        if (d > 0) y = meet(y, add(x1, x2));
+        if (d < 0) x1 = meet(x1, sub(y, x2)), x2 = meet(x2, sub(y, x1));
+    } else if (d > 0) {
+        y = meet(y, widen(add(x1, x2)));
+    } else if (!point(x2)) {
+        x2 = meet(x2, sub(y, widen(x1)));
+    } else {
+        x1 = meet(x1, sub(y, widen(x2)));
+    }
+}
+void difference(int d, interval& y, interval& x1, interval& x2) {
+    if (!point(x1) && !point(x2)) {
+        if (d > 0) y = meet(y, sub(x1, x2));
+        if (d < 0) x1 = meet(x1, add(y, x2)), x2 = meet(x2, sub(x1, y));
+    } else if (d > 0) {
+        y = meet(y, widen(sub(x1, x2)));
+    } else if (point(x2)) {
+        x1 = meet(x1, add(y, widen(x2)));
+    } else {
+        x2 = meet(x2, sub(widen(x1), y));
+    }
+}
+// y = x^n, n >= 1, computing both parts in full whatever the direction.
+void power(int d, interval& y, interval& x, int n) {
+    const interval nonNegative = make(0, INF), nonPositive = make(-INF, 0);
+    interval p = meet(x, nonNegative), m = meet(x, nonPositive);
+    if (point(x)) p = meet(widen(x), nonNegative), m = meet(widen(x), nonPositive);
+    const interval dy = point(y) ? widen(y) : y;
+    interval q, r;
+    if (!p.empty) {
+        p = meet(p, root(dy, n));
+        q = meet(y, pow(p, n));
+    }
+    if (!m.empty) {
+        m = meet(m, n % 2 != 0 ? root(dy, n) : neg(root(dy, n)));
+        r = meet(y, pow(m, n));
+    }
+    if (d > 0) y = meet(y, join(q, r));
+    if (d < 0) x = meet(x, join(p, m));
+}
+
+}  // namespace plain
+
+// Bit for bit; the bounds of an empty interval mean nothing.
+::testing::AssertionResult sameBits(const interval& got, const interval& want) {
+    auto bits = [](double v) {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    if (got.empty == want.empty &&
+        (got.empty || (bits(got.lo) == bits(want.lo) && bits(got.hi) == bits(want.hi))))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got << ", expected " << want;
+}
+
+// Intervals of every kind: empty, points (signed zeros and infinities too), finite,
+// half-infinite, whole, and ranges of random doubles.
+interval anyInterval(std::mt19937& random) {
+    const double bounds[] = {-INF, -3, -1, -0.0, 0.0, 1e-8, 0.5, 1, 2.5, INF};
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::uniform_real_distribution<double> number(-4, 4);
+    switch (std::uniform_int_distribution<int>(0, 4)(random)) {
+    case 0: return interval();
+    case 1: return interval(bounds[pick(random)]);
+    case 2: return interval(number(random), number(random));
+    case 3: {
+        // Two points within the point tolerance of each other come out of here often.
+        const double v = bounds[pick(random)];
+        return interval(v, v + (pick(random) < 5 ? 0.0 : 5e-8));
+    }
+    default: return interval(bounds[pick(random)], bounds[pick(random)]);
+    }
+}
+
+TEST(InlineProjection, SameBitsAsThePlainSteps) {
+    std::mt19937 random(424242);
+    for (int round = 0; round < 20000; ++round) {
+        const interval y0 = anyInterval(random), a0 = anyInterval(random), b0 = anyInterval(random);
+        for (const bool aliased : {false, true}) {
+            for (const int d : {+1, -1}) {
+                SCOPED_TRACE(::testing::Message() << "y " << y0 << " x1 " << a0 << " x2 " << b0
+                                                  << (aliased ? " aliased" : "") << " d " << d);
+                auto check = [&](auto inlineStep, auto plainStep) {
+                    interval y = y0, x1 = a0, x2 = b0, wy = y0, w1 = a0, w2 = b0;
+                    inlineStep(y, x1, aliased ? x1 : x2);
+                    plainStep(wy, w1, aliased ? w1 : w2);
+                    ASSERT_TRUE(sameBits(y, wy));
+                    ASSERT_TRUE(sameBits(x1, w1));
+                    ASSERT_TRUE(sameBits(x2, w2));
+                };
+                if (d > 0) {
+                    check(sumProjection<+1>, [](auto& y, auto& p, auto& q) { plain::sum(+1, y, p, q); });
+                    check(differenceProjection<+1>,
+                          [](auto& y, auto& p, auto& q) { plain::difference(+1, y, p, q); });
+                } else {
+                    check(sumProjection<-1>, [](auto& y, auto& p, auto& q) { plain::sum(-1, y, p, q); });
+                    check(differenceProjection<-1>,
+                          [](auto& y, auto& p, auto& q) { plain::difference(-1, y, p, q); });
+                }
+                // The run-time forms are the same steps.
+                check([d](auto& y, auto& p, auto& q) { sumProjection(y, p, q, d); },
+                      [d](auto& y, auto& p, auto& q) { plain::sum(d, y, p, q); });
+                check([d](auto& y, auto& p, auto& q) { differenceProjection(y, p, q, d); },
+                      [d](auto& y, auto& p, auto& q) { plain::difference(d, y, p, q); });
+            }
+        }
+        for (const int n : {1, 2, 3, 4, 7}) {
+            for (const int d : {+1, -1}) {
+                interval y = y0, x = a0, wy = y0, wx = a0;
+                if (d > 0) powerProjection<+1>(y, x, n);
+                else powerProjection<-1>(y, x, n);
+                plain::power(d, wy, wx, n);
+                ASSERT_TRUE(sameBits(y, wy)) << "power " << n << " d " << d << " y " << y0 << " x " << a0;
+                ASSERT_TRUE(sameBits(x, wx)) << "power " << n << " d " << d << " y " << y0 << " x " << a0;
+            }
+        }
+        // The elementary operations the steps are made of.
+        ASSERT_TRUE(sameBits(intersect(a0, b0), plain::meet(a0, b0)));
+        ASSERT_TRUE(sameBits(hull(a0, b0), plain::join(a0, b0)));
+        ASSERT_TRUE(sameBits(a0 + b0, plain::add(a0, b0)));
+        ASSERT_TRUE(sameBits(a0 - b0, plain::sub(a0, b0)));
+        ASSERT_TRUE(sameBits(a0 * b0, plain::times(a0, b0))) << a0 << " * " << b0;
+        ASSERT_TRUE(sameBits(inflate(a0, POINT_TOL), plain::widen(a0)));
+    }
+}
+
+// The product forward, and backward with its sign split, against the run-time form: both
+// directions, aliased operands, every kind of interval.
+TEST(InlineProjection, ProductMatchesItsRunTimeForm) {
+    std::mt19937 random(77);
+    for (int round = 0; round < 20000; ++round) {
+        const interval y0 = anyInterval(random), a0 = anyInterval(random), b0 = anyInterval(random);
+        for (const int d : {+1, -1}) {
+            interval y = y0, x1 = a0, x2 = b0, wy = y0, w1 = a0, w2 = b0;
+            if (d > 0) productProjection<+1>(y, x1, x2);
+            else productProjection<-1>(y, x1, x2);
+            binaryProjection('*', wy, w1, w2, d);
+            ASSERT_TRUE(sameBits(y, wy) && sameBits(x1, w1) && sameBits(x2, w2))
+                << y0 << " = " << a0 << " * " << b0 << " d " << d;
+        }
+    }
 }
 
 }  // namespace
