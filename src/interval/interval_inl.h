@@ -2,30 +2,53 @@
 #pragma once
 
 #include <algorithm>
-
-constexpr interval::interval(double v) : interval(v, v) {}
-
-constexpr interval::interval(double a, double b) : empty(false) {
-    // A NaN fails every comparison, so these selects turn a NaN lower candidate into -oo and a NaN
-    // upper one into +oo and keep every other value, signed zeros included. Written this way they
-    // compile to one min or max instruction each, without a branch.
-    a = a > -INTERVAL_INF ? a : -INTERVAL_INF;
-    b = b < INTERVAL_INF ? b : INTERVAL_INF;
-    lo = a < b ? a : b;
-    hi = a < b ? b : a;
-}
+#include <type_traits>
 
 namespace interval_detail {
+// a < b ? a : b and a > b ? a : b, exactly so: on a tie or a NaN the second argument comes out.
+// These are the semantics of the x86-64 minimum and maximum instructions (minsd, maxsd), used
+// there so that each select is one instruction and never a branch; compilers left to themselves
+// turn these selects into branches.
+constexpr double lessOf(double a, double b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (!std::is_constant_evaluated()) {
+        __asm__("minsd %1, %0" : "+x"(a) : "x"(b));
+        return a;
+    }
+#endif
+    return a < b ? a : b;
+}
+constexpr double greaterOf(double a, double b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (!std::is_constant_evaluated()) {
+        __asm__("maxsd %1, %0" : "+x"(a) : "x"(b));
+        return a;
+    }
+#endif
+    return a > b ? a : b;
+}
+
 // [a, b] ordered as the two-bound constructor orders it (on a tie lo takes b, hi takes a), for
 // candidates that cannot be NaN: bounds of non-empty intervals and their minimum or maximum.
 constexpr interval orderedBounds(double a, double b) {
     interval r;
-    r.lo = a < b ? a : b;
-    r.hi = a < b ? b : a;
+    r.lo = lessOf(a, b);     // a < b ? a : b
+    r.hi = greaterOf(b, a);  // a < b ? b : a
     r.empty = false;
     return r;
 }
 }  // namespace interval_detail
+
+constexpr interval::interval(double v) : interval(v, v) {}
+
+constexpr interval::interval(double a, double b) : empty(false) {
+    // A NaN fails every comparison, so the first select turns a NaN lower candidate into -oo and
+    // the second a NaN upper one into +oo; every other value stays, signed zeros included.
+    a = interval_detail::greaterOf(a, -INTERVAL_INF);
+    b = interval_detail::lessOf(b, INTERVAL_INF);
+    lo = interval_detail::lessOf(a, b);
+    hi = interval_detail::greaterOf(b, a);
+}
 
 namespace interval_detail {
 // Product of two bounds where 0 times an infinity counts as 0.
@@ -84,25 +107,36 @@ inline interval operator/(const interval& x, const interval& y) {
 
 inline bool isPoint(const interval& x) { return !x.empty && x.lo == x.hi; }
 
+// std::min(a, b) is lessOf(b, a) and std::max(a, b) is greaterOf(b, a): on a tie the first bound,
+// x's, is kept.
 inline interval hull(const interval& x, const interval& y) {
+    using namespace interval_detail;
     if (x.empty) return y;
     if (y.empty) return x;
-    return interval_detail::orderedBounds(std::min(x.lo, y.lo), std::max(x.hi, y.hi));
+    return orderedBounds(lessOf(y.lo, x.lo), greaterOf(y.hi, x.hi));
 }
 
 inline interval intersect(const interval& x, const interval& y) {
-    // An empty operand is tested first: it is never a point, so the point rule cannot apply.
+    using namespace interval_detail;
     if (x.empty || y.empty) return interval();
-    // Two points closer than the tolerance meet in the short interval between them (their hull).
-    if (x.lo == x.hi && y.lo == y.hi && std::fabs(x.lo - y.lo) < POINT_TOL)
-        return interval_detail::orderedBounds(std::min(x.lo, y.lo), std::max(x.hi, y.hi));
-    if (x.lo > y.hi || y.lo > x.hi) return interval();
-    return interval_detail::orderedBounds(std::max(x.lo, y.lo), std::min(x.hi, y.hi));
+    const double lo = greaterOf(y.lo, x.lo);
+    const double hi = lessOf(y.hi, x.hi);
+    // With lo <= hi in both operands and no NaN bound, lo > hi exactly when they lie apart.
+    if (lo > hi) {
+        // Two points closer than the tolerance meet in the short interval between them (their
+        // hull). Points that do not lie apart are equal, and then hull and intersection have the
+        // same bits (each select keeps x's bound on a tie), so the rule is tested only here.
+        if (x.lo == x.hi && y.lo == y.hi && std::fabs(x.lo - y.lo) < POINT_TOL)
+            return orderedBounds(lessOf(y.lo, x.lo), greaterOf(y.hi, x.hi));
+        return interval();
+    }
+    return orderedBounds(lo, hi);
 }
 
 inline interval min(const interval& x, const interval& y) {
+    using namespace interval_detail;
     if (x.empty || y.empty) return interval();
-    return interval_detail::orderedBounds(std::min(x.lo, y.lo), std::min(x.hi, y.hi));
+    return orderedBounds(lessOf(y.lo, x.lo), lessOf(y.hi, x.hi));
 }
 
 inline interval max(const interval& x, const interval& y) { return -min(-x, -y); }

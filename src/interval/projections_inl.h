@@ -9,8 +9,14 @@
 
 namespace interval_detail {
 
-// widen(v): a point stands for a value known only to the point tolerance.
-inline interval widened(const interval& v) { return inflate(v, POINT_TOL); }
+// widen(v) = inflate(v, POINT_TOL): a point stands for a value known only to the point
+// tolerance. No bound is NaN, empty or not, so neither candidate can be: the constructor's NaN
+// guards would change nothing and are left out.
+inline interval widened(const interval& v) {
+    interval r = orderedBounds(v.lo - POINT_TOL, v.hi + POINT_TOL);
+    r.empty = v.empty;
+    return r;
+}
 
 // The backward product's narrowing by the signs of the operands, for a y that keeps away from 0
 // (containsNear(0, y) false). Out of line: it is long and needed only then.
