@@ -62,7 +62,8 @@ inline interval operator+(const interval& x, const interval& y) {
 
 inline interval operator-(const interval& x) {
     if (x.empty) return interval();
-    return interval(-x.hi, -x.lo);
+    // The bounds of x are not NaN, so neither are these: only the ordering of a tie is needed.
+    return interval_detail::orderedBounds(-x.hi, -x.lo);
 }
 
 inline interval operator-(const interval& x, const interval& y) { return x + (-y); }
@@ -105,7 +106,8 @@ inline interval operator/(const interval& x, const interval& y) {
     return interval(-INTERVAL_INF, INTERVAL_INF);
 }
 
-inline bool isPoint(const interval& x) { return !x.empty && x.lo == x.hi; }
+// lo == hi, tested as !(lo < hi): the same for lo <= hi without NaN, and one branch fewer.
+inline bool isPoint(const interval& x) { return !x.empty && !(x.lo < x.hi); }
 
 // std::min(a, b) is lessOf(b, a) and std::max(a, b) is greaterOf(b, a): on a tie the first bound,
 // x's, is kept.
