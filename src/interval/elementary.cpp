@@ -20,10 +20,18 @@ bool periodCount(double v, double p, std::int32_t& k) {
 // Strictly inside z.
 bool strictlyInside(double c, const interval& z) { return z.lo < c && c < z.hi; }
 
+// pow(v, e) for an exponent e > 0. A zero base needs no call: pow(+-0, e) is +-0 when e is an odd
+// integer and +0 for any other e > 0 (IEC 60559, kept by the C library), so the result is the
+// same. Zero bounds are common: the parts of an operand cut at 0 start or end there.
+double powPositive(double v, double e, bool oddInteger) {
+    if (v == 0) return oddInteger ? v : 0.0;
+    return std::pow(v, e);
+}
+
 // x^|n| for a non-empty x, with n taken as a double so that no integer negation can overflow.
 interval powMagnitude(const interval& x, double n, bool odd) {
-    if (odd) return interval(std::pow(x.lo, n), std::pow(x.hi, n));
-    if (x.lo >= 0 || x.hi <= 0) return interval(std::pow(x.lo, n), std::pow(x.hi, n));
+    if (odd || x.lo >= 0 || x.hi <= 0)
+        return interval(powPositive(x.lo, n, odd), powPositive(x.hi, n, odd));
     return interval(0.0, std::pow(std::max(std::fabs(x.lo), std::fabs(x.hi)), n));
 }
 
@@ -126,14 +134,17 @@ interval interval_detail::rootWide(const interval& x, long long n) {
     if (x.empty) return interval();
     if (n < 1) return interval(-INF, INF);
     const double e = 1.0 / static_cast<double>(n);
+    // e is an odd integer only for n = 1 (e = 1); any other root has a fractional exponent.
+    const bool oddInteger = n == 1;
+    const auto rootOf = [e, oddInteger](double v) { return powPositive(v, e, oddInteger); };
     if (n % 2 != 0) {
-        if (x.lo > 0) return interval(std::pow(x.lo, e), std::pow(x.hi, e));
-        if (x.hi < 0) return interval(-std::pow(std::fabs(x.lo), e), -std::pow(std::fabs(x.hi), e));
-        return interval(-std::pow(std::fabs(x.lo), e), std::pow(x.hi, e));
+        if (x.lo > 0) return interval(rootOf(x.lo), rootOf(x.hi));
+        if (x.hi < 0) return interval(-rootOf(std::fabs(x.lo)), -rootOf(std::fabs(x.hi)));
+        return interval(-rootOf(std::fabs(x.lo)), rootOf(x.hi));
     }
-    if (x.lo >= 0) return interval(std::pow(x.lo, e), std::pow(x.hi, e));
+    if (x.lo >= 0) return interval(rootOf(x.lo), rootOf(x.hi));
     if (x.hi < 0) return interval();
-    return interval(0.0, std::pow(x.hi, e));
+    return interval(0.0, rootOf(x.hi));
 }
 
 void toInteger(interval& x) {

@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "support/interval_testing.h"
@@ -133,6 +135,42 @@ TEST(Elementary, Restrictions) {
         interval boolean = c.x;
         toBoolean(boolean);
         EXPECT_TRUE(sameInterval(boolean, c.boolean, 0));
+    }
+}
+
+// Powers and roots give the library's own bits for every bound, signed zeros included: the
+// library's pow formed each bound, written out here as the plain formulas.
+TEST(Elementary, PowerAndRootBoundsAreTheLibrarys) {
+    auto bits = [](double v) {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    auto expectBits = [&](const interval& got, double lo, double hi) {
+        ASSERT_FALSE(got.empty);
+        const interval want(lo, hi);
+        EXPECT_EQ(bits(got.lo), bits(want.lo)) << got.lo << " vs " << want.lo;
+        EXPECT_EQ(bits(got.hi), bits(want.hi)) << got.hi << " vs " << want.hi;
+    };
+    const interval cases[] = {interval(0.0),  interval(-0.0),       interval(0.0, 2.5),
+                              interval(-0.0, 2.5), interval(-2.5, -0.0), interval(-2.5, 0.0),
+                              interval(0.3, 0.7), interval(-0.7, -0.3), interval(1.0, INF)};
+    for (const interval& x : cases) {
+        for (int n = 1; n <= 9; ++n) {
+            SCOPED_TRACE(::testing::Message() << "[" << x.lo << ", " << x.hi << "] n " << n);
+            const double p = n, e = 1.0 / n;
+            if (n % 2 != 0 || x.lo >= 0 || x.hi <= 0)
+                expectBits(pow(x, n), std::pow(x.lo, p), std::pow(x.hi, p));
+            if (n % 2 != 0 && x.lo > 0) {
+                expectBits(root(x, n), std::pow(x.lo, e), std::pow(x.hi, e));
+            } else if (n % 2 != 0 && x.hi < 0) {
+                expectBits(root(x, n), -std::pow(std::fabs(x.lo), e), -std::pow(std::fabs(x.hi), e));
+            } else if (n % 2 != 0) {
+                expectBits(root(x, n), -std::pow(std::fabs(x.lo), e), std::pow(x.hi, e));
+            } else if (x.lo >= 0) {
+                expectBits(root(x, n), std::pow(x.lo, e), std::pow(x.hi, e));
+            }
+        }
     }
 }
 
