@@ -167,6 +167,8 @@ inline interval inflate(const interval& x, double d) {
 }
 
 inline bool containsNear(double v, const interval& x) {
-    const interval wide = inflate(x, NEAR_TOL);
-    return !wide.empty && wide.lo <= v && v <= wide.hi;
+    // inflate(x, NEAR_TOL): no bound is NaN, so the widened ones are not either.
+    if (x.empty) return false;
+    const interval wide = interval_detail::orderedBounds(x.lo - NEAR_TOL, x.hi + NEAR_TOL);
+    return wide.lo <= v && v <= wide.hi;
 }

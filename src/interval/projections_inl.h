@@ -18,6 +18,28 @@ inline interval widened(const interval& v) {
     return r;
 }
 
+// x + y and x - y for operands that are not points (empty ones give the empty interval). Neither
+// operand then has a lower bound of +oo or an upper bound of -oo, so no bound sum is NaN; and the
+// bound sums are ordered, equal only when they have the same bits (a -0 lower sum needs two -0
+// lower bounds and then the upper sum is above 0). The two-bound constructor would change
+// nothing, and is left out.
+inline interval sumOfNonPoints(const interval& x, const interval& y) {
+    if (x.empty || y.empty) return interval();
+    interval r;
+    r.lo = x.lo + y.lo;
+    r.hi = x.hi + y.hi;
+    r.empty = false;
+    return r;
+}
+inline interval differenceOfNonPoints(const interval& x, const interval& y) {
+    if (x.empty || y.empty) return interval();
+    interval r;
+    r.lo = x.lo - y.hi;
+    r.hi = x.hi - y.lo;
+    r.empty = false;
+    return r;
+}
+
 // The backward product's narrowing by the signs of the operands, for a y that keeps away from 0
 // (containsNear(0, y) false). Out of line: it is long and needed only then.
 void productSignSplit(const interval& y, interval& x1, interval& x2);
@@ -61,7 +83,7 @@ inline void sumProjection(interval& y, interval& x1, interval& x2) {
     using interval_detail::widened;
     if (!isPoint(x1) && !isPoint(x2)) {
         if constexpr (Direction > 0) {
-            y = intersect(y, x1 + x2);
+            y = intersect(y, interval_detail::sumOfNonPoints(x1, x2));
         } else {
             x1 = intersect(x1, y - x2);
             x2 = intersect(x2, y - x1);
@@ -81,7 +103,7 @@ inline void differenceProjection(interval& y, interval& x1, interval& x2) {
     using interval_detail::widened;
     if (!isPoint(x1) && !isPoint(x2)) {
         if constexpr (Direction > 0) {
-            y = intersect(y, x1 - x2);
+            y = intersect(y, interval_detail::differenceOfNonPoints(x1, x2));
         } else {
             x1 = intersect(x1, y + x2);
             x2 = intersect(x2, x1 - y);
