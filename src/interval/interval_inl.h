@@ -70,23 +70,26 @@ inline interval operator-(const interval& x, const interval& y) { return x + (-y
 
 inline interval operator*(const interval& x, const interval& y) {
     using interval_detail::mulBound;
+    // mulBound is never NaN (0 times an infinity is 0), so only the ordering of the constructor
+    // is needed.
+    using interval_detail::orderedBounds;
     if (x.empty || y.empty) return interval();
     // Only the two products that can be extreme are formed, chosen by the signs of the bounds.
     if (x.lo >= 0) {
-        if (y.lo >= 0) return interval(mulBound(x.lo, y.lo), mulBound(x.hi, y.hi));
-        if (y.hi > 0) return interval(mulBound(x.hi, y.lo), mulBound(x.hi, y.hi));
-        return interval(mulBound(x.hi, y.lo), mulBound(x.lo, y.hi));
+        if (y.lo >= 0) return orderedBounds(mulBound(x.lo, y.lo), mulBound(x.hi, y.hi));
+        if (y.hi > 0) return orderedBounds(mulBound(x.hi, y.lo), mulBound(x.hi, y.hi));
+        return orderedBounds(mulBound(x.hi, y.lo), mulBound(x.lo, y.hi));
     }
     if (x.hi > 0) {
-        if (y.lo >= 0) return interval(mulBound(x.lo, y.hi), mulBound(x.hi, y.hi));
+        if (y.lo >= 0) return orderedBounds(mulBound(x.lo, y.hi), mulBound(x.hi, y.hi));
         if (y.hi > 0)
-            return interval(std::min(mulBound(x.lo, y.hi), mulBound(x.hi, y.lo)),
-                            std::max(mulBound(x.lo, y.lo), mulBound(x.hi, y.hi)));
-        return interval(mulBound(x.hi, y.lo), mulBound(x.lo, y.lo));
+            return orderedBounds(std::min(mulBound(x.lo, y.hi), mulBound(x.hi, y.lo)),
+                                 std::max(mulBound(x.lo, y.lo), mulBound(x.hi, y.hi)));
+        return orderedBounds(mulBound(x.hi, y.lo), mulBound(x.lo, y.lo));
     }
-    if (y.lo >= 0) return interval(mulBound(x.lo, y.hi), mulBound(x.hi, y.lo));
-    if (y.hi > 0) return interval(mulBound(x.lo, y.hi), mulBound(x.lo, y.lo));
-    return interval(mulBound(x.hi, y.hi), mulBound(x.lo, y.lo));
+    if (y.lo >= 0) return orderedBounds(mulBound(x.lo, y.hi), mulBound(x.hi, y.lo));
+    if (y.hi > 0) return orderedBounds(mulBound(x.lo, y.hi), mulBound(x.lo, y.lo));
+    return orderedBounds(mulBound(x.hi, y.hi), mulBound(x.lo, y.lo));
 }
 
 inline interval operator/(const interval& x, const interval& y) {
