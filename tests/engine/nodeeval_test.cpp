@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -542,6 +543,50 @@ TEST(Sweeps, SampledSolutionStaysInTheContractedBox) {
     }
     // The property must not hold vacuously: many of these problems do narrow the box.
     EXPECT_GT(contracted, 40);
+}
+
+// A full sweep carries the roots of its power steps from the forward to the backward sweep:
+// that must not change a bit of what the two sweeps give when run on their own, on DAGs full of
+// shared powers, over sweeps that keep narrowing and sweeps at the fixed point.
+TEST(Sweeps, FullSweepIsForwardThenBackwardBitForBit) {
+    const auto bits = [](const interval& x) {
+        std::uint64_t lo = 0, hi = 0;
+        std::memcpy(&lo, &x.lo, sizeof lo);
+        std::memcpy(&hi, &x.hi, sizeof hi);
+        return x.empty ? std::string("empty") : std::to_string(lo) + " " + std::to_string(hi);
+    };
+    Sampler s(917);
+    for (int round = 0; round < 300; ++round) {
+        const double a = s.number(-2, 2), b = s.number(-2, 2);
+        RandomDag r = randomDag(s, a, b, 4 + round % 16);
+        const int top = static_cast<int>(r.nodes.size()) - 1;
+        // Powers of the top node and of an input, so that every DAG has some.
+        r.nodes.push_back({'^', top, 2});
+        r.nodes.push_back({'^', 0, 3});
+        r.nodes.push_back({'+', top + 1, top + 2});
+        r.nodes.push_back({'o', 1, top + 3});
+        Problem whole;
+        whole.nodes = r.nodes;
+        whole.constants = makeBox({interval(0.5)});
+        whole.inputs = makeBox({interval(-2, 2), interval(-2, 2)});
+        whole.outputs = makeBox({interval(s.number(-1, 0), s.number(0, 3))});
+        whole.freshValues();
+        Problem split = whole;
+        sweepData w = whole.data();
+        sweepData t = split.data();
+        ASSERT_TRUE(dagFits(measureDag(whole.nodes), w));
+        for (int sweep = 0; sweep < 6; ++sweep) {
+            fullSweep(w);
+            forwardSweep(t);
+            backwardSweep(t);
+            SCOPED_TRACE("round " + std::to_string(round) + " sweep " + std::to_string(sweep));
+            for (std::size_t k = 0; k < whole.values.size(); ++k)
+                ASSERT_EQ(bits(whole.values[k]), bits(split.values[k])) << "node " << k;
+            for (int c = 1; c <= 2; ++c)
+                ASSERT_EQ(bits(whole.inputs.item(c)), bits(split.inputs.item(c)));
+            ASSERT_EQ(bits(whole.outputs.item(1)), bits(split.outputs.item(1)));
+        }
+    }
 }
 
 TEST(Sweeps, OrderAndDirectionOfEachSweep) {
