@@ -64,13 +64,9 @@ inline void evaluateOne(const nodedag& nd, interval* values, interval& y, const 
 // The body of projectNode for one direction, fixed at compile time so that the sweeps carry no
 // test of it. Box components are read through raw pointers (component k at [k - 1]), taken once
 // per sweep.
-// In a full sweep, `memos` carries the roots of the power nodes from the forward sweep to the
-// backward one: the forward sweep appends one entry per '^' node in increasing node order, the
-// backward sweep meets the same nodes in the opposite order and takes them off the end.
 template <int Direction>
 inline void projectOne(const nodedag& nd, interval* values, interval& y, const interval* constants,
-                       interval* inputs, interval* outputs,
-                       std::vector<rootMemo>* memos = nullptr) {
+                       interval* inputs, interval* outputs) {
     switch (nd.code) {
     case 'i': variableProjection<Direction>(y, inputs[nd.arg1 - 1]); return;
     case 'N':
@@ -85,19 +81,7 @@ inline void projectOne(const nodedag& nd, interval* values, interval& y, const i
     case '/': quotientProjection(y, values[nd.arg1], values[nd.arg2], Direction); return;
     case 'M': maxProjection(y, values[nd.arg1], values[nd.arg2], Direction); return;
     case 'm': minProjection(y, values[nd.arg1], values[nd.arg2], Direction); return;
-    case '^': {
-        rootMemo* memo = nullptr;
-        if constexpr (Direction > 0) {
-            if (memos != nullptr) memo = &memos->emplace_back();
-        } else if (memos != nullptr && !memos->empty()) {
-            memo = &memos->back();
-        }
-        powerProjection<Direction>(y, values[nd.arg1], nd.arg2, memo);
-        if constexpr (Direction < 0) {
-            if (memo != nullptr) memos->pop_back();
-        }
-        return;
-    }
+    case '^': powerProjection<Direction>(y, values[nd.arg1], nd.arg2); return;
     case '2': squareProjection(y, values[nd.arg1], Direction); return;
     case 'S': sineProjection(y, values[nd.arg1], Direction); return;
     case 'C': cosineProjection(y, values[nd.arg1], Direction); return;
@@ -142,37 +126,26 @@ void firstPassSweep(sweepData& data) {
         evaluateOne(nodes[k], values, values[k], data.constants, data.inputs, data.outputs);
 }
 
-namespace {
-
-void forwardNodes(sweepData& data, std::vector<rootMemo>* memos) {
+void forwardSweep(sweepData& data) {
     const nodedag* nodes = data.nodes.data();
     interval* values = data.values.data();
     const boxBases b(data);
     const std::size_t n = data.nodes.size();
     for (std::size_t k = 0; k < n; ++k)
-        projectOne<+1>(nodes[k], values, values[k], b.constants, b.inputs, b.outputs, memos);
+        projectOne<+1>(nodes[k], values, values[k], b.constants, b.inputs, b.outputs);
 }
 
-void backwardNodes(sweepData& data, std::vector<rootMemo>* memos) {
+void backwardSweep(sweepData& data) {
     const nodedag* nodes = data.nodes.data();
     interval* values = data.values.data();
     const boxBases b(data);
     for (std::size_t k = data.nodes.size(); k-- > 0;)
-        projectOne<-1>(nodes[k], values, values[k], b.constants, b.inputs, b.outputs, memos);
+        projectOne<-1>(nodes[k], values, values[k], b.constants, b.inputs, b.outputs);
 }
 
-}  // namespace
-
-void forwardSweep(sweepData& data) { forwardNodes(data, nullptr); }
-
-void backwardSweep(sweepData& data) { backwardNodes(data, nullptr); }
-
 void fullSweep(sweepData& data) {
-    // Kept per thread so that its storage is reused from one sweep to the next.
-    thread_local std::vector<rootMemo> memos;
-    memos.clear();
-    forwardNodes(data, &memos);
-    backwardNodes(data, &memos);
+    forwardSweep(data);
+    backwardSweep(data);
 }
 
 dagExtent measureDag(const dag& nodes) {

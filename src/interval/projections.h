@@ -42,17 +42,7 @@ void maxProjection(interval& y, interval& x1, interval& x2, int direction);
 template <int Direction> void sumProjection(interval& y, interval& x1, interval& x2);
 template <int Direction> void differenceProjection(interval& y, interval& x1, interval& x2);
 template <int Direction> void productProjection(interval& y, interval& x1, interval& x2);
-// The root a power step takes of its node's value, kept from a forward step for the backward
-// step of the same node in the same full sweep (see positivePowerProjection).
-struct rootMemo {
-    interval from;        // the interval the root was taken of
-    interval root;        // its n-th root, as rootWide gives it
-    bool valid = false;   // set by a forward step that took the root
-};
-// memo, when given, is written by a forward step and read by a backward one; results are the
-// same with or without it.
-template <int Direction> void powerProjection(interval& y, interval& x, int n,
-                                             rootMemo* memo = nullptr);
+template <int Direction> void powerProjection(interval& y, interval& x, int n);
 // y = v for a node whose value is a variable's (or a constant's) v.
 template <int Direction> void variableProjection(interval& y, interval& v);
 // y = v = x for a node y of a variable v defined by the expression x.

@@ -5,8 +5,6 @@
 // projections.cpp dispatch to these, so every caller gets the same bits.
 #pragma once
 
-#include <cstring>
-
 #include "interval/elementary.h"
 
 namespace interval_detail {
@@ -46,22 +44,11 @@ inline interval differenceOfNonPoints(const interval& x, const interval& y) {
 // (containsNear(0, y) false). Out of line: it is long and needed only then.
 void productSignSplit(const interval& y, interval& x1, interval& x2);
 
-// Same bounds and the same empty flag, bit for bit (so -0 and +0 differ).
-inline bool sameBits(const interval& a, const interval& b) {
-    return std::memcmp(&a.lo, &b.lo, sizeof a.lo) == 0 &&
-           std::memcmp(&a.hi, &b.hi, sizeof a.hi) == 0 && a.empty == b.empty;
-}
-
 // y = x^n for n >= 1. x's non-negative and non-positive parts (of widen(x) for a point x) are cut
 // to the n-th root of y (of widen(y) for a point y), taken once for both; forward, y is cut to
 // the hull of the powers of those parts, backward x to the hull of the parts.
-// The root is a pure function of the interval it is taken of and n. A forward step records it in
-// memo; a backward step of the same node whose interval has the same bits takes it from there
-// instead of calling the power function again (in a sweep near its fixed point, nothing moved in
-// between). The result is the same bits either way.
 template <int Direction>
-inline void positivePowerProjection(interval& y, interval& x, long long n,
-                                    rootMemo* memo = nullptr) {
+inline void positivePowerProjection(interval& y, interval& x, long long n) {
     const interval nonNegative(0.0, INTERVAL_INF);
     const interval nonPositive(-INTERVAL_INF, 0.0);
     const interval base = isPoint(x) ? widened(x) : x;
@@ -74,19 +61,7 @@ inline void positivePowerProjection(interval& y, interval& x, long long n,
         return;
     }
     const interval d = isPoint(y) ? widened(y) : y;
-    interval rootOfY;
-    if constexpr (Direction > 0) {
-        rootOfY = rootWide(d, n);
-        if (memo != nullptr) {
-            memo->from = d;
-            memo->root = rootOfY;
-            memo->valid = true;
-        }
-    } else if (memo != nullptr && memo->valid && sameBits(memo->from, d)) {
-        rootOfY = memo->root;
-    } else {
-        rootOfY = rootWide(d, n);
-    }
+    const interval rootOfY = rootWide(d, n);
     interval q;
     interval r;
     if (!p.empty) {
@@ -160,9 +135,9 @@ inline void productProjection(interval& y, interval& x1, interval& x2) {
 
 // Exponents from 1 up are done here; 0 and the negative ones by the run-time form.
 template <int Direction>
-inline void powerProjection(interval& y, interval& x, int n, rootMemo* memo) {
+inline void powerProjection(interval& y, interval& x, int n) {
     if (n >= 1)
-        interval_detail::positivePowerProjection<Direction>(y, x, n, memo);
+        interval_detail::positivePowerProjection<Direction>(y, x, n);
     else
         powerProjection(y, x, n, Direction);
 }

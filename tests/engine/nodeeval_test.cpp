@@ -545,9 +545,9 @@ TEST(Sweeps, SampledSolutionStaysInTheContractedBox) {
     EXPECT_GT(contracted, 40);
 }
 
-// A full sweep carries the roots of its power steps from the forward to the backward sweep:
-// that must not change a bit of what the two sweeps give when run on their own, on DAGs full of
-// shared powers, over sweeps that keep narrowing and sweeps at the fixed point.
+// A full sweep gives, bit for bit, what its forward and backward sweeps give when run on their
+// own, on DAGs with shared operands and powers, over sweeps that keep narrowing and sweeps at
+// the fixed point.
 TEST(Sweeps, FullSweepIsForwardThenBackwardBitForBit) {
     const auto bits = [](const interval& x) {
         std::uint64_t lo = 0, hi = 0;

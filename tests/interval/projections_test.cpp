@@ -450,31 +450,6 @@ TEST(InlineProjection, SameBitsAsThePlainSteps) {
     }
 }
 
-// A backward power step handed the root its forward step recorded gives the bits it gives
-// without it: when the node value is still the one the root was taken of (the memo is used) and
-// when it has moved since (it must not be).
-TEST(InlineProjection, PowerRootMemoChangesNoBit) {
-    std::mt19937 random(5150);
-    for (int round = 0; round < 20000; ++round) {
-        const interval y0 = anyInterval(random), a0 = anyInterval(random), other = anyInterval(random);
-        for (const int n : {1, 2, 3, 4}) {
-            rootMemo memo;
-            interval y = y0, x = a0;
-            powerProjection<+1>(y, x, n, &memo);
-            interval wy = y0, wx = a0;
-            powerProjection<+1>(wy, wx, n);
-            ASSERT_TRUE(sameBits(y, wy) && sameBits(x, wx));
-            for (const interval& later : {y, y0, other}) {
-                interval by = later, bx = x, cy = later, cx = x;
-                powerProjection<-1>(by, bx, n, &memo);
-                powerProjection<-1>(cy, cx, n);
-                ASSERT_TRUE(sameBits(by, cy) && sameBits(bx, cx))
-                    << "power " << n << " y " << y0 << " x " << a0 << " later " << later;
-            }
-        }
-    }
-}
-
 // The product forward, and backward with its sign split, against the run-time form: both
 // directions, aliased operands, every kind of interval.
 TEST(InlineProjection, ProductMatchesItsRunTimeForm) {
