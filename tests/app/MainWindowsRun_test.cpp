@@ -148,14 +148,14 @@ struct RunTest : ::testing::Test {
     }
 
     bool shown(const QWidget* w) const { return platform::visible(w); }
+    // A few controls of the editing state: the lists, their buttons and the run button.
+    std::vector<const QWidget*> editingControls() const {
+        return {form->ListBoxVariables, form->ListBoxConstraints, form->BitBtnSaisieVar,
+                form->SpeedButtonPasteCtr, form->Bevel1, form->BitBtnRun};
+    }
     // The editing state: the lists and their buttons, the run button, no drawing.
     void expectEditing() const {
-        for (const QWidget* w : {static_cast<const QWidget*>(form->ListBoxVariables),
-                                 static_cast<const QWidget*>(form->ListBoxConstraints),
-                                 static_cast<const QWidget*>(form->BitBtnSaisieVar),
-                                 static_cast<const QWidget*>(form->SpeedButtonPasteCtr),
-                                 static_cast<const QWidget*>(form->Bevel1),
-                                 static_cast<const QWidget*>(form->BitBtnRun)})
+        for (const QWidget* w : editingControls())
             EXPECT_TRUE(shown(w)) << w->objectName().toStdString();
         EXPECT_TRUE(form->ChangeFont1->isVisible());
         EXPECT_FALSE(shown(form->BitBtnRetourSaisie));
@@ -166,12 +166,7 @@ struct RunTest : ::testing::Test {
     }
     // The display state: a drawing in place of the editing controls, back to edit offered.
     void expectDisplaying() const {
-        for (const QWidget* w : {static_cast<const QWidget*>(form->ListBoxVariables),
-                                 static_cast<const QWidget*>(form->ListBoxConstraints),
-                                 static_cast<const QWidget*>(form->BitBtnSaisieVar),
-                                 static_cast<const QWidget*>(form->SpeedButtonPasteCtr),
-                                 static_cast<const QWidget*>(form->Bevel1),
-                                 static_cast<const QWidget*>(form->BitBtnRun)})
+        for (const QWidget* w : editingControls())
             EXPECT_FALSE(shown(w)) << w->objectName().toStdString();
         EXPECT_FALSE(form->ChangeFont1->isVisible());
         EXPECT_TRUE(shown(form->BitBtnRetourSaisie));
