@@ -20,6 +20,7 @@
 #include "compile/dagfile.h"
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
+#include "quiet_frontend.h"
 #include "support/file_testing.h"
 
 namespace {
@@ -55,18 +56,8 @@ int countCode(const Lines& lines, char code) {
         std::count_if(lines.begin(), lines.end(), [code](const std::string& l) { return l[0] == code; }));
 }
 
-// Every test starts from a front end as at program start, with its diagnostics silenced.
-class TreeToDag : public ::testing::Test {
+class TreeToDag : public QuietFrontEnd {
 protected:
-    void SetUp() override {
-        frontEnd.reset();
-        setDiagnosticsStream(nullptr);
-    }
-    void TearDown() override {
-        frontEnd.reset();
-        setDiagnosticsStream(stdout);
-    }
-
     // The first two stages of a contractor on the problem text; true on failure.
     bool compile(const std::string& problem) {
         std::ofstream(base + "csp", std::ios::binary) << problem;

@@ -20,6 +20,7 @@
 
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
+#include "quiet_frontend.h"
 #include "support/file_testing.h"
 
 namespace {
@@ -33,18 +34,8 @@ void expectInterval(const interval& got, const interval& want) {
     EXPECT_EQ(got.hi, want.hi);
 }
 
-// Every test starts from a front end as at program start, with its diagnostics silenced.
-class CompileDriver : public ::testing::Test {
+class CompileDriver : public QuietFrontEnd {
 protected:
-    void SetUp() override {
-        frontEnd.reset();
-        setDiagnosticsStream(nullptr);
-    }
-    void TearDown() override {
-        frontEnd.reset();
-        setDiagnosticsStream(stdout);
-    }
-
     // Writes the problem as base + "csp" and compiles it.
     bool compile(const std::string& problem) {
         writeFile(base + "csp", problem);

@@ -20,6 +20,7 @@
 
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
+#include "quiet_frontend.h"
 #include "support/file_testing.h"
 
 namespace fs = std::filesystem;
@@ -50,13 +51,8 @@ std::string problemText(const std::vector<std::string>& variables,
     return text + "End\r\n";
 }
 
-class ContractorTest : public ::testing::Test {
+class ContractorTest : public QuietFrontEnd {
 protected:
-    void SetUp() override {
-        frontEnd.reset();
-        setDiagnosticsStream(nullptr);
-    }
-    void TearDown() override { setDiagnosticsStream(stdout); }
     TempDir dir;
 };
 

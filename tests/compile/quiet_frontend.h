@@ -1,0 +1,22 @@
+// Fixture base for the compile tests: each test starts and ends with the front end as at program
+// start, its diagnostics silenced while the test runs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "frontend/Flexbisontotree.h"
+#include "frontend/flex_bison.h"
+
+class QuietFrontEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frontEnd.reset();
+        setDiagnosticsStream(nullptr);
+    }
+    void TearDown() override {
+        frontEnd.reset();
+        setDiagnosticsStream(stdout);
+    }
+};
