@@ -8,6 +8,7 @@
 #include "frontend/Flexbisontotree.h"
 #include "quarvane_version.h"
 #include "runs/contractionrun.h"
+#include "runs/headlessrun.h"
 
 namespace {
 
