@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "compile/problemoptions.h"
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
 
@@ -55,6 +56,7 @@ bool compileProblem(const std::string& baseName, std::string& message) {
     if (std::FILE* problem = std::fopen(problemPath.c_str(), "r")) {
         restartScanner(problem);
         parse();
+        if (!frontEnd.errorFlag) checkProblemOptions();
         // Leave the scanner on an empty text rather than on a closed file.
         scanString("");
         std::fclose(problem);

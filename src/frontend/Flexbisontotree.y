@@ -163,7 +163,7 @@ list_section
 var_list
     : VARLIST ENDLINE                           { countUp(frontEnd.lineCount, 1); }
     | var_list ENDLINE                          { countUp(frontEnd.lineCount, 1); }
-    | var_list IDENT                            { frontEnd.addListEntry(frontEnd.identifiers.lookup(*$2.text)); }
+    | var_list IDENT                            { frontEnd.addListEntry(frontEnd.identifiers.lookup(*$2.text), *$2.text); }
     | var_list ';'
     ;
 

@@ -17,12 +17,12 @@ int Flex_Bison::lookupOrCreate(std::string_view name, bool useSectionKind) {
     return position;
 }
 
-void Flex_Bison::addListEntry(int position) {
-    options.push_back(Option_Tools{position, -1.0, listKind});
+void Flex_Bison::addListEntry(int position, std::string_view name) {
+    options.push_back(Option_Tools{position, -1.0, listKind, std::string(name), lineCount});
 }
 
 void Flex_Bison::addEpsilon(double value) {
-    epsilons.push_back(Option_Tools{-1, value, epsilonKind});
+    epsilons.push_back(Option_Tools{-1, value, epsilonKind, std::string(), lineCount + 1});
 }
 
 void Flex_Bison::clearTables() {

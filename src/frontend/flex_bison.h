@@ -22,6 +22,8 @@ struct Option_Tools {
     int IndiceVar = -1;                   // position of the named variable, -1 if none
     double Value = -1.0;                  // epsilon value, -1.0 for a list entry
     int TypeOptions = 0;                  // listKind (1..3) or epsilonKind (1..3)
+    std::string Name;                     // the name as written in the list; empty for an epsilon
+    int Line = -1;                        // line of the name or of the epsilon value, counted as lineCount
 };
 
 // One node of a parse tree; nodes refer to each other by position in Flex_Bison::trees.
@@ -55,10 +57,11 @@ public:
     // useSectionKind is false) if the name is new. An existing variable is left untouched.
     int lookupOrCreate(std::string_view name, bool useSectionKind);
 
-    // Appends the variable-list entry {position, -1.0, listKind} to `options`.
-    void addListEntry(int position);
+    // Appends the variable-list entry {position, -1.0, listKind, name, lineCount} to `options`.
+    void addListEntry(int position, std::string_view name = {});
 
-    // Appends the epsilon entry {-1, value, epsilonKind} to `epsilons`.
+    // Appends the epsilon entry {-1, value, epsilonKind, "", lineCount + 1} to `epsilons`: the
+    // value stands on the line after its header, which lineCount still names.
     void addEpsilon(double value);
 
     // Empties variables, trees, literals and identifiers; everything else stays.
