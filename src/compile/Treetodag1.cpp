@@ -94,13 +94,21 @@ constexpr int CONSUMED = -2;
 class conversion {
 public:
     conversion(std::deque<Variable>& variableTable, std::deque<NodeTree>& treeTable,
-               std::vector<std::string>& dagLines, std::FILE* outputDomains)
-        : variables(variableTable), trees(treeTable), lines(dagLines), outFile(outputDomains) {}
+               std::vector<std::string>& dagLines, std::FILE* outputDomains,
+               std::vector<int>* nodeLineList)
+        : variables(variableTable), trees(treeTable), lines(dagLines), outFile(outputDomains),
+          nodeLines(nodeLineList) {}
 
     void run() {
+        if (nodeLines != nullptr) {
+            nodeLines->clear();
+            treeLines = constraintLines();
+        }
         seedQueue();
         while (head < queue.size()) {
             const int n = queue[head++];
+            // Every node a step creates belongs to the constraint of the tree node it processes.
+            if (nodeLines != nullptr) currentLine = treeLines[static_cast<std::size_t>(n)];
             step(n);
         }
         queue.clear();
@@ -136,6 +144,7 @@ private:
         line += '#';
         appendNumber(line, b);
         lines.push_back(std::move(line));
+        if (nodeLines != nullptr) nodeLines->push_back(currentLine);
         if (leafOf != nullptr) leafOf->Node = n;
         return n;
     }
@@ -196,6 +205,7 @@ private:
             NodeTree& node = trees[static_cast<std::size_t>(t)];
             if (node.Code != 'N') continue;
             ++c;
+            if (nodeLines != nullptr) currentLine = treeLines[static_cast<std::size_t>(t)];
             node.Indice = emitNode('N', c, -1);
             queue.push_back(t);
         }
@@ -390,24 +400,28 @@ private:
     std::vector<int> queue;               // first in, first out: entries before `head` are done
     std::size_t head = 0;
     int outputCount = 0;                  // output variables so far, declared and generated
+    std::vector<int>* nodeLines;          // when asked for: the constraint line of each new node
+    std::vector<int> treeLines;           // the constraint line of every tree node, when asked for
+    int currentLine = -1;                 // line of the constraint being converted; -1 for seeds
 };
 
 }  // namespace
 
 void treeToDag(const std::string& baseName, std::deque<Variable>& variables,
-               std::deque<NodeTree>& trees, std::vector<std::string>& lines) {
+               std::deque<NodeTree>& trees, std::vector<std::string>& lines,
+               std::vector<int>* nodeLines) {
     std::FILE* out = std::fopen((baseName + "out").c_str(), "a");
-    conversion(variables, trees, lines, out).run();
+    conversion(variables, trees, lines, out, nodeLines).run();
     if (out != nullptr) std::fclose(out);
 }
 
-bool buildDag(const std::string& baseName, std::string& message) {
+bool buildDag(const std::string& baseName, std::string& message, std::vector<int>* nodeLines) {
     if (frontEnd.errorFlag) {
         message = frontEnd.errorText;
         return true;
     }
     std::vector<std::string> lines;
-    treeToDag(baseName, frontEnd.variables, frontEnd.trees, lines);
+    treeToDag(baseName, frontEnd.variables, frontEnd.trees, lines, nodeLines);
     writeDagFile(baseName + "dag", lines);
     message = frontEnd.errorText;
     return frontEnd.errorFlag;

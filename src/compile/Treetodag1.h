@@ -9,12 +9,17 @@
 // Does nothing but copy the message when the front end already reports an error.
 // Residual variables are appended to baseName + "out". Unconverted tree nodes are reported as
 // warnings in the front end's message and set its error flag (the DAG file is still written).
-// `message` receives the front end's message; returns true on failure.
-bool buildDag(const std::string& baseName, std::string& message);
+// `message` receives the front end's message; returns true on failure. `nodeLines`, when given,
+// receives what treeToDag records there.
+bool buildDag(const std::string& baseName, std::string& message,
+              std::vector<int>* nodeLines = nullptr);
 
 // Fills `lines` with one "code#arg1#arg2" line per DAG node, node number = position.
 // Reads and updates `variables` (Used, Node; residual variables appended) and `trees` (Indice).
 // Equal nodes, also across constraints and with swapped operands of + * max min, are shared.
 // Warnings for unconverted nodes go to the front end's message and error flag.
+// `nodeLines`, when given, gets one entry per DAG line: the line (the Mark of its root, 0-based)
+// of the constraint whose conversion created the node, -1 for input leaves.
 void treeToDag(const std::string& baseName, std::deque<Variable>& variables,
-               std::deque<NodeTree>& trees, std::vector<std::string>& lines);
+               std::deque<NodeTree>& trees, std::vector<std::string>& lines,
+               std::vector<int>* nodeLines = nullptr);

@@ -96,6 +96,24 @@ bool compileProblem(const std::string& baseName, std::string& message) {
     return frontEnd.errorFlag;
 }
 
+void declareAuxiliariesAsOutputs(const std::string& baseName) {
+    int outputCount = 0;
+    for (const Variable& v : frontEnd.variables)
+        if (v.TypeVar == 2) ++outputCount;
+    std::string lines;
+    for (Variable& v : frontEnd.variables) {
+        if (v.TypeVar != 3) continue;
+        v.TypeVar = 2;
+        v.BoxIndex = ++outputCount;
+        lines += v.NameVar + " in " + domainText(v.Interval) + "\n";
+    }
+    if (lines.empty()) return;
+    if (std::FILE* out = std::fopen((baseName + "out").c_str(), "a")) {
+        std::fwrite(lines.data(), 1, lines.size(), out);
+        std::fclose(out);
+    }
+}
+
 bool readDomainFile(const std::string& path, box& result, std::vector<std::string>& names,
                     std::string& message) {
     names.push_back("notaparameter");

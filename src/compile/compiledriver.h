@@ -12,6 +12,13 @@
 // `message` receives the front end's accumulated message; returns true on failure.
 bool compileProblem(const std::string& baseName, std::string& message);
 
+// Turns every auxiliary variable (first met in a constraint) into an output variable of domain
+// [-oo, +oo], numbered after the declared outputs, and appends its line to baseName + "out".
+// Call it between compileProblem and buildDag: the conversion then gives a constraint that
+// defines such a variable an output leaf of its own instead of making the variable an alias of
+// its expression, so that every converted constraint has a root. The constraints mean the same.
+void declareAuxiliariesAsOutputs(const std::string& baseName);
+
 // Reads a domain file back, one declaration per line: `result` gets one component per line,
 // `names` gets "notaparameter" and then the name declared on each line (entry k names
 // component k). A line that is not a declaration still gives a component [-oo, +oo] and an

@@ -43,11 +43,15 @@ void writeComponents(std::ostream& out, const box& b, const std::vector<std::str
 
 }  // namespace
 
-contractor::contractor(const std::string& path) : baseName(path) {
+contractor::contractor(const std::string& path, const compileOptions& options) : baseName(path) {
     if (hasProblemExtension(baseName)) baseName.resize(baseName.size() - 3);
 
     std::string message;
-    if (!compileProblem(baseName, message) && !buildDag(baseName, message)) {
+    bool failed = compileProblem(baseName, message);
+    if (!failed && options.auxiliariesAsOutputs) declareAuxiliariesAsOutputs(baseName);
+    if (!failed)
+        failed = buildDag(baseName, message, options.recordConstraintLines ? &nodeLines : nullptr);
+    if (!failed) {
         const std::string dagPath = baseName + "dag";
         loadDag(nodes, dagPath);
         readConstants(baseName + "cst", constants, message);
@@ -60,6 +64,7 @@ contractor::contractor(const std::string& path) : baseName(path) {
             constants = box();
         }
     }
+    if (nodes.empty()) nodeLines.clear();
     compileMessage = message;
 }
 

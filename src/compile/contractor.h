@@ -8,6 +8,15 @@
 #include "compile/dagfile.h"
 #include "interval/box.h"
 
+// What a compilation keeps besides the DAG, for explaining a contraction. Both off by default.
+struct compileOptions {
+    // Fills contractor::nodeLines.
+    bool recordConstraintLines = false;
+    // Auxiliary variables become output variables of domain [-oo, +oo], so that every converted
+    // constraint has a root of its own in the DAG (see declareAuxiliariesAsOutputs).
+    bool auxiliariesAsOutputs = false;
+};
+
 // Built from the path of a problem file: the constructor compiles it (problem text -> domain
 // and literal files -> DAG file -> `nodes` and `constants`); the destructor empties the front
 // end and deletes the intermediate files. The input and output boxes belong to the caller.
@@ -29,9 +38,13 @@ public:
     std::ofstream logStream;
     // Empty when every stage succeeded; otherwise the message of the stage that failed.
     std::string compileMessage;
+    // Entry k: the line of the constraint whose conversion created node k, as the parser counts
+    // it (0-based, the Mark of the constraint's root); -1 for input leaves. Empty unless the
+    // options asked for it, or when compilation failed.
+    std::vector<int> nodeLines;
 
     // Compiles baseName + "csp". Throws nothing of its own; failures end up in compileMessage.
-    explicit contractor(const std::string& path);
+    explicit contractor(const std::string& path, const compileOptions& options = compileOptions());
     // Empties the front end's tables and deletes baseName + "in", "out", "dag", "cst", "log1",
     // "log2", "log3". The problem file and the solution file stay.
     ~contractor();

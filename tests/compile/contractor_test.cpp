@@ -346,3 +346,47 @@ TEST_F(ContractorTest, KnownSolutionStaysInTheContractedBox) {
 }
 
 }  // namespace
+
+// The explanation options: each node knows the line of the constraint that created it, and with
+// auxiliaries as outputs every constraint gets a root while the contraction gives the same box.
+TEST_F(ContractorTest, ExplanationOptionsRecordLinesAndKeepTheResult) {
+    // Line 0 is the input header, lines 1-2 the inputs, 3-4 the empty output section and the
+    // constraint header; the constraints stand on lines 5, 6 and 7 (0-based).
+    const std::string text = problemText({"x in [0,10]", "y in [0,10]"},
+                                         {"z = x * y", "z + y = 3", "x - y in [0, 1]"});
+    writeFile(dir.path / "p.csp", text);
+    box plainInputs, plainOutputs;
+    {
+        contractor plain(dir.file("p.csp"));
+        ASSERT_EQ(plain.compileMessage, "");
+        EXPECT_TRUE(plain.nodeLines.empty());
+        (void)plain.loadDomains(plainInputs, plainOutputs);
+        plain.contractToFixpoint(plainInputs, plainOutputs, 1e-9);
+    }
+    for (const bool auxiliaries : {false, true}) {
+        SCOPED_TRACE(auxiliaries ? "auxiliaries as outputs" : "aliases");
+        contractor problem(dir.file("p.csp"), compileOptions{true, auxiliaries});
+        ASSERT_EQ(problem.compileMessage, "");
+        ASSERT_EQ(problem.nodeLines.size(), problem.nodes.size());
+        std::vector<int> rootLines;  // the line of every 'o' leaf, in node order
+        for (std::size_t k = 0; k < problem.nodes.size(); ++k) {
+            const nodedag& nd = problem.nodes[k];
+            if (nd.code == 'i') EXPECT_EQ(problem.nodeLines[k], -1);
+            else EXPECT_GE(problem.nodeLines[k], 5);
+            if (nd.code == 'o') rootLines.push_back(problem.nodeLines[k]);
+        }
+        std::sort(rootLines.begin(), rootLines.end());
+        // z's definition has a root only when z is an output; the other two always have one.
+        EXPECT_EQ(rootLines, auxiliaries ? std::vector<int>({5, 6, 7}) : std::vector<int>({6, 7}));
+
+        box inputs, outputs;
+        (void)problem.loadDomains(inputs, outputs);
+        EXPECT_EQ(outputs.size(), auxiliaries ? 3 : 2);
+        problem.contractToFixpoint(inputs, outputs, 1e-9);
+        ASSERT_EQ(inputs.size(), plainInputs.size());
+        for (int k = 1; k <= inputs.size(); ++k) {
+            EXPECT_EQ(inputs.item(k).lo, plainInputs.item(k).lo);
+            EXPECT_EQ(inputs.item(k).hi, plainInputs.item(k).hi);
+        }
+    }
+}
