@@ -1,0 +1,93 @@
+// The sweep schedule's results, bit for bit, on the scalable benchmark problems: a digest of every
+// bound of both boxes and the number of sweeps, against digests recorded from the engine as built
+// before the fixpoint loop got its schedules. A change of any bit of any bound changes a digest.
+#include "compile/contractor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "problems.h"
+#include "quiet_frontend.h"
+#include "support/file_testing.h"
+
+namespace {
+
+// FNV-1a over the empty flag and the bits of the bounds of every component, then the sweeps.
+struct digest {
+    std::uint64_t h = 1469598103934665603ull;
+    void add(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    void add(const box& b) {
+        for (const interval& x : b.items) {
+            const unsigned char e = x.empty ? 1 : 0;
+            add(&e, 1);
+            if (x.empty) continue;   // the bounds of an empty interval mean nothing
+            add(&x.lo, sizeof x.lo);
+            add(&x.hi, sizeof x.hi);
+        }
+    }
+};
+
+std::string hex(std::uint64_t h) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+class FixpointDigestTest : public QuietFrontEnd {
+protected:
+    TempDir dir;
+};
+
+TEST_F(FixpointDigestTest, SweepScheduleGivesTheRecordedBoxes) {
+    struct Case {
+        problemKind kind;
+        int n;
+        double tolerance;
+        const char* want;
+    };
+    const Case cases[] = {
+        {problemKind::broydenBanded, 60, 1e-4, "e0b09aeebab634a1"},
+        {problemKind::broydenTridiagonal, 40, 1e-4, "0bca9bd108bffc5a"},
+        {problemKind::trigonometric, 30, 1e-4, "e71898fc89194e32"},
+        {problemKind::trigonometric, 200, 1e-9, "00dc03b7641751ba"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(problemName(c.kind)) + std::to_string(c.n);
+        SCOPED_TRACE(name);
+        const std::string file = dir.file(name + ".csp");
+        ASSERT_TRUE(writeProblem(file, c.kind, c.n));
+        contractor problem(file);
+        ASSERT_EQ(problem.compileMessage, "");
+        box inputs, outputs;
+        problem.loadDomains(inputs, outputs);
+        const std::int64_t sweeps = problem.contractToFixpoint(inputs, outputs, c.tolerance);
+        digest d;
+        d.add(inputs);
+        d.add(outputs);
+        d.add(&sweeps, sizeof sweeps);
+        EXPECT_EQ(hex(d.h), c.want) << "sweeps " << sweeps;
+    }
+}
+
+// contractOnce restarts from fresh node values at every call, as the runs with a view call it.
+TEST_F(FixpointDigestTest, RepeatedSingleSweepsGiveTheRecordedBoxes) {
+    const std::string file = dir.file("banded30.csp");
+    ASSERT_TRUE(writeProblem(file, problemKind::broydenBanded, 30));
+    contractor problem(file);
+    ASSERT_EQ(problem.compileMessage, "");
+    box inputs, outputs;
+    problem.loadDomains(inputs, outputs);
+    for (int pass = 0; pass < 7; ++pass) problem.contractOnce(inputs, outputs);
+    digest d;
+    d.add(inputs);
+    d.add(outputs);
+    EXPECT_EQ(hex(d.h), "4f702c48f1ff7085");
+}
+
+}  // namespace
