@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,15 +14,13 @@
 #include <vector>
 
 #include "compile/contractor.h"
-#include "engine/nodeeval.h"
+#include "engine/schedule.h"
 #include "frontend/Flexbisontotree.h"
 #include "problems.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const interval WHOLE_LINE(-INTERVAL_INF, INTERVAL_INF);
 
 // One folder for every problem file of this run, removed at exit.
 struct BenchFolder {
@@ -90,28 +89,34 @@ void compileBenchmark(benchmark::State& state, problemKind kind, int n) {
     state.counters["s_per_node"] = perItem(static_cast<double>(nodes));
 }
 
-// Full sweeps in the steady state of a contraction: first pass and backward sweep done, then
-// forward and backward sweeps over the same values, as the fixed-point loop runs them.
+// Full sweeps through the fixpoint loop: pass 0 (first pass and backward sweep) and then
+// SWEEPS full sweeps over the same values, with a tolerance no movement can meet. Pass 0 costs
+// about one full sweep, so the time per sweep is the time over SWEEPS + 1.
+constexpr int SWEEPS = 10;
+
 void sweepBenchmark(benchmark::State& state, problemKind kind, int n) {
     const Compiled& problem = compiled(kind, n);
     if (!problem.message.empty()) {
         state.SkipWithError(problem.message.c_str());
         return;
     }
-    box inputs = problem.inputs, outputs = problem.outputs, firstValues = problem.outputs;
-    std::vector<interval> values(problem.nodes.size(), WHOLE_LINE);
-    sweepData first{problem.nodes, problem.constants, inputs, values, firstValues};
-    firstPassSweep(first);
-    outputs = intersect(outputs, firstValues);
-    sweepData data{problem.nodes, problem.constants, inputs, values, outputs};
-    backwardSweep(data);
+    const contractionProblem engine(problem.nodes, problem.constants);
+    contractionWorkspace workspace(engine);
+    contractionOptions options;
+    options.tolerance = -std::numeric_limits<double>::infinity();
+    options.maxPasses = SWEEPS;
+    box inputs = problem.inputs, outputs = problem.outputs;
     for (auto _ : state) {
-        fullSweep(data);
-        benchmark::DoNotOptimize(values.data());
+        state.PauseTiming();
+        inputs = problem.inputs;
+        outputs = problem.outputs;
+        state.ResumeTiming();
+        workspace.contract(inputs, outputs, options);
+        benchmark::DoNotOptimize(workspace.values().data());
         benchmark::ClobberMemory();
     }
     state.counters["nodes"] = static_cast<double>(problem.nodes.size());
-    state.counters["s_per_node"] = perItem(static_cast<double>(problem.nodes.size()));
+    state.counters["s_per_node"] = perItem(static_cast<double>(problem.nodes.size()) * (SWEEPS + 1));
 }
 
 // A whole contraction to the fixed point with the window's tolerance, boxes reset each time.

@@ -1,13 +1,14 @@
 // Runs sweeps on one scalable problem and prints a digest of every bound they leave:
 //   quarvane-sweep KIND N SWEEPS
-// The preparation is the benchmark's (first pass, output box narrowed, backward sweep), then
-// SWEEPS full sweeps. The digest covers the bits of every node value and box component, so two
+// The fixpoint loop's sweep schedule runs its pass 0 (first pass, output box narrowed, backward
+// sweep), then SWEEPS full sweeps. The digest covers the bits of every node value and box component, so two
 // builds of the engine can be checked to give the same results bit for bit; the tool is also a
 // small, steady workload for instruction counts (callgrind, perf stat).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -16,7 +17,7 @@
 #include <unistd.h>
 
 #include "compile/contractor.h"
-#include "engine/nodeeval.h"
+#include "engine/schedule.h"
 #include "frontend/Flexbisontotree.h"
 #include "problems.h"
 
@@ -72,17 +73,15 @@ int main(int argc, char** argv) {
         } else {
             box inputs, outputs;
             c.loadDomains(inputs, outputs);
-            box firstValues = outputs;
-            std::vector<interval> values(c.nodes.size(),
-                                         interval(-INTERVAL_INF, INTERVAL_INF));
-            sweepData first{c.nodes, c.constants, inputs, values, firstValues};
-            firstPassSweep(first);
-            outputs = intersect(outputs, firstValues);
-            sweepData data{c.nodes, c.constants, inputs, values, outputs};
-            backwardSweep(data);
-            for (long s = 0; s < sweeps; ++s) fullSweep(data);
+            // The fixpoint loop with a tolerance no movement can meet, stopped by its limit.
+            contractionOptions options;
+            options.tolerance = -std::numeric_limits<double>::infinity();
+            options.maxPasses = sweeps;
+            contractionWorkspace workspace(c.engineProblem());
+            workspace.contract(inputs, outputs, options);
+            const std::vector<interval>& values = workspace.values();
             digest d;
-            for (const interval& v : values) d.add(v);
+            for (std::size_t k = 0; k < c.nodes.size(); ++k) d.add(values[k]);
             for (const interval& v : inputs.items) d.add(v);
             for (const interval& v : outputs.items) d.add(v);
             std::printf("nodes %zu digest %016llx\n", c.nodes.size(),

@@ -8,12 +8,9 @@
 
 #include "compile/Treetodag1.h"
 #include "compile/compiledriver.h"
-#include "engine/nodeeval.h"
 #include "frontend/flex_bison.h"
 
 namespace {
-
-const interval WHOLE_LINE(-INTERVAL_INF, INTERVAL_INF);
 
 // ".csp" and ".ctr" (and the mixtures ".cst", ".csr"...) are cut to the dot; case matters.
 bool hasProblemExtension(const std::string& path) {
@@ -25,12 +22,6 @@ bool hasProblemExtension(const std::string& path) {
 bool fileExists(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
-}
-
-// The larger movement of the two boxes; -1 for a box with an empty component.
-double movement(const box& inputsBefore, const box& inputs, const box& outputsBefore,
-                const box& outputs) {
-    return std::max(distance(outputsBefore, outputs), distance(inputsBefore, inputs));
 }
 
 void writeComponents(std::ostream& out, const box& b, const std::vector<std::string>& names) {
@@ -53,15 +44,17 @@ contractor::contractor(const std::string& path, const compileOptions& options) :
         failed = buildDag(baseName, message, options.recordConstraintLines ? &nodeLines : nullptr);
     if (!failed) {
         const std::string dagPath = baseName + "dag";
-        loadDag(nodes, dagPath);
+        const std::string loadMessage = loadDag(nodes, dagPath);
         readConstants(baseName + "cst", constants, message);
         // The DAG file is our own, but a lost file or a line the engine cannot address would
         // otherwise pass for a problem without constraints, or read outside the boxes.
-        const dagExtent extent = measureDag(nodes);
-        if (!fileExists(dagPath) || !extent.wellFormed || extent.constants > constants.size()) {
+        problem = contractionProblem(nodes, constants);
+        if (!loadMessage.empty() || !fileExists(dagPath) || !problem.usable()) {
+            message += loadMessage;
             message += "Internal error: the compiled problem " + dagPath + " cannot be used\n";
             nodes.clear();
             constants = box();
+            problem = contractionProblem();
         }
     }
     if (nodes.empty()) nodeLines.clear();
@@ -85,45 +78,26 @@ std::string contractor::loadDomains(box& inputs, box& outputs) {
 }
 
 void contractor::contractOnce(box& inputs, box& outputs) {
-    values.assign(nodes.size(), WHOLE_LINE);
-    sweepData data{nodes, constants, inputs, values, outputs};
-    // Boxes that do not match the DAG are left as they are rather than read out of range.
-    if (!dagFits(measureDag(nodes), data)) return;
-    fullSweep(data);
+    contractionOptions once;
+    once.firstPass = false;
+    once.maxPasses = 1;
+    (void)workspace.contract(inputs, outputs, once);
 }
 
 std::int64_t contractor::contractToFixpoint(box& inputs, box& outputs, double tolerance,
                                             std::int64_t maxSweeps) {
-    values.assign(nodes.size(), WHOLE_LINE);
+    contractionOptions options;
+    options.tolerance = tolerance;
+    options.maxPasses = maxSweeps;
+    return contractToFixpoint(inputs, outputs, options).passes;
+}
+
+contractionResult contractor::contractToFixpoint(box& inputs, box& outputs,
+                                                 const contractionOptions& options) {
     logStream.open(baseName + "log3", std::ios::out | std::ios::trunc);
-
-    box inputsBefore = inputs;
-    box outputsBefore = outputs;
-    box firstValues = outputs;
-    std::int64_t sweeps = 0;
-
-    sweepData first{nodes, constants, inputs, values, firstValues};
-    if (dagFits(measureDag(nodes), first)) {
-        // Every 'o' leaf overwrites its component of firstValues with its expression's value;
-        // the declared domains are then narrowed by those values.
-        firstPassSweep(first);
-        outputs = intersect(outputs, firstValues);
-        sweepData data{nodes, constants, inputs, values, outputs};
-        backwardSweep(data);
-
-        // Until the end of the first iteration the "before" boxes are the boxes on entry, so
-        // the first two tests measure the change since entry.
-        double d = movement(inputsBefore, inputs, outputsBefore, outputs);
-        while (!inputs.isEmpty() && d > tolerance && (maxSweeps < 0 || sweeps < maxSweeps)) {
-            fullSweep(data);
-            ++sweeps;
-            d = movement(inputsBefore, inputs, outputsBefore, outputs);
-            inputsBefore = inputs;
-            outputsBefore = outputs;
-        }
-    }
+    const contractionResult result = workspace.contract(inputs, outputs, options);
     logStream.close();
-    return sweeps;
+    return result;
 }
 
 void contractor::writeSolution(const box& inputs, const box& outputs) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compile/dagfile.h"
+#include "engine/schedule.h"
 #include "interval/box.h"
 
 // What a compilation keeps besides the DAG, for explaining a contraction. Both off by default.
@@ -67,6 +68,12 @@ public:
     // Returns the number of full sweeps of the loop.
     std::int64_t contractToFixpoint(box& inputs, box& outputs, double tolerance,
                                     std::int64_t maxSweeps = -1);
+    // The same loop with any options (schedule, observer, limits); creates the log file too.
+    contractionResult contractToFixpoint(box& inputs, box& outputs, const contractionOptions& options);
+
+    // The compiled problem as the fixpoint loop runs it, built once with `nodes` and
+    // `constants`: for callers that contract with their own workspaces and options.
+    [[nodiscard]] const contractionProblem& engineProblem() const { return problem; }
 
     // Writes baseName + "sol": a header, "Input Variables", one "name in <interval>" line per
     // input component, "Output Variables", the same for the outputs. Fails silently.
@@ -78,6 +85,7 @@ public:
                          int& firstIndex) const;
 
 private:
-    // Node values of the running contraction; kept here so repeated runs reuse the storage.
-    std::vector<interval> values;
+    contractionProblem problem;
+    // Node values of the contractions run through this contractor, reused from run to run.
+    contractionWorkspace workspace{problem};
 };

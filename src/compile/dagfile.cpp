@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/nodecodes.h"
+
 namespace {
 
 // Reads the decimal text starting at `p` (before `end`) as atol does: blanks, an optional sign,
@@ -64,15 +66,35 @@ void writeDagFile(const std::string& path, const std::vector<std::string>& lines
     std::fclose(out);
 }
 
-void loadDag(dag& nodes, const std::string& path) {
+namespace {
+
+// The message of a line whose code no node has; line numbers count from 1.
+std::string unknownCodeMessage(const std::string& path, std::size_t line, char code) {
+    std::string message = path + ":" + std::to_string(line) + ": ";
+    if (code == 0) return message + "line without a node code\n";
+    const unsigned char c = static_cast<unsigned char>(code);
+    if (c >= 0x20 && c < 0x7f) return message + "unknown node code '" + std::string(1, code) + "'\n";
+    return message + "unknown node code (byte " + std::to_string(c) + ")\n";
+}
+
+}  // namespace
+
+std::string loadDag(dag& nodes, const std::string& path) {
     nodes.clear();
     std::FILE* in = std::fopen(path.c_str(), "r");
-    if (in == nullptr) return;
+    if (in == nullptr) return {};
+    std::string message;
+    const auto append = [&](const char* begin, const char* end) {
+        if (!message.empty()) return;
+        nodes.push_back(parseLine(begin, end));
+        if (findNodeCode(nodes.back().code) == nullptr)
+            message = unknownCodeMessage(path, nodes.size(), nodes.back().code);
+    };
     // The file is read in blocks; a line cut by the end of a block is carried over to the next.
     std::string pending;
     char block[1 << 16];
     size_t got;
-    while ((got = std::fread(block, 1, sizeof block, in)) > 0) {
+    while (message.empty() && (got = std::fread(block, 1, sizeof block, in)) > 0) {
         const char* p = block;
         const char* end = block + got;
         while (p < end) {
@@ -82,15 +104,17 @@ void loadDag(dag& nodes, const std::string& path) {
                 break;
             }
             if (pending.empty()) {
-                nodes.push_back(parseLine(p, nl));
+                append(p, nl);
             } else {
                 pending.append(p, nl);
-                nodes.push_back(parseLine(pending.data(), pending.data() + pending.size()));
+                append(pending.data(), pending.data() + pending.size());
                 pending.clear();
             }
             p = nl + 1;
         }
     }
-    if (!pending.empty()) nodes.push_back(parseLine(pending.data(), pending.data() + pending.size()));
+    if (!pending.empty()) append(pending.data(), pending.data() + pending.size());
     std::fclose(in);
+    if (!message.empty()) nodes.clear();
+    return message;
 }

@@ -1,13 +1,14 @@
-// Evaluation and projection of one DAG node, and the sweeps that apply them to every node.
+// Evaluation and projection of one DAG node on boxes and node values held apart, through the
+// registry of node codes; and the checks that a DAG can be run on given boxes.
 #pragma once
 #include <vector>
 
-#include "compile/dagfile.h"
+#include "engine/dag.h"
 #include "interval/box.h"
 
-// Everything a sweep reads and writes. `nodes` and `constants` belong to the compiled problem,
-// the two boxes to the caller; `values` holds one interval per node (values[k] for node k) and is
-// kept across the sweeps of one contraction. Nothing is inserted or removed here.
+// Everything one node step reads and writes. `nodes` and `constants` belong to the compiled
+// problem, the two boxes to the caller; `values` holds one interval per node (values[k] for
+// node k). Nothing is inserted or removed here.
 struct sweepData {
     const dag& nodes;
     const box& constants;
@@ -27,24 +28,16 @@ void evaluateNode(sweepData& data, int node);
 // narrows its output component both ways. 'c', 'f', 'p' and 't' forward overwrite values[node].
 void projectNode(sweepData& data, int node, int direction);
 
-// evaluateNode on every node in increasing order.
-void firstPassSweep(sweepData& data);
-// projectNode(k, +1) for k = 0, 1, ..., n - 1.
-void forwardSweep(sweepData& data);
-// projectNode(k, -1) for k = n - 1, ..., 0.
-void backwardSweep(sweepData& data);
-// forwardSweep, then backwardSweep.
-void fullSweep(sweepData& data);
-
-// What a DAG needs from its boxes before it can be swept safely.
+// What a DAG needs from its boxes before it can be run safely.
 struct dagExtent {
-    bool wellFormed = true;   // every operand node number is smaller than its user's, and >= 0
+    bool wellFormed = true;   // known codes, every operand node number below its user's and >= 0
     int constants = 0;        // highest constant component an 'N' leaf reads
     int inputs = 0;           // highest input component an 'i' leaf reads
     int outputs = 0;          // highest output component an 'o' leaf reads
 };
 
-// Scans the DAG once. A leaf whose component is below 1 makes it not well formed.
+// Scans the DAG once. A leaf whose component is below 1, or an unknown code, makes it not well
+// formed.
 [[nodiscard]] dagExtent measureDag(const dag& nodes);
 
 // True when the DAG is well formed and every component its leaves name exists in the boxes

@@ -9,6 +9,7 @@
 
 #include "compile/contractor.h"
 #include "display/Repere.h"
+#include "engine/schedule.h"
 #include "display/pixels.h"
 #include "runs/numberformat.h"
 
@@ -21,14 +22,6 @@ constexpr int MARKER_RADIUS = 2;
 std::vector<std::string> namesOf(const contractor& problem)
 {
     return std::vector<std::string>(problem.inputNames.begin(), problem.inputNames.end());
-}
-
-// Largest bound movement of a pass over both boxes (-1 from a box with an empty component).
-double changeOf(const box& previousInputs, const box& inputs, const box& previousOutputs, const box& outputs)
-{
-    const double out = distance(previousOutputs, outputs);
-    const double in = distance(previousInputs, inputs);
-    return out > in ? out : in;
 }
 
 void runWithoutViewMode(runView& view, contractor& problem, box& inputs, box& outputs)
@@ -90,7 +83,7 @@ bool runTwoD(runView& view, contractor& problem, box& inputs, box& outputs, int&
         DrawRepereBox(frame, inputs, colours::yellow, colours::yellow, brushStyle::solid, x, y);
         image.repaint();
         ++passes;
-        change = changeOf(previousInputs, inputs, previousOutputs, outputs);
+        change = boxMovement(previousInputs, inputs, previousOutputs, outputs);
         previousInputs = inputs;
         previousOutputs = outputs;
     }
@@ -119,7 +112,7 @@ void runOneD(runView& view, contractor& problem, box& inputs, box& outputs, int&
         DrawProjections(leftPieces, bars.ReferenceBox, bars.ProjectionImages, colours::black, colours::blue);
         DrawProjections(rightPieces, bars.ReferenceBox, bars.ProjectionImages, colours::black, colours::blue);
         ++passes;
-        change = changeOf(previousInputs, inputs, previousOutputs, outputs);
+        change = boxMovement(previousInputs, inputs, previousOutputs, outputs);
         previousInputs = inputs;
         previousOutputs = outputs;
     }

@@ -100,15 +100,35 @@ TEST(DagFile, ReadsOperandsAsAtolWouldAndNeverOverflows) {
     }
 }
 
-TEST(DagFile, KeepsLineNumbersForEmptyAndUnterminatedLines) {
+TEST(DagFile, LoadsAnUnterminatedLastLine) {
     TempDir dir;
-    writeFile(dir.file("p.dag"), "i#1#-1\n\nN#1#-1");
+    writeFile(dir.file("p.dag"), "i#1#-1\nN#1#-1");
     dag nodes;
-    loadDag(nodes, dir.file("p.dag"));
-    ASSERT_EQ(nodes.size(), 3u);
-    EXPECT_EQ(nodes[1].code, 0);
-    EXPECT_EQ(nodes[2].code, 'N');
-    EXPECT_EQ(nodes[2].arg1, 1);
+    EXPECT_EQ(loadDag(nodes, dir.file("p.dag")), "");
+    expectNodes(nodes, {{'i', 1, -1}, {'N', 1, -1}});
+}
+
+// A line whose code no node has is an error naming that line, and no node is kept.
+TEST(DagFile, UnknownCodeIsAnErrorWithItsLine) {
+    struct Case {
+        const char* text;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"i#1#-1\n\nN#1#-1\n", ":2: line without a node code\n"},
+        {"i#1#-1\nN#1#-1\nQ#0#1\n", ":3: unknown node code 'Q'\n"},
+        {"=#0#0\n", ":1: unknown node code '='\n"},
+        {"i#1#-1\n\x01#0#-1\n", ":2: unknown node code (byte 1)\n"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = dir.file("p.dag");
+        writeFile(path, c.text);
+        dag nodes = {{'i', 1, -1}};
+        EXPECT_EQ(loadDag(nodes, path), path + c.want);
+        EXPECT_TRUE(nodes.empty());
+    }
 }
 
 TEST(DagFile, LargeFilesRoundTripAcrossReadBlocks) {

@@ -1,5 +1,6 @@
 // Tests of node evaluation, node projection and the sweeps over small hand-made DAGs.
 #include "engine/nodeeval.h"
+#include "engine/schedule.h"
 
 #include <gtest/gtest.h>
 
@@ -510,51 +511,79 @@ RandomDag randomDag(Sampler& s, double a, double b, int size) {
     return r;
 }
 
-// Soundness of whole sweeps: a point whose image is the output's domain is never removed,
-// whatever the DAG, the sharing and the number of sweeps.
-TEST(Sweeps, SampledSolutionStaysInTheContractedBox) {
-    Sampler s(4242);
-    int contracted = 0;
-    for (int round = 0; round < 400; ++round) {
-        const double a = s.number(-2, 2), b = s.number(-2, 2);
-        RandomDag r = randomDag(s, a, b, 4 + round % 12);
-        const int top = static_cast<int>(r.nodes.size()) - 1;
-        r.nodes.push_back({'o', 1, top});
-        const double image = r.pointValues[static_cast<std::size_t>(top)];
-        Problem p;
-        p.nodes = r.nodes;
-        p.constants = makeBox({interval(0.5)});
-        p.inputs = makeBox({interval(-2, 2), interval(-2, 2)});
-        const interval declared(image - 1e-3, image + 1e-3);
-        p.outputs = makeBox({declared});
-        p.freshValues();
-        sweepData d = p.data();
-        ASSERT_TRUE(dagFits(measureDag(p.nodes), d));
-        firstPassSweep(d);
-        p.outputs.item(1) = intersect(declared, p.outputs.item(1));
-        backwardSweep(d);
-        for (int sweep = 0; sweep < 5; ++sweep) fullSweep(d);
-        SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_TRUE(containsNear(a, p.inputs.item(1))) << a;
-        ASSERT_TRUE(containsNear(b, p.inputs.item(2))) << b;
-        for (std::size_t k = 0; k < r.pointValues.size(); ++k)
-            ASSERT_TRUE(containsNear(r.pointValues[k], p.values[k])) << "node " << k;
-        if (width(p.inputs.item(1)) < 4 || width(p.inputs.item(2)) < 4) ++contracted;
+// The box with the output's declared domain narrowed by the first-pass values, as the fixpoint
+// loop does it, from node steps alone: the reference the loop is checked against.
+void referenceSweeps(Problem& p, int sweeps) {
+    const box declared = p.outputs;
+    box firstValues = p.outputs;
+    p.freshValues();
+    sweepData first{p.nodes, p.constants, p.inputs, p.values, firstValues};
+    for (int k = 0; k < static_cast<int>(p.nodes.size()); ++k) evaluateNode(first, k);
+    p.outputs = intersect(declared, firstValues);
+    const int n = static_cast<int>(p.nodes.size());
+    for (int k = n - 1; k >= 0; --k) p.project(k, -1);
+    for (int s = 0; s < sweeps && !p.inputs.isEmpty(); ++s) {
+        for (int k = 0; k < n; ++k) p.project(k, +1);
+        for (int k = n - 1; k >= 0; --k) p.project(k, -1);
     }
-    // The property must not hold vacuously: many of these problems do narrow the box.
-    EXPECT_GT(contracted, 40);
 }
 
-// A full sweep gives, bit for bit, what its forward and backward sweeps give when run on their
-// own, on DAGs with shared operands and powers, over sweeps that keep narrowing and sweeps at
-// the fixed point.
-TEST(Sweeps, FullSweepIsForwardThenBackwardBitForBit) {
-    const auto bits = [](const interval& x) {
-        std::uint64_t lo = 0, hi = 0;
-        std::memcpy(&lo, &x.lo, sizeof lo);
-        std::memcpy(&hi, &x.hi, sizeof hi);
-        return x.empty ? std::string("empty") : std::to_string(lo) + " " + std::to_string(hi);
-    };
+contractionOptions fixedSweeps(scheduleKind schedule, int sweeps) {
+    contractionOptions o;
+    o.schedule = schedule;
+    o.tolerance = -INF;
+    o.maxPasses = sweeps;
+    return o;
+}
+
+// Soundness of whole contractions: a point whose image is the output's domain is never
+// removed, whatever the DAG, the sharing, the schedule and the number of passes.
+TEST(Sweeps, SampledSolutionStaysInTheContractedBox) {
+    for (scheduleKind schedule : {scheduleKind::sweep, scheduleKind::worklist}) {
+        SCOPED_TRACE(schedule == scheduleKind::sweep ? "sweep" : "worklist");
+        Sampler s(4242);
+        int contracted = 0;
+        for (int round = 0; round < 400; ++round) {
+            const double a = s.number(-2, 2), b = s.number(-2, 2);
+            RandomDag r = randomDag(s, a, b, 4 + round % 12);
+            const int top = static_cast<int>(r.nodes.size()) - 1;
+            r.nodes.push_back({'o', 1, top});
+            const double image = r.pointValues[static_cast<std::size_t>(top)];
+            const box constants = makeBox({interval(0.5)});
+            box inputs = makeBox({interval(-2, 2), interval(-2, 2)});
+            box outputs = makeBox({interval(image - 1e-3, image + 1e-3)});
+            const contractionProblem problem(r.nodes, constants);
+            ASSERT_TRUE(problem.usable());
+            contractionWorkspace workspace(problem);
+            const contractionResult result =
+                workspace.contract(inputs, outputs, fixedSweeps(schedule, 5));
+            SCOPED_TRACE("round " + std::to_string(round));
+            ASSERT_TRUE(result.fits);
+            ASSERT_FALSE(result.empty);
+            ASSERT_TRUE(containsNear(a, inputs.item(1))) << a;
+            ASSERT_TRUE(containsNear(b, inputs.item(2))) << b;
+            if (schedule == scheduleKind::sweep) {
+                for (std::size_t k = 0; k < r.pointValues.size(); ++k)
+                    ASSERT_TRUE(containsNear(r.pointValues[k], workspace.values()[k])) << "node " << k;
+            }
+            if (width(inputs.item(1)) < 4 || width(inputs.item(2)) < 4) ++contracted;
+        }
+        // The property must not hold vacuously: many of these problems do narrow the box.
+        EXPECT_GT(contracted, 40);
+    }
+}
+
+std::string bits(const interval& x) {
+    std::uint64_t lo = 0, hi = 0;
+    std::memcpy(&lo, &x.lo, sizeof lo);
+    std::memcpy(&hi, &x.hi, sizeof hi);
+    return x.empty ? std::string("empty") : std::to_string(lo) + " " + std::to_string(hi);
+}
+
+// The sweep schedule is, bit for bit, the node steps in the order of the loop (first pass,
+// output box narrowed, backward sweep, then full sweeps), on DAGs with shared operands and
+// powers, over sweeps that keep narrowing and sweeps at the fixed point.
+TEST(Sweeps, SweepScheduleIsTheNodeStepsInOrderBitForBit) {
     Sampler s(917);
     for (int round = 0; round < 300; ++round) {
         const double a = s.number(-2, 2), b = s.number(-2, 2);
@@ -565,56 +594,81 @@ TEST(Sweeps, FullSweepIsForwardThenBackwardBitForBit) {
         r.nodes.push_back({'^', 0, 3});
         r.nodes.push_back({'+', top + 1, top + 2});
         r.nodes.push_back({'o', 1, top + 3});
-        Problem whole;
-        whole.nodes = r.nodes;
-        whole.constants = makeBox({interval(0.5)});
-        whole.inputs = makeBox({interval(-2, 2), interval(-2, 2)});
-        whole.outputs = makeBox({interval(s.number(-1, 0), s.number(0, 3))});
-        whole.freshValues();
-        Problem split = whole;
-        sweepData w = whole.data();
-        sweepData t = split.data();
-        ASSERT_TRUE(dagFits(measureDag(whole.nodes), w));
-        for (int sweep = 0; sweep < 6; ++sweep) {
-            fullSweep(w);
-            forwardSweep(t);
-            backwardSweep(t);
-            SCOPED_TRACE("round " + std::to_string(round) + " sweep " + std::to_string(sweep));
-            for (std::size_t k = 0; k < whole.values.size(); ++k)
-                ASSERT_EQ(bits(whole.values[k]), bits(split.values[k])) << "node " << k;
-            for (int c = 1; c <= 2; ++c)
-                ASSERT_EQ(bits(whole.inputs.item(c)), bits(split.inputs.item(c)));
-            ASSERT_EQ(bits(whole.outputs.item(1)), bits(split.outputs.item(1)));
+        Problem reference;
+        reference.nodes = r.nodes;
+        reference.constants = makeBox({interval(0.5)});
+        reference.inputs = makeBox({interval(-2, 2), interval(-2, 2)});
+        reference.outputs = makeBox({interval(s.number(-1, 0), s.number(0, 3))});
+        box inputs = reference.inputs, outputs = reference.outputs;
+        const int sweeps = round % 7;
+        referenceSweeps(reference, sweeps);
+
+        const contractionProblem problem(r.nodes, reference.constants);
+        contractionWorkspace workspace(problem);
+        workspace.contract(inputs, outputs, fixedSweeps(scheduleKind::sweep, sweeps));
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (!reference.inputs.isEmpty()) {
+            for (std::size_t k = 0; k < r.nodes.size(); ++k)
+                ASSERT_EQ(bits(workspace.values()[k]), bits(reference.values[k])) << "node " << k;
         }
+        for (int c = 1; c <= 2; ++c) ASSERT_EQ(bits(inputs.item(c)), bits(reference.inputs.item(c)));
+        ASSERT_EQ(bits(outputs.item(1)), bits(reference.outputs.item(1)));
     }
 }
 
+// Notes every step, and the values of two nodes right after the last forward step of pass 1.
+struct StepLog : stepRecorder {
+    std::vector<std::string> steps;
+    int lastNode = 0;
+    interval afterForward4, afterForward5;
+    void beforeStep(std::int64_t, int, int, const interval*) override {}
+    void afterStep(std::int64_t pass, int node, int direction, const interval* values) override {
+        steps.push_back(std::to_string(pass) + (direction > 0 ? "+" : direction < 0 ? "-" : "e") +
+                        std::to_string(node));
+        if (pass == 1 && direction > 0 && node == lastNode) {
+            afterForward4 = values[4];
+            afterForward5 = values[5];
+        }
+    }
+};
+
 TEST(Sweeps, OrderAndDirectionOfEachSweep) {
     // y = (x + 1) * 2 with x in [0, 10] and y declared in [4, 6].
-    Problem p;
-    p.nodes = {{'i', 1, -1}, {'N', 1, -1}, {'+', 0, 1}, {'N', 2, -1}, {'*', 2, 3}, {'o', 1, 4}};
-    p.constants = makeBox({interval(1), interval(2)});
-    p.inputs = makeBox({interval(0, 10)});
-    p.outputs = makeBox({interval(4, 6)});
-    p.freshValues();
-    sweepData d = p.data();
-    forwardSweep(d);
-    // One forward sweep meets every operand first: the output is narrowed, the input is not.
-    expectSameInterval(p.values[4], interval(2, 22), 1e-6);
-    expectSameInterval(p.values[5], interval(4, 6));
-    expectSameInterval(p.outputs.item(1), interval(4, 6));
-    expectSameInterval(p.inputs.item(1), interval(0, 10));
-    backwardSweep(d);
-    // One backward sweep carries the output's domain down to the input.
-    expectSameInterval(p.inputs.item(1), interval(1, 2), 1e-6);
-
-    Problem e = p;
-    e.inputs = makeBox({interval(0, 10)});
-    e.outputs = makeBox({interval(4, 6)});
-    e.freshValues();
-    sweepData first = e.data();
-    firstPassSweep(first);
-    expectSameInterval(e.outputs.item(1), interval(2, 22), 1e-6);
+    const dag nodes = {{'i', 1, -1}, {'N', 1, -1}, {'+', 0, 1}, {'N', 2, -1}, {'*', 2, 3}, {'o', 1, 4}};
+    const box constants = makeBox({interval(1), interval(2)});
+    const contractionProblem problem(nodes, constants);
+    contractionWorkspace workspace(problem);
+    box inputs = makeBox({interval(0, 10)});
+    box outputs = makeBox({interval(4, 6)});
+    StepLog log;
+    log.lastNode = 5;
+    contractionOptions options = fixedSweeps(scheduleKind::sweep, 1);
+    options.recorder = &log;
+    std::vector<double> movements;
+    options.observer = [&](const passReport& r) {
+        movements.push_back(r.movement);
+        if (r.pass == 0) {
+            // The first pass sets the output to its expression's value, cut by its domain, and
+            // one backward sweep carries that down to the input.
+            expectSameInterval(r.outputs.item(1), interval(4, 6));
+            expectSameInterval(r.inputs.item(1), interval(1, 2), 1e-6);
+        }
+        return true;
+    };
+    const contractionResult result = workspace.contract(inputs, outputs, options);
+    const std::vector<std::string> want = {
+        "0e0", "0e1", "0e2", "0e3", "0e4", "0e5", "0-5", "0-4", "0-3", "0-2", "0-1", "0-0",
+        "1+0", "1+1", "1+2", "1+3", "1+4", "1+5", "1-5", "1-4", "1-3", "1-2", "1-1", "1-0"};
+    EXPECT_EQ(log.steps, want);
+    // A forward sweep meets every operand first: the narrowed input reaches the output node.
+    expectSameInterval(log.afterForward4, interval(4, 6), 1e-6);
+    expectSameInterval(log.afterForward5, interval(4, 6), 1e-6);
+    ASSERT_EQ(movements.size(), 2u);
+    EXPECT_NEAR(movements[0], 8, 1e-6);
+    EXPECT_EQ(result.passes, 1);
+    EXPECT_EQ(result.revisions, 24);
+    EXPECT_TRUE(result.stoppedEarly);
+    EXPECT_FALSE(result.empty);
 }
 
 TEST(Sweeps, MeasureFindsWhatTheDagNeeds) {
@@ -632,7 +686,7 @@ TEST(Sweeps, MeasureFindsWhatTheDagNeeds) {
         {"output without expression", {{'o', 1, -1}}, false, 0, 0, 1},
         {"component 0", {{'i', 0, -1}}, false, 0, 0, 0},
         {"power exponent is not a node", {{'i', 1, -1}, {'^', 0, 7}}, true, 0, 1, 0},
-        {"unknown code reads its first operand", {{'i', 1, -1}, {'?', 5, -1}}, false, 0, 1, 0},
+        {"unknown code", {{'i', 1, -1}, {'?', 0, -1}}, false, 0, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

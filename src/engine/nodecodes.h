@@ -1,0 +1,99 @@
+// The registry of node codes: for every code of a DAG node its operation, its operands, its name
+// and its steps. Every dispatch on a node code goes through this table.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "interval/interval.h"
+
+// The operations of DAG nodes, one per code.
+enum class nodeOp : std::uint8_t {
+    input, output, literal,
+    sum, difference, product, quotient, maximum, minimum,
+    power,
+    negation, sine, cosine, tangent, arcTangent, exponential, logarithm, squareRoot, square,
+    absolute, sineCardinal, constant, heaviside, sign, ramp, rectangle, centre, lowerBound,
+    upperBound, unitStep, triangle,
+    boolean, integer,
+};
+
+// What arg1 and arg2 of a node of the code are.
+enum class operandKind : std::uint8_t {
+    inputComponent,      // arg1: component of the input box
+    outputDefinition,    // arg1: component of the output box, arg2: the defining node
+    constantComponent,   // arg1: component of the constants box
+    unary,               // arg1: the operand node
+    power,               // arg1: the base node, arg2: the exponent
+    binary,              // arg1 and arg2: the operand nodes
+};
+
+// The node codes as characters, under their names.
+namespace nodeCode {
+inline constexpr char INPUT = 'i';
+inline constexpr char OUTPUT = 'o';
+inline constexpr char LITERAL = 'N';
+inline constexpr char SUM = '+';
+inline constexpr char DIFFERENCE = '-';
+inline constexpr char PRODUCT = '*';
+inline constexpr char QUOTIENT = '/';
+inline constexpr char MAXIMUM = 'M';
+inline constexpr char MINIMUM = 'm';
+inline constexpr char POWER = '^';
+inline constexpr char NEGATION = '_';
+inline constexpr char SINE = 'S';
+inline constexpr char COSINE = 'C';
+inline constexpr char TANGENT = 'T';
+inline constexpr char ARC_TANGENT = 'A';
+inline constexpr char EXPONENTIAL = 'E';
+inline constexpr char LOGARITHM = 'L';
+inline constexpr char SQUARE_ROOT = 'R';
+inline constexpr char SQUARE = '2';
+inline constexpr char ABSOLUTE = 'B';
+inline constexpr char SINE_CARDINAL = 's';
+inline constexpr char CONSTANT = 't';
+inline constexpr char HEAVISIDE = 'h';
+inline constexpr char SIGN = 'g';
+inline constexpr char RAMP = 'r';
+inline constexpr char RECTANGLE = 'd';
+inline constexpr char CENTRE = 'c';
+inline constexpr char LOWER_BOUND = 'f';
+inline constexpr char UPPER_BOUND = 'p';
+inline constexpr char UNIT_STEP = 'u';
+inline constexpr char TRIANGLE = 'w';
+inline constexpr char BOOLEAN = 'b';
+inline constexpr char INTEGER = 'z';
+}  // namespace nodeCode
+
+// One step of a node: y is the node's value; for a leaf, a is the box component (and for an
+// output leaf b the defining node's value); for an operation, a and b are the operand values
+// (b is a again for one operand). `exponent` is arg2 of a power.
+using nodeStep = void (*)(interval& y, interval& a, interval& b, int exponent);
+
+struct nodeCodeEntry {
+    char code;
+    nodeOp op;
+    operandKind operands;
+    const char* name;
+    nodeStep evaluate;        // the first pass: y from the operands, not intersected
+    nodeStep forward;         // narrows y from the operands
+    nodeStep backward;        // narrows the operands from y
+    nodeStep tightBackward;   // the worklist's backward step: the same, or a tighter one
+
+    // Number of operands that are nodes.
+    [[nodiscard]] constexpr int arity() const {
+        switch (operands) {
+        case operandKind::binary: return 2;
+        case operandKind::unary:
+        case operandKind::power:
+        case operandKind::outputDefinition: return 1;
+        default: return 0;
+        }
+    }
+};
+
+// Every entry, in the order of nodeOp (entry i has op i).
+[[nodiscard]] std::span<const nodeCodeEntry> nodeCodes();
+// The entry of an operation.
+[[nodiscard]] const nodeCodeEntry& nodeCodeOf(nodeOp op);
+// The entry of a code character; nullptr when no node has that code.
+[[nodiscard]] const nodeCodeEntry* findNodeCode(char code);

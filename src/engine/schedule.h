@@ -1,0 +1,142 @@
+// The fixpoint loop: a problem built once from a DAG, a workspace per thread, and the schedules
+// (the sweep of every node in order, or a worklist of the nodes that moved) behind one call.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/dag.h"
+#include "engine/nodecodes.h"
+#include "interval/box.h"
+
+// Which nodes a pass projects, in which order.
+enum class scheduleKind {
+    sweep,      // a forward sweep of every node, then a backward sweep, until the boxes stop moving
+    worklist,   // only the nodes whose operands or value moved, on the DAG with equal nodes merged
+};
+
+// What an observer sees after each pass. For the sweep schedule pass 0 is the first evaluation
+// pass and its backward sweep, pass k >= 1 the k-th full sweep; the worklist reports a pass each
+// time it has done as many node steps as a full sweep of its DAG, and once at its end.
+struct passReport {
+    std::int64_t pass = 0;
+    // Largest bound movement of both boxes since the previous report (since entry for the first
+    // two reports of the sweep schedule); -1 when a component of either box is empty.
+    double movement = 0;
+    const box& inputs;     // the boxes as they are now
+    const box& outputs;
+};
+
+// Told about every node step while a recorder is set; for explanations of a bound. The values
+// are those of contractionWorkspace::values(): nodes first, then the box components.
+class stepRecorder {
+public:
+    virtual ~stepRecorder() = default;
+    // Before and after node `node` of the schedule's DAG runs its step in `direction`
+    // (0 for the first evaluation pass, +1 forward, -1 backward).
+    virtual void beforeStep(std::int64_t pass, int node, int direction, const interval* values) = 0;
+    virtual void afterStep(std::int64_t pass, int node, int direction, const interval* values) = 0;
+};
+
+struct contractionOptions {
+    scheduleKind schedule = scheduleKind::sweep;
+    // The sweep schedule stops once a pass moves no bound by more than this (equal stops).
+    double tolerance = 1e-4;
+    // The worklist schedules the readers of a node whose value narrows by more than this share
+    // of its width (or turns finite, or empty).
+    double ratio = 1e-3;
+    // At most this many passes after pass 0; negative for no limit.
+    std::int64_t maxPasses = -1;
+    // True: fresh node values, a first evaluation pass, the output box narrowed by it, and a
+    // backward sweep before the loop. False: fresh node values and full sweeps only, the first
+    // one unconditionally (contractOnce).
+    bool firstPass = true;
+    // Called after each pass; returning false ends the run after that pass.
+    std::function<bool(const passReport&)> observer;
+    // Null unless a caller records the steps; costs nothing when null.
+    stepRecorder* recorder = nullptr;
+};
+
+struct contractionResult {
+    std::int64_t passes = 0;      // full sweeps after pass 0 (worklist: its passes as reported)
+    std::int64_t revisions = 0;   // node steps done, the first pass included
+    bool stoppedEarly = false;    // ended by maxPasses or by the observer, not at the fixed point
+    bool empty = false;           // a component of either box came out empty
+    bool fits = true;             // false when the boxes did not fit the DAG (left unchanged)
+};
+
+// A node as the schedules run it: its operation, and its operands as places in the workspace's
+// values (nodes first, then the constants, input and output components).
+struct scheduledNode {
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    std::int32_t exponent = 0;
+    nodeOp op = nodeOp::literal;
+};
+
+// The read-only part of a contraction: built once from the DAG and the constants box, then
+// shared by any number of workspaces and threads.
+class contractionProblem {
+public:
+    contractionProblem() = default;   // no nodes: contractions change nothing
+    contractionProblem(const dag& nodes, const box& constants);
+
+    // True when the DAG is well formed (known codes, operands below their users, components
+    // from 1) and every constant it reads exists.
+    [[nodiscard]] bool usable() const { return usable_; }
+    // True when the boxes have every component the DAG's leaves name.
+    [[nodiscard]] bool fits(const box& inputs, const box& outputs) const;
+    [[nodiscard]] int nodeCount() const { return static_cast<int>(sweepNodes.size()); }
+    // Nodes of the DAG the worklist runs on, equal literals and subexpressions merged.
+    [[nodiscard]] int sharedNodeCount() const { return static_cast<int>(sharedNodes.size()); }
+
+private:
+    friend class contractionWorkspace;
+
+    // One DAG as a schedule runs it, and where its values go.
+    struct layout {
+        int nodes = 0;
+        int constantsBase = 0, inputsBase = 0, outputsBase = 0, size = 0;
+    };
+
+    bool usable_ = true;
+    int inputCount = 0, outputCount = 0;   // highest components the leaves name
+    std::vector<interval> constantValues;
+    std::vector<scheduledNode> sweepNodes;
+    layout sweepLayout;
+    // The worklist's DAG, and for every node the places that read it (compressed rows).
+    std::vector<scheduledNode> sharedNodes;
+    layout sharedLayout;
+    std::vector<std::int32_t> readerStart, readers;
+
+    void buildShared();
+};
+
+// The per-thread part: node values and queues, made once for a problem; a contraction then
+// allocates nothing (after the first one on boxes of given sizes) and touches no file.
+class contractionWorkspace {
+public:
+    explicit contractionWorkspace(const contractionProblem& problem);
+
+    // Contracts both boxes in place with the options' schedule. Boxes that do not fit the DAG,
+    // or a problem that is not usable, are left unchanged (`fits` false).
+    contractionResult contract(box& inputs, box& outputs, const contractionOptions& options);
+
+    // The values of the last contraction, nodes of the schedule's DAG first.
+    [[nodiscard]] const std::vector<interval>& values() const { return values_; }
+
+private:
+    const contractionProblem* problem;
+    std::vector<interval> values_;
+    box inputsBefore, outputsBefore, declaredOutputs;
+    std::vector<std::int32_t> queue;
+    std::vector<unsigned char> queued;
+
+    contractionResult sweep(box& inputs, box& outputs, const contractionOptions& options);
+    contractionResult worklist(box& inputs, box& outputs, const contractionOptions& options);
+};
+
+// The largest bound movement of a pass over both boxes: the larger of the two box distances
+// (-1 when a component of either box is empty, so an empty output box leaves the input's).
+[[nodiscard]] double boxMovement(const box& inputsBefore, const box& inputs, const box& outputsBefore,
+                                 const box& outputs);
