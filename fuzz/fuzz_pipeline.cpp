@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::fprintf(stderr, "fuzz_pipeline: %lld sweeps without reaching the fixed point\n",
                              static_cast<long long>(sweeps));
             }
-            c.writeSolution(inputs, outputs);
+            (void)c.writeSolution(inputs, outputs);
         }
     }
     if (readAll(problem) != text) {

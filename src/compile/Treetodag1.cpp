@@ -1,12 +1,14 @@
 // Tree-to-DAG conversion: every constraint tree of the front end becomes nodes of one shared DAG.
 #include "compile/Treetodag1.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "compile/dagfile.h"
+#include "compile/filewrite.h"
 
 namespace {
 
@@ -407,12 +409,20 @@ private:
 
 }  // namespace
 
-void treeToDag(const std::string& baseName, std::deque<Variable>& variables,
-               std::deque<NodeTree>& trees, std::vector<std::string>& lines,
-               std::vector<int>* nodeLines) {
-    std::FILE* out = std::fopen((baseName + "out").c_str(), "a");
+std::string treeToDag(const std::string& baseName, std::deque<Variable>& variables,
+                      std::deque<NodeTree>& trees, std::vector<std::string>& lines,
+                      std::vector<int>* nodeLines) {
+    const std::string path = baseName + "out";
+    std::FILE* out = std::fopen(path.c_str(), "a");
+    const int openError = errno;
     conversion(variables, trees, lines, out, nodeLines).run();
-    if (out != nullptr) std::fclose(out);
+    if (out == nullptr) return writeFailure(path, systemReason(openError));
+    // A full disk may show at any residual line, or only when the buffer goes out at the end.
+    const bool lost = std::fflush(out) != 0 || std::ferror(out) != 0;
+    const int error = errno;
+    if (std::fclose(out) != 0 && !lost) return writeFailure(path, systemReason(errno));
+    if (lost) return writeFailure(path, systemReason(error != 0 ? error : EIO));
+    return {};
 }
 
 bool buildDag(const std::string& baseName, std::string& message, std::vector<int>* nodeLines) {
@@ -421,8 +431,12 @@ bool buildDag(const std::string& baseName, std::string& message, std::vector<int
         return true;
     }
     std::vector<std::string> lines;
-    treeToDag(baseName, frontEnd.variables, frontEnd.trees, lines, nodeLines);
-    writeDagFile(baseName + "dag", lines);
+    std::string failure = treeToDag(baseName, frontEnd.variables, frontEnd.trees, lines, nodeLines);
+    if (failure.empty()) failure = writeDagFile(baseName + "dag", lines);
+    if (!failure.empty()) {
+        frontEnd.errorFlag = true;
+        frontEnd.errorText += failure + "\n";
+    }
     message = frontEnd.errorText;
     return frontEnd.errorFlag;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "compile/filewrite.h"
 #include "compile/problemoptions.h"
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
@@ -17,12 +18,14 @@ void appendInt(std::string& text, long long v) {
     text.append(digits, end);
 }
 
-// Writes the whole text; a file that cannot be written stays as it is (failures are silent).
-void writeText(const std::string& path, const std::string& text) {
-    std::FILE* out = std::fopen(path.c_str(), "w");
-    if (out == nullptr) return;
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
+// Writes the whole text; a file that cannot be written is reported like a syntax error, so that
+// no later stage reads a missing or cut file.
+bool writeText(const std::string& path, const std::string& text) {
+    const std::string failure = writeFileText(path, text);
+    if (failure.empty()) return true;
+    frontEnd.errorFlag = true;
+    frontEnd.errorText += failure + "\n";
+    return false;
 }
 
 }  // namespace
@@ -88,9 +91,9 @@ bool compileProblem(const std::string& baseName, std::string& message) {
         constants += numberText(value);
         constants += '\n';
     }
-    writeText(baseName + "in", inputs);
-    writeText(baseName + "out", outputs);
-    writeText(baseName + "cst", constants);
+    // The first failure is enough to stop the run; the files after it are not tried.
+    (void)(writeText(baseName + "in", inputs) && writeText(baseName + "out", outputs)
+           && writeText(baseName + "cst", constants));
 
     message = frontEnd.errorText;
     return frontEnd.errorFlag;

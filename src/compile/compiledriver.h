@@ -8,7 +8,8 @@
 // Parses baseName + "csp" into the front end and writes baseName + "in" (input domains),
 // baseName + "out" (output domains) and baseName + "cst" (numeric literals), one declaration
 // per line. `baseName` ends with the dot. The files are written even after a syntax error.
-// A problem file that cannot be opened is reported like a syntax error, naming the file.
+// A problem file that cannot be opened, and a domain file that cannot be written whole, are
+// reported like a syntax error, naming the file and the reason.
 // `message` receives the front end's accumulated message; returns true on failure.
 bool compileProblem(const std::string& baseName, std::string& message);
 

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <locale>
+#include <sstream>
 #include <system_error>
 
 #include "compile/Treetodag1.h"
 #include "compile/compiledriver.h"
+#include "compile/filewrite.h"
 #include "frontend/flex_bison.h"
 
 namespace {
@@ -100,9 +102,8 @@ contractionResult contractor::contractToFixpoint(box& inputs, box& outputs,
     return result;
 }
 
-void contractor::writeSolution(const box& inputs, const box& outputs) const {
-    std::ofstream out(baseName + "sol", std::ios::out | std::ios::trunc);
-    if (!out) return;
+std::string contractor::writeSolution(const box& inputs, const box& outputs) const {
+    std::ostringstream out;
     // The file's numbers use a decimal point whatever the program's locale.
     out.imbue(std::locale::classic());
     out << "-----------Solutions----------\n";
@@ -110,6 +111,7 @@ void contractor::writeSolution(const box& inputs, const box& outputs) const {
     writeComponents(out, inputs, inputNames);
     out << "Output Variables\n";
     writeComponents(out, outputs, outputNames);
+    return replaceFileText(baseName + "sol", out.str());
 }
 
 void contractor::findAxisIndices(const std::string& first, const std::string& second,

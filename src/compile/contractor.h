@@ -76,8 +76,10 @@ public:
     [[nodiscard]] const contractionProblem& engineProblem() const { return problem; }
 
     // Writes baseName + "sol": a header, "Input Variables", one "name in <interval>" line per
-    // input component, "Output Variables", the same for the outputs. Fails silently.
-    void writeSolution(const box& inputs, const box& outputs) const;
+    // input component, "Output Variables", the same for the outputs. The file is replaced whole
+    // (a reader never sees it cut; a failed write keeps the old one). Returns "" on success,
+    // otherwise "cannot write FILE: reason".
+    [[nodiscard]] std::string writeSolution(const box& inputs, const box& outputs) const;
 
     // Stores in secondIndex / firstIndex the input component named second / first (exact
     // comparison); a slot whose name is not an input variable is left as it was.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "compile/filewrite.h"
 #include "engine/nodecodes.h"
 
 namespace {
@@ -49,21 +50,20 @@ nodedag parseLine(const char* begin, const char* end) {
 
 }  // namespace
 
-void writeDagFile(const std::string& path, const std::vector<std::string>& lines) {
-    std::FILE* out = std::fopen(path.c_str(), "w");
-    if (out == nullptr) return;
+std::string writeDagFile(const std::string& path, const std::vector<std::string>& lines) {
+    fileWriter out(path);
     std::string buffer;
     buffer.reserve(1 << 16);
     for (const std::string& line : lines) {
         buffer += line;
         buffer += '\n';
         if (buffer.size() >= (1 << 16)) {
-            std::fwrite(buffer.data(), 1, buffer.size(), out);
+            out.write(buffer);
             buffer.clear();
         }
     }
-    std::fwrite(buffer.data(), 1, buffer.size(), out);
-    std::fclose(out);
+    out.write(buffer);
+    return out.finish();
 }
 
 namespace {

@@ -6,8 +6,8 @@
 #include "engine/dag.h"
 
 // Writes every line, in order, each followed by a newline; creates or truncates the file.
-// Fails silently when the file cannot be written.
-void writeDagFile(const std::string& path, const std::vector<std::string>& lines);
+// Returns "" when the whole file was written, otherwise why not (writeFailure's text).
+[[nodiscard]] std::string writeDagFile(const std::string& path, const std::vector<std::string>& lines);
 
 // Replaces the content of `nodes` by one node per line of the file ("code#arg1#arg2").
 // A file that cannot be opened leaves `nodes` empty. An operand that is not a number reads

@@ -86,7 +86,12 @@ headlessResult runWithoutView(const std::string& problemPath, double precision, 
     problem.contractToFixpoint(inputs, outputs, precision);
     const long t2 = processClockMilliseconds();
     result.lines.push_back(timeLine(0, elapsedSeconds(t1, t2), decimalSeparator));
-    problem.writeSolution(inputs, outputs);
+    const std::string failure = problem.writeSolution(inputs, outputs);
+    if (!failure.empty()) {
+        result.status = 2;
+        result.compileMessage = failure;
+        return result;
+    }
     if (compiledPath != problemPath) {
         std::error_code error;
         std::filesystem::copy_file(solutionPathOf(compiledPath), solutionPathOf(problemPath),

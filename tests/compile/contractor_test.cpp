@@ -73,7 +73,7 @@ RunResult runProblem(const TempDir& dir, const std::string& name, const std::str
         if (r.message.empty()) {
             c.loadDomains(r.inputs, r.outputs);
             c.contractToFixpoint(r.inputs, r.outputs, 0.0001);
-            c.writeSolution(r.inputs, r.outputs);
+            EXPECT_EQ(c.writeSolution(r.inputs, r.outputs), "");
         }
     }
     r.solution = readFile(dir.path / (name.substr(0, name.size() - 3) + "sol"));

@@ -40,7 +40,7 @@ TEST(DagFile, WritesEveryLineWithItsLineBreakAndLoadsTheTriples) {
     const std::string path = dir.file("p.dag");
     // y = x*x - 2 with input x and output y.
     const std::vector<std::string> lines = {"i#1#-1", "N#1#-1", "*#0#0", "-#2#1", "o#1#3"};
-    writeDagFile(path, lines);
+    EXPECT_EQ(writeDagFile(path, lines), "");
     EXPECT_EQ(readFile(path), "i#1#-1\nN#1#-1\n*#0#0\n-#2#1\no#1#3\n");
 
     dag nodes;
@@ -51,10 +51,10 @@ TEST(DagFile, WritesEveryLineWithItsLineBreakAndLoadsTheTriples) {
 TEST(DagFile, WritingTruncatesAnOlderFile) {
     TempDir dir;
     const std::string path = dir.file("p.dag");
-    writeDagFile(path, {"i#1#-1", "i#2#-1", "+#0#1"});
-    writeDagFile(path, {"i#1#-1"});
+    EXPECT_EQ(writeDagFile(path, {"i#1#-1", "i#2#-1", "+#0#1"}), "");
+    EXPECT_EQ(writeDagFile(path, {"i#1#-1"}), "");
     EXPECT_EQ(readFile(path), "i#1#-1\n");
-    writeDagFile(path, {});
+    EXPECT_EQ(writeDagFile(path, {}), "");
     EXPECT_EQ(readFile(path), "");
 }
 
@@ -143,7 +143,7 @@ TEST(DagFile, LargeFilesRoundTripAcrossReadBlocks) {
         lines.push_back(std::string(1, code) + "#" + std::to_string(a) + "#" + std::to_string(b));
         want.push_back({code, a, b});
     }
-    writeDagFile(dir.file("big.dag"), lines);
+    EXPECT_EQ(writeDagFile(dir.file("big.dag"), lines), "");
     dag nodes;
     loadDag(nodes, dir.file("big.dag"));
     expectNodes(nodes, want);

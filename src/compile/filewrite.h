@@ -1,0 +1,44 @@
+// Whole-file writes that report their failure: every stage of a run checks what it writes, so
+// that a full disk or an unwritable folder never passes for a finished file.
+#pragma once
+#include <string>
+#include <string_view>
+
+// The system's text for an errno value ("No space left on device").
+[[nodiscard]] std::string systemReason(int error);
+
+// "cannot write PATH: REASON".
+[[nodiscard]] std::string writeFailure(const std::string& path, const std::string& reason);
+
+// Writes text to path, created or truncated (or appended to with `append`). Returns "" when
+// every byte reached the file and it was closed without error, otherwise writeFailure's text.
+[[nodiscard]] std::string writeFileText(const std::string& path, const std::string& text,
+                                        bool append = false);
+
+// A file written piece by piece, for texts too long to build whole first. The first failure is
+// kept; later writes do nothing; finish closes the file and returns "" or writeFailure's text.
+class fileWriter {
+public:
+    fileWriter(const std::string& path, bool append = false);
+    ~fileWriter();
+    fileWriter(const fileWriter&) = delete;
+    fileWriter& operator=(const fileWriter&) = delete;
+
+    void write(std::string_view text);
+    [[nodiscard]] std::string finish();
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// Replaces path by a file holding text, so that a reader sees either the old file whole or the
+// new one whole: the text goes to a new file beside it, which is then renamed over it. The old
+// file's permissions are kept; a symbolic link is kept and its target replaced. On failure the
+// old file is left as it was and the text says why (writeFailure).
+[[nodiscard]] std::string replaceFileText(const std::string& path, const std::string& text);
+
+// What a file that is not a regular file is: "a directory", "a FIFO (named pipe)", "a socket",
+// "a character device", "a block device"; "" for a regular file. `mode` is st_mode of stat.
+[[nodiscard]] std::string fileKindText(unsigned mode);
