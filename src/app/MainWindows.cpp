@@ -306,19 +306,21 @@ bool TForm1::DisplayStateShowing() const { return platform::visible(BitBtnRetour
 
 // ---- problem file
 
-void TForm1::ButtonSaveClick(const std::string& path) {
-    writeProblemFile(path, toLines(ListBoxVariables->Items()), toLines(ListBoxConstraints->Items()));
+std::string TForm1::ButtonSaveClick(const std::string& path) {
+    return writeProblemFile(path, toLines(ListBoxVariables->Items()), toLines(ListBoxConstraints->Items()));
 }
 
 void TForm1::ButtonOpenClick(const std::string& path) {
     lineList variables, constraints;
-    readProblemFile(path, variables, constraints);
+    const std::string failure = readProblemFile(path, variables, constraints);
     ListBoxVariables->SetItems(toItems(variables));
     ListBoxConstraints->SetItems(toItems(constraints));
+    if (!failure.empty())
+        MessageMemo->AddLine(QString::fromStdString(failure));
 }
 
-void TForm1::CopyProblemFile(const std::string& source, const std::string& target) {
-    copyProblemFile(source, target);
+std::string TForm1::CopyProblemFile(const std::string& source, const std::string& target) {
+    return copyProblemFile(source, target);
 }
 
 void TForm1::Open1Click() {
@@ -336,7 +338,9 @@ void TForm1::Reload1Click() {
 }
 
 void TForm1::Save1Click() {
-    ButtonSaveClick(ProblemFileName.empty() ? WorkFileName : ProblemFileName);
+    const std::string failure = ButtonSaveClick(ProblemFileName.empty() ? WorkFileName : ProblemFileName);
+    if (!failure.empty())
+        MessageMemo->AddLine(QString::fromStdString(failure));
 }
 
 void TForm1::SaveAs1Click() {

@@ -112,9 +112,9 @@ public:
     bool DisplayStateShowing() const;        // BitBtnRetourSaisie is visible
 
     // ---- problem file (no control calls the first three directly)
-    void ButtonSaveClick(const std::string& path);
+    std::string ButtonSaveClick(const std::string& path);         // "" or why it failed
     void ButtonOpenClick(const std::string& path);
-    void CopyProblemFile(const std::string& source, const std::string& target);
+    std::string CopyProblemFile(const std::string& source, const std::string& target);   // "" or why not
     void Open1Click();
     void Reload1Click();
     void Save1Click();

@@ -63,10 +63,10 @@ public:
     bool useNotepad() const override { return form_.UseNotepad; }
     std::string problemFileName() const override { return form_.ProblemFileName; }
     std::string workDirectory() const override { return form_.WorkDirectory; }
-    void saveProblemLists(const std::string& path) override { form_.ButtonSaveClick(path); }
-    void copyProblemFile(const std::string& source, const std::string& target) override
+    std::string saveProblemLists(const std::string& path) override { return form_.ButtonSaveClick(path); }
+    std::string copyProblemFile(const std::string& source, const std::string& target) override
     {
-        form_.CopyProblemFile(source, target);
+        return form_.CopyProblemFile(source, target);
     }
     void openInEditor(const std::string& path) override { form_.OpenInEditor(path); }
 

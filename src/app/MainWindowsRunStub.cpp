@@ -6,9 +6,9 @@ void TForm1::Run2Click() {
     if (UseNotepad) {
         if (ProblemFileName.empty())
             return;
-        CopyProblemFile(ProblemFileName, WorkFileName);
+        (void)CopyProblemFile(ProblemFileName, WorkFileName);
     } else {
-        ButtonSaveClick(WorkFileName);
+        (void)ButtonSaveClick(WorkFileName);
     }
     if (DisplayStateShowing())
         BitBtnRetourSaisieClick();

@@ -1,8 +1,14 @@
 // Writing, reading and copying problem files.
 #include "app/ProblemFile.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "compile/filewrite.h"
 
 namespace {
 
@@ -12,11 +18,45 @@ bool startsWith(const std::string& line, const char* prefix) {
     return line.rfind(prefix, 0) == 0;
 }
 
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return;
-    out << text;
+// The file's bytes. A missing file reads as empty without complaint (the working problem file
+// before the first run); anything else that stops the read is returned as its reason.
+std::string readText(const std::string& path, std::string& failure) {
+    failure.clear();
+    // Opened without waiting, so that a FIFO in place of the file cannot block the window.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            failure = "cannot read " + path + ": " + systemReason(errno);
+        return std::string();
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        failure = "cannot read " + path + ": " + systemReason(errno);
+        ::close(fd);
+        return std::string();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        failure = "cannot read " + path + ": it is " + fileKindText(info.st_mode);
+        ::close(fd);
+        return std::string();
+    }
+    std::string text;
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            failure = "cannot read " + path + ": " + systemReason(errno);
+            text.clear();
+            break;
+        }
+        if (n == 0)
+            break;
+        text.append(block, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return text;
 }
 
 } // namespace
@@ -33,15 +73,13 @@ std::string problemFileText(const lineList& variables, const lineList& constrain
     return text;
 }
 
-void writeProblemFile(const std::string& path, const lineList& variables, const lineList& constraints) {
-    writeText(path, problemFileText(variables, constraints));
+std::string writeProblemFile(const std::string& path, const lineList& variables, const lineList& constraints) {
+    return replaceFileText(path, problemFileText(variables, constraints));
 }
 
 std::string readFileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::string();
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string failure;
+    return readText(path, failure);
 }
 
 lineList splitLines(const std::string& text) {
@@ -86,14 +124,20 @@ void readProblemText(const std::string& text, lineList& variables, lineList& con
     }
 }
 
-void readProblemFile(const std::string& path, lineList& variables, lineList& constraints) {
-    readProblemText(readFileText(path), variables, constraints);
+std::string readProblemFile(const std::string& path, lineList& variables, lineList& constraints) {
+    std::string failure;
+    readProblemText(readText(path, failure), variables, constraints);
+    return failure;
 }
 
-void copyProblemFile(const std::string& source, const std::string& target) {
+std::string copyProblemFile(const std::string& source, const std::string& target) {
+    std::string failure;
+    const std::string text = readText(source, failure);
+    if (!failure.empty())
+        return failure;
     std::string copy;
-    for (const std::string& line : splitLines(readFileText(source)))
+    for (const std::string& line : splitLines(text))
         copy += line + kLineEnd;
     copy += kLineEnd;
-    writeText(target, copy);
+    return replaceFileText(target, copy);
 }

@@ -1,13 +1,18 @@
 // The contraction run: working file, compilation, the three kinds of pass loop, result lines.
 #include "runs/contractionrun.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "compile/contractor.h"
+#include "compile/filewrite.h"
 #include "display/Repere.h"
 #include "engine/schedule.h"
 #include "display/pixels.h"
@@ -132,16 +137,32 @@ std::string workFilePath(const std::string& workDirectory, const std::string& na
     return workDirectory + "/" + name;
 }
 
+std::string workDirectoryFailure(const std::string& workDirectory)
+{
+    const std::string probe = workFilePath(workDirectory, ".quarvane-write-test-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST)
+        return "cannot write the working directory " + workDirectory + ": " + systemReason(errno);
+    if (fd >= 0) ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
 void runContraction(runView& view)
 {
     const std::string directory = view.workDirectory();
     const std::string workFile = workFilePath(directory, WORK_PROBLEM_FILE);
-    if (view.useNotepad()) {
-        const std::string problemFile = view.problemFileName();
-        if (problemFile.empty()) return;
-        view.copyProblemFile(problemFile, workFile);
-    } else {
-        view.saveProblemLists(workFile);
+    if (view.useNotepad() && view.problemFileName().empty()) return;
+    // Every file of the run goes in the working directory: a folder that takes no file ends the
+    // run with that reason rather than with the compile stages' missing files.
+    std::string failure = workDirectoryFailure(directory);
+    if (failure.empty())
+        failure = view.useNotepad() ? view.copyProblemFile(view.problemFileName(), workFile)
+                                    : view.saveProblemLists(workFile);
+    if (!failure.empty()) {
+        if (view.displayStateShowing()) view.backToEdit();
+        view.setMemoText(failure + "\n");
+        return;
     }
     if (view.displayStateShowing()) view.backToEdit();
     view.setMemoText("Please wait during initialisation\t\n");
@@ -174,7 +195,8 @@ void runContraction(runView& view)
     const long t2 = view.clockMilliseconds();
     const char separator = view.decimalSeparator();
     view.addMemoLine(timeLine(passes, elapsedSeconds(t1, t2), separator));
-    problem.writeSolution(inputs, outputs);
+    const std::string solutionFailure = problem.writeSolution(inputs, outputs);
+    if (!solutionFailure.empty()) view.addMemoLine(solutionFailure);
     if (view.useNotepad()) {
         view.openInEditor(workFilePath(directory, WORK_SOLUTION_FILE));
         return;

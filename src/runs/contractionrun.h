@@ -26,10 +26,12 @@ public:
     virtual bool useNotepad() const = 0;                  // editor mode
     virtual std::string problemFileName() const = 0;      // empty until a file is chosen
     virtual std::string workDirectory() const = 0;        // W_D, without a final separator
-    // Writes the two problem lists to path (the window's Save of its lists).
-    virtual void saveProblemLists(const std::string& path) = 0;
-    // Copies a problem file line by line (the window's copy of the editor-mode problem).
-    virtual void copyProblemFile(const std::string& source, const std::string& target) = 0;
+    // Writes the two problem lists to path (the window's Save of its lists). Returns "" on
+    // success, otherwise a message that names the file and the reason.
+    virtual std::string saveProblemLists(const std::string& path) = 0;
+    // Copies a problem file line by line (the window's copy of the editor-mode problem). Returns
+    // "" on success, otherwise a message that names the file and the reason.
+    virtual std::string copyProblemFile(const std::string& source, const std::string& target) = 0;
     // Starts the external editor on path and does not wait; failures are not reported.
     virtual void openInEditor(const std::string& path) = 0;
 
@@ -77,6 +79,10 @@ constexpr double PRECISION_WITH_VIEW = 1e-5;
 // The whole run of Start Contraction: writes the working problem file, compiles it, contracts
 // with or without a view, and reports in the memo, the solution file and the drawings.
 void runContraction(runView& view);
+
+// "" when a file can be created in the folder, otherwise "cannot write the working directory
+// FOLDER: reason". Tried by creating and removing a file, which also holds for a superuser.
+[[nodiscard]] std::string workDirectoryFailure(const std::string& workDirectory);
 
 // The working problem file, the solution file and the log file in the working directory, and
 // the copy of the log that the editor is given (the contractor deletes its own log at the end).

@@ -1,6 +1,10 @@
 // Problem files: the written text, the lenient reading by header prefixes, round trips, copies.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 #include "app/ProblemFile.h"
 #include "app_testing.h"
 
@@ -58,7 +62,7 @@ TEST(ProblemFileRead, RoundTripAndMissingFile) {
     const lineList variables{"x in [-1,1]", "y in [-oo,+oo]", "x in [2,3]", "   spaced  "};
     const lineList constraints{"x^2 + y^2 = 1", "x^2 + y^2 = 1", "y in [0, 2*x]"};
     const std::string path = dir.file("problem.csp");
-    writeProblemFile(path, variables, constraints);
+    EXPECT_EQ(writeProblemFile(path, variables, constraints), "");
     EXPECT_EQ(readFileText(path), problemFileText(variables, constraints));
     lineList v, c;
     readProblemFile(path, v, c);
@@ -71,8 +75,9 @@ TEST(ProblemFileRead, RoundTripAndMissingFile) {
     EXPECT_TRUE(v.empty());
     EXPECT_TRUE(c.empty());
 
-    // Writing into a folder that does not exist fails silently.
-    writeProblemFile(dir.file("no/such/folder.csp"), variables, constraints);
+    // Writing into a folder that does not exist says so and writes nothing.
+    EXPECT_EQ(writeProblemFile(dir.file("no/such/folder.csp"), variables, constraints),
+              "cannot write " + dir.file("no/such/folder.csp") + ": No such file or directory");
     EXPECT_EQ(readFileText(dir.file("no/such/folder.csp")), "");
 }
 
@@ -114,7 +119,42 @@ TEST(ProblemFileRead, StoredProblemsComeBackByteForByte) {
         readProblemFile(stored, v, k);
         EXPECT_EQ(v, c.variables);
         EXPECT_EQ(k, c.constraints);
-        writeProblemFile(dir.file("again.csp"), v, k);
+        EXPECT_EQ(writeProblemFile(dir.file("again.csp"), v, k), "");
         EXPECT_EQ(readFileText(dir.file("again.csp")) == readFileText(stored), c.identical);
     }
+}
+
+TEST(ProblemFileFailures, FilesThatAreNotProblemsAreNamedAndLeftAlone) {
+    TempCwd dir;
+    const lineList variables{"x in [0,1]"};
+    const lineList constraints{"x = 0.5"};
+    // A folder or a FIFO where the problem should be: the lists come back empty with a reason,
+    // without waiting on the FIFO.
+    std::filesystem::create_directory(dir.file("folder.csp"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.csp").c_str(), 0600), 0);
+    struct Case { const char* name; const char* reason; };
+    for (const Case& c : {Case{"folder.csp", "it is a directory"}, Case{"pipe.csp", "it is a FIFO (named pipe)"}}) {
+        lineList v{"stale"}, k{"stale"};
+        EXPECT_EQ(readProblemFile(dir.file(c.name), v, k), "cannot read " + dir.file(c.name) + ": " + c.reason);
+        EXPECT_TRUE(v.empty());
+        EXPECT_TRUE(k.empty());
+        EXPECT_EQ(readFileText(dir.file(c.name)), "");
+    }
+    EXPECT_EQ(writeProblemFile(dir.file("folder.csp"), variables, constraints),
+              "cannot write " + dir.file("folder.csp") + ": Is a directory");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.csp")));
+
+    // A failed write keeps the old file whole; a successful one replaces it and keeps its mode.
+    writeFile(dir.file("kept.csp"), "old text");
+    std::filesystem::permissions(dir.file("kept.csp"), std::filesystem::perms(0640));
+    EXPECT_EQ(copyProblemFile(dir.file("folder.csp"), dir.file("kept.csp")),
+              "cannot read " + dir.file("folder.csp") + ": it is a directory");
+    EXPECT_EQ(readFileText(dir.file("kept.csp")), "old text");
+    EXPECT_EQ(writeProblemFile(dir.file("kept.csp"), variables, constraints), "");
+    EXPECT_EQ(readFileText(dir.file("kept.csp")), problemFileText(variables, constraints));
+    EXPECT_EQ(std::filesystem::status(dir.file("kept.csp")).permissions(), std::filesystem::perms(0640));
+    // Nothing is left beside it.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path)) ++entries;
+    EXPECT_EQ(entries, 3);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,6 +39,7 @@ public:
     int mode = 0;
     std::string axisY, axisX;
     bool log = false;
+    std::string saveFailure;          // what saving the lists answers, "" for success
     bool english = true;
     char separator = '.';
     bool displayState = false;
@@ -58,15 +60,18 @@ public:
     bool useNotepad() const override { return editorMode; }
     std::string problemFileName() const override { return problemFile; }
     std::string workDirectory() const override { return directory; }
-    void saveProblemLists(const std::string& path) override
+    std::string saveProblemLists(const std::string& path) override
     {
         events.push_back("save " + path);
+        if (!saveFailure.empty()) return saveFailure;
         writeFile(path, problemText);
+        return {};
     }
-    void copyProblemFile(const std::string& source, const std::string& target) override
+    std::string copyProblemFile(const std::string& source, const std::string& target) override
     {
         events.push_back("copy " + source + " " + target);
         writeFile(target, readFile(source));
+        return {};
     }
     void openInEditor(const std::string& path) override
     {
@@ -477,4 +482,39 @@ TEST(ContractionRun, NextLogRunReplacesTheLogCopy)
     writeFile(view.file("work_file_log3.txt"), "an old log");
     runContraction(view);
     EXPECT_EQ(readFile(view.file("work_file_log3.txt")), "");
+}
+
+TEST(ContractionRun, FilesThatCannotBeWrittenAreReportedInTheMemo)
+{
+    {
+        // A working directory that takes no file stops the run before anything is compiled.
+        fakeView view;
+        view.directory = view.folder.file("gone");
+        view.problemText = CIRCLE_LINE;
+        runContraction(view);
+        EXPECT_EQ(view.memo.rfind("cannot write the working directory " + view.directory + ": ", 0), 0u) << view.memo;
+        EXPECT_TRUE(view.memoLines.empty());
+        EXPECT_EQ(std::count(view.events.begin(), view.events.end(), "save " + view.file("work_file.csp")), 0);
+    }
+    {
+        // The window's own save fails: its message is the whole memo.
+        fakeView view;
+        view.problemText = CIRCLE_LINE;
+        view.saveFailure = "cannot write " + view.file("work_file.csp") + ": Is a directory";
+        runContraction(view);
+        EXPECT_EQ(view.memo, view.saveFailure + "\n");
+        EXPECT_TRUE(view.memoLines.empty());
+    }
+    {
+        // A solution file that cannot be replaced is named after the time line; the results
+        // still show, and the directory in its place is left alone.
+        fakeView view;
+        view.problemText = CIRCLE_LINE;
+        std::filesystem::create_directory(view.file("work_file.sol"));
+        runContraction(view);
+        ASSERT_EQ(view.memoLines.size(), 4u);
+        EXPECT_EQ(view.memoLines[1], "cannot write " + view.file("work_file.sol") + ": Is a directory");
+        EXPECT_EQ(view.memoLines[2].rfind("x in [", 0), 0u);
+        EXPECT_TRUE(std::filesystem::is_directory(view.file("work_file.sol")));
+    }
 }
