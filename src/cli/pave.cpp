@@ -1,0 +1,222 @@
+// quarvane-cli --pave: compiles a problem, paves it, writes FILE.pav and prints the summary.
+#include "cli/pave.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "search/paving.h"
+#include "search/pavingoutput.h"
+#include "search/pavingproblem.h"
+#include "search/pavingsummary.h"
+
+const char* const PAVE_USAGE =
+    "  --pave           pave the problem instead: split the boxes of the bisected variables\n"
+    "                   (\"Bisected variables\", default every input) and contract each part;\n"
+    "                   writes FILE.pav and prints the counts, clusters and projections.\n"
+    "                   \"inner\" boxes satisfy every constraint as far as arithmetic rounded\n"
+    "                   to nearest shows; the problem's \"Epsilon C\" is read but unused\n"
+    "  --eps A          precision of the paving (default the problem's Epsilon, else 1e-3)\n"
+    "  --threads K      worker threads (default one per core)\n"
+    "  --max-boxes N    stop after N inner and boundary boxes\n"
+    "  --timeout S      stop after S seconds\n"
+    "  --format F       text (default) or json, for the paving\n"
+    "  --schedule S     sweep (default) or worklist: how each box is contracted\n";
+
+namespace {
+
+bool parseNumber(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+bool parseCount(const std::string& text, long long low, long long high, long long& value) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+std::string pavPathOf(const std::string& problemPath) {
+    const std::size_t n = problemPath.size();
+    if (n >= 4 && problemPath.compare(n - 4, 4, ".csp") == 0) return problemPath.substr(0, n - 3) + "pav";
+    return problemPath + ".pav";
+}
+
+// The paving's boxes go to FILE.pav, to the summary and, for JSON, to a scratch file read back
+// once the header keys are known.
+class cliSink : public pavingSink {
+public:
+    cliSink(pavFileWriter& pav, pavingSummary& summary, std::FILE* json, const std::vector<std::string>& names)
+        : pav(pav), summary(summary), json(json), names(names) {}
+    void encode(boxLabel label, const interval* items, int dim, std::string& text) const override {
+        pav.encode(label, items, dim, text);
+    }
+    void take(boxLabel label, const interval* items, int dim, std::string_view text) override {
+        pav.take(label, items, dim, text);
+        summary.add(items);
+        if (json == nullptr) return;
+        std::string line = first ? "\n    " : ",\n    ";
+        first = false;
+        line += "{\"label\": ";
+        line += jsonString(labelName(label));
+        line += ", \"box\": ";
+        line += boxObject(items, dim);
+        line += '}';
+        std::fwrite(line.data(), 1, line.size(), json);
+    }
+    std::string boxObject(const interval* items, int dim) const {
+        std::string text = "{";
+        for (int k = 1; k <= dim; ++k) {
+            if (k > 1) text += ", ";
+            text += jsonString(names[static_cast<std::size_t>(k)]);
+            text += ": ";
+            text += jsonInterval(items[k - 1]);
+        }
+        text += '}';
+        return text;
+    }
+
+private:
+    pavFileWriter& pav;
+    pavingSummary& summary;
+    std::FILE* json;
+    const std::vector<std::string>& names;
+    bool first = true;
+};
+
+void printJson(const pavingResult& result, const pavingSummary& summary, const cliSink& sink, std::FILE* boxes,
+               const std::vector<std::string>& names) {
+    std::printf("{\n  \"status\": \"%s\",\n", result.complete ? "complete" : "incomplete");
+    std::printf("  \"counts\": {\"inner\": %lld, \"boundary\": %lld, \"unexplored\": %lld},\n",
+                static_cast<long long>(result.inner), static_cast<long long>(result.boundary),
+                static_cast<long long>(result.unexplored));
+    std::fputs("  \"boxes\": [", stdout);
+    std::rewind(boxes);
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, boxes)) > 0) std::fwrite(buffer, 1, n, stdout);
+    std::fputs(result.total() > 0 ? "\n  ],\n" : "],\n", stdout);
+    if (summary.clustersKnown()) {
+        std::fputs("  \"clusters\": [", stdout);
+        const std::vector<pavingCluster> clusters = summary.clusters();
+        for (std::size_t i = 0; i < clusters.size(); ++i) {
+            const std::string hull = sink.boxObject(clusters[i].hull.items.data(), clusters[i].hull.size());
+            std::printf("%s\n    {\"hull\": %s, \"boxes\": %lld}", i == 0 ? "" : ",", hull.c_str(),
+                        static_cast<long long>(clusters[i].boxes));
+        }
+        std::fputs(clusters.empty() ? "],\n" : "\n  ],\n", stdout);
+    } else {
+        std::fputs("  \"clusters\": null,\n", stdout);
+    }
+    std::fputs("  \"projections\": {", stdout);
+    const std::vector<std::vector<interval>> projections = summary.projections();
+    for (std::size_t j = 0; j < projections.size(); ++j) {
+        std::string pieces;
+        for (std::size_t i = 0; i < projections[j].size(); ++i) {
+            if (i > 0) pieces += ", ";
+            pieces += jsonInterval(projections[j][i]);
+        }
+        const std::size_t k = static_cast<std::size_t>(summary.projectedComponents()[j]);
+        std::printf("%s%s: [%s]", j == 0 ? "" : ", ", jsonString(names[k]).c_str(), pieces.c_str());
+    }
+    std::fputs("},\n", stdout);
+    std::printf("  \"bisections\": %lld,\n", static_cast<long long>(result.bisections));
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.6f", result.seconds);
+    std::printf("  \"time_s\": %s\n}\n", seconds);
+}
+
+}  // namespace
+
+bool isPaveOptionWithValue(const std::string& name) {
+    return name == "--eps" || name == "--threads" || name == "--max-boxes" || name == "--timeout" ||
+           name == "--format" || name == "--schedule";
+}
+
+bool readPaveOption(const std::string& name, const std::string& value, paveOptions& options, std::string& error) {
+    double number = 0;
+    long long count = 0;
+    if (name == "--eps") {
+        if (!parseNumber(value, number) || !(number > 0)) return error = "bad precision: " + value, false;
+        options.hasEpsilon = true;
+        options.epsilon = number;
+    } else if (name == "--threads") {
+        if (!parseCount(value, 1, 4096, count)) return error = "bad thread count: " + value, false;
+        options.threads = static_cast<int>(count);
+    } else if (name == "--max-boxes") {
+        if (!parseCount(value, 0, 1LL << 62, count)) return error = "bad box count: " + value, false;
+        options.maxBoxes = count;
+    } else if (name == "--timeout") {
+        if (!parseNumber(value, number) || number < 0 || number > 1e9) return error = "bad timeout: " + value, false;
+        options.timeoutSeconds = number;
+    } else if (name == "--format") {
+        if (value != "text" && value != "json") return error = "bad format: " + value, false;
+        options.json = value == "json";
+    } else if (name == "--schedule") {
+        if (value != "sweep" && value != "worklist") return error = "bad schedule: " + value, false;
+        options.worklist = value == "worklist";
+    } else {
+        return error = "unknown option: " + name, false;
+    }
+    return true;
+}
+
+int runPave(const std::string& problemPath, const paveOptions& options) {
+    pavingInput input;
+    const std::string message = loadPavingInput(problemPath, input);
+    if (!message.empty()) {
+        std::fputs(message.c_str(), stderr);
+        if (message.back() != '\n') std::fputc('\n', stderr);
+        return 2;
+    }
+    pavingSettings settings;
+    settings.bisected = input.bisected;
+    settings.precision = options.hasEpsilon ? options.epsilon : input.options.epsilonA;
+    settings.tolerance = input.options.hasEpsilonB ? input.options.epsilonB : settings.precision / 10;
+    settings.threads = options.threads;
+    settings.maxBoxes = options.maxBoxes;
+    settings.timeoutSeconds = options.timeoutSeconds;
+    settings.schedule = options.worklist ? pavingSchedule::worklist : pavingSchedule::sweep;
+
+    const std::vector<std::string>& names = input.problem.inputNames;
+    const std::string pavPath = pavPathOf(problemPath);
+    pavFileWriter pav;
+    if (!pav.open(pavPath, settings, names)) {
+        std::fprintf(stderr, "quarvane-cli: cannot write %s\n", pavPath.c_str());
+        return 2;
+    }
+    pavingSummary summary(input.problem.inputs.size(), input.projected);
+    std::FILE* json = options.json ? std::tmpfile() : nullptr;
+    if (options.json && json == nullptr) {
+        std::fputs("quarvane-cli: cannot create a scratch file for the JSON output\n", stderr);
+        return 2;
+    }
+    cliSink sink(pav, summary, json, names);
+    const pavingResult result = pave(input.problem, settings, sink);
+    const bool written = pav.finish(result);
+    if (json != nullptr) {
+        printJson(result, summary, sink, json, names);
+        std::fclose(json);
+    } else {
+        for (const std::string& line : summaryLines(result, summary, names)) std::printf("%s\n", line.c_str());
+        std::printf("boxes written to %s\n", pavPath.c_str());
+    }
+    std::fflush(stdout);
+    if (!written) {
+        std::fprintf(stderr, "quarvane-cli: writing %s failed\n", pavPath.c_str());
+        return 2;
+    }
+    if (!result.complete) return 3;
+    return result.total() > 0 ? 0 : 1;
+}

@@ -1,0 +1,31 @@
+// The paving mode of quarvane-cli: --pave and its options.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct paveOptions {
+    bool pave = false;                    // --pave
+    bool hasEpsilon = false;
+    double epsilon = 0;                   // --eps A: precision, over the problem's own "Epsilon"
+    int threads = 0;                      // --threads K; 0: one per core
+    std::int64_t maxBoxes = -1;           // --max-boxes N
+    double timeoutSeconds = -1;           // --timeout S
+    bool json = false;                    // --format json
+    bool worklist = false;                // --schedule worklist
+};
+
+// The option lines of --help for the paving.
+extern const char* const PAVE_USAGE;
+
+// True when `name` is one of the paving options taking a value (--eps, --threads, --max-boxes,
+// --timeout, --format, --schedule).
+[[nodiscard]] bool isPaveOptionWithValue(const std::string& name);
+
+// Reads the value of such an option; false, with the reason in `error`, for a bad value.
+bool readPaveOption(const std::string& name, const std::string& value, paveOptions& options, std::string& error);
+
+// Paves the problem file: writes FILE.pav beside it and prints the summary (or the JSON object)
+// on standard output, compile messages on standard error. Exit status: 0 a complete paving with
+// at least one box, 1 no box (no solution), 2 compile error or unwritable file, 3 a paving that a
+// limit stopped (its undecided boxes are output as unexplored).
+int runPave(const std::string& problemPath, const paveOptions& options);

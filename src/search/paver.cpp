@@ -1,0 +1,393 @@
+// The paver: depth-first branch and prune, cut into chunks of the search tree that the workers
+// of a oneTBB arena take leftmost first; the output is put back in depth-first order.
+#include "search/paving.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include <tbb/concurrent_priority_queue.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/info.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
+
+#include "search/boxworker.h"
+
+namespace {
+
+// Boxes of the search tree one chunk decides before it hands the rest of its stack on. The
+// cut depends only on this count, never on timing, so the output is the same for any number
+// of threads.
+constexpr std::int64_t CHUNK_BUDGET = 1024;
+
+// How often, in boxes, a worker looks at the clock and the stop flag.
+constexpr std::int64_t STOP_CHECK_PERIOD = 64;
+
+enum chunkState : int { READY, RUNNING, DONE, ABANDONED };
+
+// A part of the search tree: some subtrees, given by their roots in depth-first order. Once run
+// it holds its decided boxes, and the subtrees left when its budget ran out as child chunks.
+// Its output is its own boxes, then its children's, in order.
+struct chunk {
+    std::vector<std::uint32_t> key;       // path from the first chunk: orders chunks depth first
+    std::vector<interval> roots;          // dim components per root
+    std::vector<interval> boxes;          // decided boxes, dim components each
+    std::vector<boxLabel> labels;
+    std::string text;                     // the sink's texts of the boxes, one after the other
+    std::vector<std::size_t> textEnds;    // end of each box's text
+    std::vector<std::unique_ptr<chunk>> children;
+    std::int64_t searchBoxes = 0;
+    std::int64_t bisections = 0;
+    std::atomic<int> state{READY};
+};
+
+struct leftmostFirst {
+    bool operator()(const chunk* a, const chunk* b) const { return a->key > b->key; }
+};
+
+// Where to cut a component in two: its midpoint, or for an unbounded side a point that moves
+// away by doubling. False when no double lies strictly inside.
+bool splitPoint(const interval& x, double& m) {
+    if (x.lo == -INTERVAL_INF && x.hi == INTERVAL_INF) m = 0;
+    else if (x.lo == -INTERVAL_INF) m = x.hi - std::max(1.0, std::fabs(x.hi));
+    else if (x.hi == INTERVAL_INF) m = x.lo + std::max(1.0, std::fabs(x.lo));
+    else m = x.lo + (x.hi - x.lo) * 0.5;
+    return std::isfinite(m) && x.lo < m && m < x.hi;
+}
+
+class paver {
+public:
+    paver(const pavingProblem& p, const pavingSettings& s, pavingSink& out)
+        : problem(p), settings(s), sink(out), dim(p.inputs.size()), test(innerTestOf(p)),
+          workers([this] { return boxWorker(problem, test, settings); }) {
+        if (settings.bisected.empty())
+            for (int k = 1; k <= dim; ++k) bisected.push_back(k);
+        else
+            for (int k : settings.bisected)
+                if (k >= 1 && k <= dim) bisected.push_back(k);
+        for (int k = 1; k <= dim; ++k) {
+            const double w = width(p.inputs.item(k));
+            scale.push_back(std::isfinite(w) && w > 0 ? w : 1.0);
+        }
+        if (settings.timeoutSeconds >= 0)
+            deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(settings.timeoutSeconds));
+    }
+
+    pavingResult run() {
+        if (dim == 0 || problem.inputs.isEmpty()) return finish();
+        auto first = std::make_unique<chunk>();
+        first->roots = problem.inputs.items;
+        root = first.get();
+        holder = std::move(first);
+        frames.push_back({root, 0, false});
+        const int threads = settings.threads > 0 ? settings.threads : tbb::info::default_concurrency();
+        tbb::task_arena arena(threads);
+        arena.execute([this] {
+            schedule(root);
+            group.wait();
+        });
+        // Every worker is idle now: what is left of the order goes out, undecided parts as
+        // unexplored boxes.
+        advance(true);
+        return finish();
+    }
+
+private:
+    struct frame {
+        chunk* c;
+        std::size_t next;                 // next child to emit
+        bool own;                         // own boxes emitted
+    };
+
+    const pavingProblem& problem;
+    const pavingSettings& settings;
+    pavingSink& sink;
+    const int dim;
+    const innerTest test;
+    std::vector<int> bisected;
+    std::vector<double> scale;
+    tbb::enumerable_thread_specific<boxWorker> workers;
+    tbb::concurrent_priority_queue<chunk*, leftmostFirst> ready;
+    tbb::task_group group;
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    std::atomic<bool> stopped{false};
+    std::atomic<int> stopReason{0};       // 1 max-boxes, 2 timeout, 3 stop
+
+    // Emission, under emitMutex.
+    std::mutex emitMutex;
+    std::atomic<bool> emitWanted{false};
+    std::unique_ptr<chunk> holder;
+    chunk* root = nullptr;
+    std::vector<frame> frames;
+    bool unexploredOnly = false;          // past the box limit: every later subtree is unexplored
+    pavingResult result;
+    std::string scratch;
+
+    void stop(int reason) {
+        int none = 0;
+        stopReason.compare_exchange_strong(none, reason);
+        stopped.store(true);
+    }
+
+    bool shouldStop(std::int64_t count) {
+        if (stopped.load(std::memory_order_relaxed)) return true;
+        if (count % STOP_CHECK_PERIOD != 0) return false;
+        if (settings.stop != nullptr && settings.stop->load(std::memory_order_relaxed)) stop(3);
+        else if (std::chrono::steady_clock::now() >= deadline) stop(2);
+        return stopped.load(std::memory_order_relaxed);
+    }
+
+    void schedule(chunk* c) {
+        ready.push(c);
+        group.run([this] { runOne(); });
+    }
+
+    void runOne() {
+        chunk* c = nullptr;
+        if (!ready.try_pop(c)) return;
+        if (stopped.load()) {
+            c->state.store(ABANDONED, std::memory_order_release);
+            return;
+        }
+        c->state.store(RUNNING, std::memory_order_relaxed);
+        std::vector<interval> rest;
+        const bool finished = explore(*c, workers.local(), CHUNK_BUDGET, -1, rest, true);
+        if (!finished) {
+            c->boxes.clear();
+            c->labels.clear();
+            c->text.clear();
+            c->textEnds.clear();
+            c->state.store(ABANDONED, std::memory_order_release);
+            return;
+        }
+        // What the budget left, deepest first on the stack, becomes the children in order.
+        const std::size_t n = rest.size() / static_cast<std::size_t>(dim);
+        for (std::size_t i = 0; i < n; ++i) {
+            auto child = std::make_unique<chunk>();
+            child->key = c->key;
+            child->key.push_back(static_cast<std::uint32_t>(i));
+            const auto from = rest.end() - static_cast<std::ptrdiff_t>((i + 1) * static_cast<std::size_t>(dim));
+            child->roots.assign(from, from + dim);
+            c->children.push_back(std::move(child));
+        }
+        for (auto& child : c->children) schedule(child.get());
+        c->state.store(DONE, std::memory_order_release);
+        emit();
+    }
+
+    // Depth-first search over the chunk's roots. Stops when `budget` boxes were contracted
+    // (budget < 0: no budget) or when `stopAfter` boxes were decided (stopAfter < 0: never),
+    // leaving the undecided boxes in `rest` (bottom of the stack first). Returns false when a
+    // stop or a time limit interrupted it (only when `interruptible`).
+    bool explore(chunk& c, boxWorker& worker, std::int64_t budget, std::int64_t stopAfter,
+                 std::vector<interval>& rest, bool interruptible) {
+        const std::size_t d = static_cast<std::size_t>(dim);
+        std::vector<interval>& stack = rest;
+        stack.clear();
+        const std::size_t roots = c.roots.size() / d;
+        for (std::size_t i = roots; i-- > 0;)
+            stack.insert(stack.end(), c.roots.begin() + static_cast<std::ptrdiff_t>(i * d),
+                         c.roots.begin() + static_cast<std::ptrdiff_t>((i + 1) * d));
+        std::vector<interval> current(d);
+        std::int64_t decided = 0;
+        while (!stack.empty()) {
+            if (budget >= 0 && c.searchBoxes >= budget) return true;
+            if (stopAfter >= 0 && decided >= stopAfter) return true;
+            if (interruptible && shouldStop(c.searchBoxes)) return false;
+            std::copy(stack.end() - static_cast<std::ptrdiff_t>(d), stack.end(), current.begin());
+            stack.resize(stack.size() - d);
+            ++c.searchBoxes;
+            const boxWorker::outcome o = worker.decide(current.data());
+            if (o == boxWorker::outcome::empty) continue;
+            if (o == boxWorker::outcome::inner) {
+                record(c, boxLabel::inner, current.data());
+                ++decided;
+                continue;
+            }
+            int best = 0;
+            double bestWidth = -1;
+            double cut = 0;
+            for (int k : bisected) {
+                const interval& x = current[static_cast<std::size_t>(k - 1)];
+                const double w = width(x);
+                double m = 0;
+                if (!(w >= settings.precision) || !splitPoint(x, m)) continue;
+                const double relative = w / scale[static_cast<std::size_t>(k - 1)];
+                if (relative > bestWidth) {
+                    bestWidth = relative;
+                    best = k;
+                    cut = m;
+                }
+            }
+            if (best == 0) {
+                // The contracted leaf may be inner even though the box it came from was not.
+                record(c, worker.isInner(current.data()) ? boxLabel::inner : boxLabel::boundary,
+                       current.data());
+                ++decided;
+                continue;
+            }
+            ++c.bisections;
+            const std::size_t at = static_cast<std::size_t>(best - 1);
+            // Upper half below the lower one, so that the lower half goes on first.
+            stack.insert(stack.end(), current.begin(), current.end());
+            stack[stack.size() - d + at].lo = cut;
+            stack.insert(stack.end(), current.begin(), current.end());
+            stack[stack.size() - d + at].hi = cut;
+        }
+        return true;
+    }
+
+    void record(chunk& c, boxLabel label, const interval* items) {
+        c.boxes.insert(c.boxes.end(), items, items + dim);
+        c.labels.push_back(label);
+        sink.encode(label, items, dim, c.text);
+        c.textEnds.push_back(c.text.size());
+    }
+
+    // Hands one box to the sink, with the counts.
+    void put(boxLabel label, const interval* items, std::string_view text) {
+        switch (label) {
+        case boxLabel::inner: ++result.inner; break;
+        case boxLabel::boundary: ++result.boundary; break;
+        case boxLabel::unexplored: ++result.unexplored; break;
+        }
+        sink.take(label, items, dim, text);
+    }
+
+    void putUnexplored(const std::vector<interval>& boxes, bool stackOrder) {
+        const std::size_t d = static_cast<std::size_t>(dim);
+        const std::size_t n = boxes.size() / d;
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t i = stackOrder ? n - 1 - j : j;
+            const interval* items = boxes.data() + i * d;
+            scratch.clear();
+            sink.encode(boxLabel::unexplored, items, dim, scratch);
+            put(boxLabel::unexplored, items, scratch);
+        }
+    }
+
+    // Emits the chunk's own boxes; false when the box limit falls inside them and the chunk must
+    // wait for the final pass.
+    bool emitOwn(chunk& c, bool final) {
+        const std::size_t n = c.labels.size();
+        std::size_t take = n;
+        bool limited = false;
+        if (settings.maxBoxes >= 0) {
+            const std::int64_t room = settings.maxBoxes - (result.inner + result.boundary);
+            if (static_cast<std::int64_t>(n) > room) {
+                if (!final) {
+                    stop(1);
+                    return false;
+                }
+                take = static_cast<std::size_t>(std::max<std::int64_t>(room, 0));
+                limited = true;
+            }
+        }
+        const std::size_t d = static_cast<std::size_t>(dim);
+        for (std::size_t i = 0; i < take; ++i) {
+            const std::size_t from = i == 0 ? 0 : c.textEnds[i - 1];
+            put(c.labels[i], c.boxes.data() + i * d,
+                std::string_view(c.text).substr(from, c.textEnds[i] - from));
+        }
+        result.searchBoxes += c.searchBoxes;
+        result.bisections += c.bisections;
+        if (limited) {
+            // The search stopped at the limit: run the chunk again to that box, and what its
+            // stack holds then is what is left undecided, as a depth-first search would leave it.
+            stop(1);
+            chunk again;
+            again.roots = c.roots;
+            std::vector<interval> rest;
+            explore(again, workers.local(), -1, static_cast<std::int64_t>(take), rest, false);
+            putUnexplored(rest, true);
+            unexploredOnly = true;
+            return true;
+        }
+        return true;
+    }
+
+    // Sends out, in order, everything that is ready; in the final pass (no worker running)
+    // everything left, a chunk not run as its roots, unexplored.
+    void advance(bool final) {
+        while (!frames.empty()) {
+            frame& f = frames.back();
+            chunk& c = *f.c;
+            if (!f.own) {
+                const int state = c.state.load(std::memory_order_acquire);
+                if (unexploredOnly || (final && state != DONE)) {
+                    putUnexplored(c.roots, false);
+                    pop();
+                    continue;
+                }
+                if (state != DONE) return;
+                if (!emitOwn(c, final)) return;
+                f.own = true;
+                if (unexploredOnly) {
+                    pop();
+                    continue;
+                }
+            }
+            if (f.next < c.children.size()) {
+                chunk* child = c.children[f.next++].get();
+                frames.push_back({child, 0, false});
+                continue;
+            }
+            pop();
+        }
+    }
+
+    // Drops the frame on top and frees its chunk, whose subtree is all out.
+    void pop() {
+        frames.pop_back();
+        if (frames.empty()) return;
+        frame& parent = frames.back();
+        parent.c->children[parent.next - 1].reset();
+    }
+
+    // Any worker that finished a chunk: whoever holds the lock emits for all, and looks again
+    // if a chunk finished meanwhile.
+    void emit() {
+        emitWanted.store(true);
+        while (emitWanted.load()) {
+            std::unique_lock<std::mutex> lock(emitMutex, std::try_to_lock);
+            if (!lock.owns_lock()) return;
+            emitWanted.store(false);
+            advance(false);
+        }
+    }
+
+    pavingResult finish() {
+        const int reason = stopReason.load();
+        result.complete = reason == 0;
+        result.stoppedBy = reason == 1 ? "max-boxes" : reason == 2 ? "timeout" : reason == 3 ? "stop" : "";
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return result;
+    }
+};
+
+}  // namespace
+
+const char* labelName(boxLabel label) {
+    switch (label) {
+    case boxLabel::inner: return "inner";
+    case boxLabel::boundary: return "boundary";
+    case boxLabel::unexplored: return "unexplored";
+    }
+    return "";
+}
+
+const char* scheduleName(pavingSchedule schedule) {
+    return schedule == pavingSchedule::worklist ? "worklist" : "sweep";
+}
+
+void pavingSink::encode(boxLabel, const interval*, int, std::string&) const {}
+
+pavingResult pave(const pavingProblem& problem, const pavingSettings& settings, pavingSink& sink) {
+    paver p(problem, settings, sink);
+    return p.run();
+}

@@ -1,0 +1,85 @@
+// Paving: branch and prune over the bisected variables of a compiled problem, in parallel.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compile/dagfile.h"
+#include "interval/box.h"
+
+// What the paver says of one output box. The labels rest on the program's arithmetic, which
+// rounds to nearest: an inner box is one where forward evaluation finds every constraint
+// satisfied, up to that rounding.
+enum class boxLabel : unsigned char {
+    inner,        // every constraint holds on the whole box (never for an equation)
+    boundary,     // narrower than the precision, not shown inner
+    unexplored,   // not decided: the paving stopped at a limit first
+};
+
+// "inner", "boundary", "unexplored".
+[[nodiscard]] const char* labelName(boxLabel label);
+
+// A compiled problem as the paver reads it; shared read-only by every worker.
+struct pavingProblem {
+    dag nodes;
+    box constants;
+    box inputs;                           // the initial domains: the root of the search
+    box outputs;                          // the declared output domains (residuals: [0, 0])
+    std::vector<std::string> inputNames;  // entry 0 is the placeholder, entry k names component k
+    std::vector<std::string> outputNames;
+};
+
+// How each box of the search tree is contracted.
+enum class pavingSchedule {
+    sweep,     // full forward/backward sweeps until no bound moves by more than the tolerance
+    worklist,  // only the nodes whose operands moved are visited again
+};
+
+// "sweep", "worklist".
+[[nodiscard]] const char* scheduleName(pavingSchedule schedule);
+
+struct pavingSettings {
+    std::vector<int> bisected;            // 1-based input components that may be split; empty: all
+    double precision = 1e-3;              // a box whose bisected components are all narrower is output
+    double tolerance = 1e-4;              // contraction of one box stops when no bound moves more
+    int threads = 0;                      // 0: one per core
+    std::int64_t maxBoxes = -1;           // at most this many inner and boundary boxes; -1: no limit
+    double timeoutSeconds = -1;           // wall-clock limit; -1: none
+    const std::atomic<bool>* stop = nullptr;   // set by another thread to stop the paving
+    pavingSchedule schedule = pavingSchedule::sweep;
+};
+
+// Where the output boxes go, in paving order (depth first, lower half first). The order and the
+// boxes are the same whatever the number of threads, when no time limit or stop intervenes.
+class pavingSink {
+public:
+    virtual ~pavingSink() = default;
+    // The text take() will be given with this box; called by the workers, several at a time, so
+    // it must not touch the sink's state. The default gives no text.
+    virtual void encode(boxLabel label, const interval* items, int dim, std::string& text) const;
+    // One output box (components items[0] .. items[dim - 1]) and its encoded text. Calls come
+    // one at a time, in paving order, from any thread.
+    virtual void take(boxLabel label, const interval* items, int dim, std::string_view text) = 0;
+};
+
+struct pavingResult {
+    bool complete = true;                 // false when a limit or a stop ended the paving
+    std::string stoppedBy;                // "max-boxes", "timeout" or "stop" when not complete
+    std::int64_t inner = 0;
+    std::int64_t boundary = 0;
+    std::int64_t unexplored = 0;
+    std::int64_t bisections = 0;          // boxes split in two
+    std::int64_t searchBoxes = 0;         // boxes of the search tree that were contracted
+    double seconds = 0;                   // wall-clock time of the paving
+    [[nodiscard]] std::int64_t total() const { return inner + boundary + unexplored; }
+};
+
+// Paves the problem's initial input box. Each box is contracted; an empty one is dropped; one
+// shown inner is output; one whose bisected components are all narrower than the precision is
+// output as boundary; any other is split at the midpoint of its widest bisected component
+// (widths relative to the initial ones) and both halves go on, the lower first. Memory stays
+// bounded by the depth of the search and the number of threads: boxes go to the sink as soon as
+// every box before them has. A problem with no input component gives no box.
+pavingResult pave(const pavingProblem& problem, const pavingSettings& settings, pavingSink& sink);

@@ -1,0 +1,164 @@
+// Text forms of a paving: .pav lines and header, JSON numbers, the summary lines.
+#include "search/pavingoutput.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "compile/compiledriver.h"
+
+namespace {
+
+// Status and counts are padded to these widths so that the header can be rewritten in place.
+constexpr int STATUS_WIDTH = 10;
+constexpr int COUNT_WIDTH = 20;
+
+std::string padded(std::string text, int width) {
+    if (static_cast<int>(text.size()) < width) text.append(static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+std::string hullText(const box& b, const std::vector<std::string>& names) {
+    std::string text;
+    for (int k = 1; k <= b.size(); ++k) {
+        if (k > 1) text += ' ';
+        const std::size_t entry = static_cast<std::size_t>(k);
+        text += (entry < names.size() ? names[entry] : std::string()) + " in " + componentText(b.item(k));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string componentText(const interval& x) {
+    if (x.empty) return "EmptyInterval";
+    if (x.lo == x.hi) return numberText(x.lo);
+    std::string text = "[";
+    text += x.lo == -INTERVAL_INF ? std::string("-oo") : numberText(x.lo);
+    text += ", ";
+    text += x.hi == INTERVAL_INF ? std::string("oo") : numberText(x.hi);
+    text += "]";
+    return text;
+}
+
+std::string jsonNumber(double v) {
+    if (v == INTERVAL_INF) return "\"+oo\"";
+    if (v == -INTERVAL_INF) return "\"-oo\"";
+    if (std::isnan(v)) return "null";
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    return std::string(digits, end);
+}
+
+std::string jsonInterval(const interval& x) {
+    if (x.empty) return "null";
+    std::string text = "[";
+    text += jsonNumber(x.lo);
+    text += ", ";
+    text += jsonNumber(x.hi);
+    text += ']';
+    return text;
+}
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += code;
+            continue;
+        }
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+bool pavFileWriter::open(const std::string& path, const pavingSettings& settings,
+                         const std::vector<std::string>& inputNames) {
+    file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return false;
+    headerStart = std::string("paving schedule=") + scheduleName(settings.schedule) +
+                  " precision=" + numberText(settings.precision) +
+                  " tolerance=" + numberText(settings.tolerance) + " variables=";
+    for (std::size_t k = 1; k < inputNames.size(); ++k) {
+        if (k > 1) headerStart += ',';
+        headerStart += inputNames[k];
+    }
+    pavingResult none;
+    none.complete = false;
+    const std::string line = header(none);
+    failed = std::fwrite(line.data(), 1, line.size(), file) != line.size();
+    return true;
+}
+
+std::string pavFileWriter::header(const pavingResult& result) const {
+    return headerStart + " status=" + padded(result.complete ? "complete" : "incomplete", STATUS_WIDTH) +
+           " inner=" + padded(std::to_string(result.inner), COUNT_WIDTH) +
+           " boundary=" + padded(std::to_string(result.boundary), COUNT_WIDTH) +
+           " unexplored=" + padded(std::to_string(result.unexplored), COUNT_WIDTH) + "\n";
+}
+
+void pavFileWriter::encode(boxLabel label, const interval* items, int dim, std::string& text) const {
+    text += labelName(label);
+    for (int k = 0; k < dim; ++k) {
+        text += ' ';
+        text += componentText(items[k]);
+    }
+    text += '\n';
+}
+
+void pavFileWriter::take(boxLabel, const interval*, int, std::string_view text) {
+    if (file == nullptr || failed) return;
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) failed = true;
+}
+
+bool pavFileWriter::finish(const pavingResult& result) {
+    if (file == nullptr) return false;
+    const std::string line = header(result);
+    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(line.data(), 1, line.size(), file) != line.size())
+        failed = true;
+    if (std::fclose(file) != 0) failed = true;
+    file = nullptr;
+    return !failed;
+}
+
+pavFileWriter::~pavFileWriter() {
+    if (file != nullptr) std::fclose(file);
+}
+
+std::vector<std::string> summaryLines(const pavingResult& result, const pavingSummary& summary,
+                                      const std::vector<std::string>& inputNames) {
+    std::vector<std::string> lines;
+    lines.push_back(std::string("paving ") + (result.complete ? "complete" : "incomplete (stopped by " + result.stoppedBy + ")") +
+                    ": " + std::to_string(result.inner) + " inner, " + std::to_string(result.boundary) +
+                    " boundary, " + std::to_string(result.unexplored) + " unexplored");
+    if (!summary.clustersKnown()) {
+        lines.push_back("clusters: not computed, too many boxes");
+    } else {
+        const std::vector<pavingCluster> clusters = summary.clusters();
+        lines.push_back("clusters: " + std::to_string(clusters.size()));
+        for (std::size_t i = 0; i < clusters.size(); ++i)
+            lines.push_back("  cluster " + std::to_string(i + 1) + " (" + std::to_string(clusters[i].boxes) +
+                            " boxes): " + hullText(clusters[i].hull, inputNames));
+    }
+    const std::vector<std::vector<interval>> projections = summary.projections();
+    for (std::size_t j = 0; j < projections.size(); ++j) {
+        const std::size_t entry = static_cast<std::size_t>(summary.projectedComponents()[j]);
+        std::string line = "projection of " + (entry < inputNames.size() ? inputNames[entry] : std::string()) + ":";
+        if (projections[j].empty()) line += " empty";
+        for (const interval& x : projections[j]) {
+            line += ' ';
+            line += componentText(x);
+        }
+        lines.push_back(line);
+    }
+    lines.push_back("bisections: " + std::to_string(result.bisections) + ", boxes searched: " +
+                    std::to_string(result.searchBoxes));
+    char seconds[32];
+    const auto end = std::to_chars(seconds, seconds + sizeof seconds, result.seconds, std::chars_format::fixed, 3).ptr;
+    lines.push_back("time: " + std::string(seconds, end) + " s");
+    lines.push_back("inner means every constraint holds on the whole box, as far as arithmetic rounded to nearest shows");
+    return lines;
+}
