@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cli/pave.h"
 #include "frontend/Flexbisontotree.h"
 #include "quarvane_version.h"
 #include "runs/contractionrun.h"
@@ -58,12 +59,25 @@ int main(int argc, char** argv)
 {
     double precision = PRECISION_WITHOUT_VIEW;
     bool english = true;
+    paveOptions pave;
     std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(USAGE, stdout);
+            std::fputs("\nPaving (exit status 3: a limit stopped it):\n", stdout);
+            std::fputs(PAVE_USAGE, stdout);
             return 0;
+        }
+        if (arg == "--pave") {
+            pave.pave = true;
+            continue;
+        }
+        if (isPaveOptionWithValue(arg)) {
+            if (i + 1 >= argc) return usageError(arg + " needs a value");
+            std::string error;
+            if (!readPaveOption(arg, argv[++i], pave, error)) return usageError(error);
+            continue;
         }
         if (arg == "--version") {
             std::printf("quarvane-cli %s\n", QUARVANE_VERSION);
@@ -90,6 +104,7 @@ int main(int argc, char** argv)
 
     // Standard output holds only results; the front end's echoes and errors go to stderr.
     setDiagnosticsStream(stderr);
+    if (pave.pave) return runPave(file, pave);
     const headlessResult result = runWithoutView(file, precision, english, '.');
     if (result.status == 2) {
         std::fputs(result.compileMessage.c_str(), stderr);

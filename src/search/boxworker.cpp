@@ -16,12 +16,6 @@ bool anyEmpty(const box& b) {
     return false;
 }
 
-// The larger bound movement of the two boxes; a box with an empty component counts as 0 here,
-// the caller tests emptiness first.
-double movement(const box& a, const box& b, const box& c, const box& d) {
-    return std::max(distance(a, b), distance(c, d));
-}
-
 }  // namespace
 
 innerTest innerTestOf(const pavingProblem& problem) {
@@ -46,23 +40,15 @@ innerTest innerTestOf(const pavingProblem& problem) {
     return test;
 }
 
-boxWorker::boxWorker(const pavingProblem& p, const innerTest& t, const pavingSettings& settings)
-    : problem(p), test(t), tolerance(settings.tolerance), values(p.nodes.size(), WHOLE_LINE),
-      inputs(p.inputs), outputs(p.outputs), evaluated(p.outputs), previousInputs(p.inputs),
-      previousOutputs(p.outputs) {}
-
-void boxWorker::load(const interval* items) {
-    std::copy(items, items + inputs.size(), inputs.items.begin());
+boxWorker::boxWorker(const pavingProblem& p, const contractionProblem& shared, const innerTest& t,
+                     const pavingSettings& settings)
+    : problem(p), test(t), workspace(shared), values(p.nodes.size(), WHOLE_LINE), inputs(p.inputs),
+      outputs(p.outputs), evaluated(p.outputs) {
+    options.schedule = settings.schedule == pavingSchedule::worklist ? scheduleKind::worklist : scheduleKind::sweep;
+    options.tolerance = settings.tolerance;
 }
 
-void boxWorker::firstPass() {
-    std::copy(problem.outputs.items.begin(), problem.outputs.items.end(), evaluated.items.begin());
-    sweepData first{problem.nodes, problem.constants, inputs, values, evaluated};
-    firstPassSweep(first);
-}
-
-bool boxWorker::innerAfterFirstPass() const {
-    if (!test.possible) return false;
+bool boxWorker::innerAfterEvaluation() const {
     for (const innerCheck& c : test.checks) {
         switch (c.code) {
         case 'o': {
@@ -93,33 +79,20 @@ bool boxWorker::innerAfterFirstPass() const {
 
 bool boxWorker::isInner(const interval* items) {
     if (!test.possible) return false;
-    load(items);
-    firstPass();
-    return innerAfterFirstPass();
+    std::copy(items, items + inputs.size(), inputs.items.begin());
+    // Every output leaf overwrites its component with the value of its expression.
+    std::copy(problem.outputs.items.begin(), problem.outputs.items.end(), evaluated.items.begin());
+    sweepData data{problem.nodes, problem.constants, inputs, values, evaluated};
+    const int n = static_cast<int>(problem.nodes.size());
+    for (int node = 0; node < n; ++node) evaluateNode(data, node);
+    return innerAfterEvaluation();
 }
 
 boxWorker::outcome boxWorker::decide(interval* items) {
-    load(items);
-    firstPass();
-    if (innerAfterFirstPass()) return outcome::inner;
-
-    // Each declared domain narrowed by the first value of its expression, then one backward
-    // sweep; full sweeps follow while a pass moves some bound by more than the tolerance.
-    previousInputs.items = inputs.items;
-    for (std::size_t k = 0; k < outputs.items.size(); ++k)
-        outputs.items[k] = intersect(problem.outputs.items[k], evaluated.items[k]);
-    previousOutputs.items = problem.outputs.items;
-    sweepData data{problem.nodes, problem.constants, inputs, values, outputs};
-    if (!anyEmpty(outputs)) {
-        backwardSweep(data);
-        while (!anyEmpty(inputs) && !anyEmpty(outputs) &&
-               movement(previousInputs, inputs, previousOutputs, outputs) > tolerance) {
-            previousInputs.items = inputs.items;
-            previousOutputs.items = outputs.items;
-            fullSweep(data);
-        }
-    }
-    if (anyEmpty(inputs) || anyEmpty(outputs)) return outcome::empty;
+    std::copy(items, items + inputs.size(), inputs.items.begin());
+    std::copy(problem.outputs.items.begin(), problem.outputs.items.end(), outputs.items.begin());
+    const contractionResult result = workspace.contract(inputs, outputs, options);
+    if (result.empty || anyEmpty(inputs)) return outcome::empty;
     std::copy(inputs.items.begin(), inputs.items.end(), items);
-    return outcome::contracted;
+    return isInner(items) ? outcome::inner : outcome::contracted;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/schedule.h"
 #include "interval/box.h"
 #include "search/paving.h"
 
@@ -26,11 +27,14 @@ class boxWorker {
 public:
     enum class outcome { empty, inner, contracted };
 
-    boxWorker(const pavingProblem& problem, const innerTest& test, const pavingSettings& settings);
+    // `shared` is the problem's DAG as the fixpoint loop runs it, made once for all workers.
+    boxWorker(const pavingProblem& problem, const contractionProblem& shared, const innerTest& test,
+              const pavingSettings& settings);
 
-    // Evaluates the box (problem.inputs.size() components at items) forward: inner when every
-    // constraint is shown to hold on all of it; otherwise contracts it in place with the
-    // schedule until no bound moves by more than the tolerance, and says whether it is empty.
+    // Contracts the box (problem.inputs.size() components at items) in place with the settings'
+    // schedule until no bound moves by more than the tolerance; empty when nothing is left;
+    // otherwise inner when a forward evaluation of the contracted box shows every constraint to
+    // hold on all of it.
     outcome decide(interval* items);
 
     // True when a forward evaluation shows every constraint to hold on the whole box.
@@ -39,15 +43,12 @@ public:
 private:
     const pavingProblem& problem;
     const innerTest& test;
-    double tolerance;
+    contractionWorkspace workspace;
+    contractionOptions options;
     std::vector<interval> values;
     box inputs;
     box outputs;
-    box evaluated;      // the output leaves' values after the first pass
-    box previousInputs;
-    box previousOutputs;
+    box evaluated;      // the output leaves' values after a forward evaluation
 
-    void load(const interval* items);
-    void firstPass();
-    bool innerAfterFirstPass() const;
+    bool innerAfterEvaluation() const;
 };

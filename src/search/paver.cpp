@@ -62,7 +62,8 @@ class paver {
 public:
     paver(const pavingProblem& p, const pavingSettings& s, pavingSink& out)
         : problem(p), settings(s), sink(out), dim(p.inputs.size()), test(innerTestOf(p)),
-          workers([this] { return boxWorker(problem, test, settings); }) {
+          shared(p.nodes, p.constants),
+          workers([this] { return boxWorker(problem, shared, test, settings); }) {
         if (settings.bisected.empty())
             for (int k = 1; k <= dim; ++k) bisected.push_back(k);
         else
@@ -110,6 +111,7 @@ private:
     const innerTest test;
     std::vector<int> bisected;
     std::vector<double> scale;
+    const contractionProblem shared;
     tbb::enumerable_thread_specific<boxWorker> workers;
     tbb::concurrent_priority_queue<chunk*, leftmostFirst> ready;
     tbb::task_group group;
@@ -225,9 +227,7 @@ private:
                 }
             }
             if (best == 0) {
-                // The contracted leaf may be inner even though the box it came from was not.
-                record(c, worker.isInner(current.data()) ? boxLabel::inner : boxLabel::boundary,
-                       current.data());
+                record(c, boxLabel::boundary, current.data());
                 ++decided;
                 continue;
             }
