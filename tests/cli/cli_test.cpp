@@ -182,3 +182,43 @@ TEST(Cli, OptionsAndUsage)
     }
     EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"p.csp", "p.sol", "q.csp", "q.sol"}));
 }
+
+TEST(CliPave, WritesThePavingFileAndPrintsTheClustersAsJson)
+{
+    TempDir folder;
+    writeFile(folder.path / "c.csp", "Input variables\nx in [-2,2]\ny in [-2,2]\nConstraints\n"
+                                     "x^2 + y^2 = 1\nx + y = 1\nProjected variables\nx\nEnd\n");
+    const cliRun json = runCli(folder, {"--pave", "--format", "json", "--threads", "2", "c.csp"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    for (const char* piece : {"\"status\": \"complete\"", "\"counts\": {\"inner\": 0, \"boundary\": 2, \"unexplored\": 0}",
+                              "{\"label\": \"boundary\", \"box\": {\"x\": [", "\"clusters\": [", "\"boxes\": 1}",
+                              "\"projections\": {\"x\": [[", "\"bisections\": 1,", "\"time_s\": "})
+        EXPECT_NE(json.out.find(piece), std::string::npos) << piece << "\n" << json.out;
+    const std::string pav = readFile(folder.path / "c.pav");
+    EXPECT_TRUE(startsWith(pav, "paving schedule=sweep precision=0.001 tolerance=0.0001 variables=x,y status=complete "));
+    EXPECT_EQ(std::count(pav.begin(), pav.end(), '\n'), 3);
+    EXPECT_NE(pav.find("\nboundary ["), std::string::npos);
+
+    const cliRun limited = runCli(folder, {"--pave", "--eps", "1e-9", "--max-boxes", "1", "c.csp"});
+    EXPECT_EQ(limited.status, 3);
+    EXPECT_TRUE(startsWith(limited.out, "paving incomplete (stopped by max-boxes): 0 inner, 1 boundary, ")) << limited.out;
+    EXPECT_NE(readFile(folder.path / "c.pav").find("status=incomplete"), std::string::npos);
+
+    struct Case { std::vector<std::string> args; const char* err; };
+    const Case cases[] = {
+        {{"--pave", "--eps", "0", "c.csp"}, "bad precision"},
+        {{"--pave", "--eps", "inf", "c.csp"}, "bad precision"},
+        {{"--pave", "--threads", "0", "c.csp"}, "bad thread count"},
+        {{"--pave", "--max-boxes", "-1", "c.csp"}, "bad box count"},
+        {{"--pave", "--timeout", "soon", "c.csp"}, "bad timeout"},
+        {{"--pave", "--format", "xml", "c.csp"}, "bad format"},
+        {{"--pave", "--schedule", "random", "c.csp"}, "bad schedule"},
+        {{"--pave", "--eps"}, "needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const cliRun run = runCli(folder, c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+}

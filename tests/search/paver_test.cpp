@@ -1,0 +1,254 @@
+// Tests of the paver: solutions kept, clusters, areas, the same output for any thread count,
+// the limits and the stop.
+#include "search/paving.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frontend/Flexbisontotree.h"
+#include "frontend/flex_bison.h"
+#include "search/pavingproblem.h"
+#include "search/pavingsummary.h"
+#include "support/interval_testing.h"
+
+namespace {
+
+struct recordedBox {
+    boxLabel label;
+    std::vector<interval> items;
+};
+
+// Keeps every box, in the order given.
+class recordingSink : public pavingSink {
+public:
+    std::vector<recordedBox> boxes;
+    void take(boxLabel label, const interval* items, int dim, std::string_view) override {
+        boxes.push_back({label, std::vector<interval>(items, items + dim)});
+    }
+};
+
+bool sameBoxes(const std::vector<recordedBox>& a, const std::vector<recordedBox>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].label != b[i].label || a[i].items.size() != b[i].items.size()) return false;
+        for (std::size_t k = 0; k < a[i].items.size(); ++k)
+            if (a[i].items[k].lo != b[i].items[k].lo || a[i].items[k].hi != b[i].items[k].hi) return false;
+    }
+    return true;
+}
+
+class PaverTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    void SetUp() override {
+        frontEnd.reset();
+        setDiagnosticsStream(nullptr);
+    }
+    void TearDown() override {
+        frontEnd.reset();
+        setDiagnosticsStream(stdout);
+    }
+    pavingInput load(const std::string& text) {
+        const std::string path = dir.file("p.csp");
+        writeFile(path, text);
+        pavingInput input;
+        EXPECT_EQ(loadPavingInput(path, input), "");
+        return input;
+    }
+};
+
+const char* const RING2 = "Input variables\nx in [-2,2]\ny in [-2,2]\nConstraints\nx^2 + y^2 in [1,2]\nEnd\n";
+const char* const CIRCLE_LINE = "Input variables\nx in [-2,2]\ny in [-2,2]\nConstraints\nx^2 + y^2 = 1\nx + y = 1\nEnd\n";
+
+double area(const std::vector<recordedBox>& boxes, bool withBoundary) {
+    double sum = 0;
+    for (const recordedBox& b : boxes)
+        if (b.label == boxLabel::inner || (withBoundary && b.label == boxLabel::boundary))
+            sum += width(b.items[0]) * width(b.items[1]);
+    return sum;
+}
+
+TEST_F(PaverTest, PlantedSolutionsAreNeverLost) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coefficient(-2, 2);
+    std::uniform_real_distribution<double> coordinate(-0.9, 0.9);
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const int n = 2 + trial % 2;
+        std::vector<double> point(static_cast<std::size_t>(n));
+        for (double& v : point) v = coordinate(random);
+        std::string text = "Input variables\n";
+        for (int j = 0; j < n; ++j) text += "x" + std::to_string(j) + " in [-1,1]\n";
+        text += "Constraints\n";
+        // n equations a x_i^2 + b x_i x_j + c x_j = d, with d worked out at the planted point.
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            const double a = coefficient(random), b = coefficient(random), c = coefficient(random);
+            const double xi = point[static_cast<std::size_t>(i)], xj = point[static_cast<std::size_t>(j)];
+            const double d = a * xi * xi + b * xi * xj + c * xj;
+            char line[256];
+            std::snprintf(line, sizeof line, "%.17g*x%d^2 + %.17g*x%d*x%d + %.17g*x%d = %.17g\n", a, i, b, i, j,
+                          c, j, d);
+            text += line;
+        }
+        text += "End\n";
+        const pavingInput input = load(text);
+        pavingSettings settings;
+        settings.precision = 1e-2;
+        settings.tolerance = 1e-3;
+        recordingSink sink;
+        const pavingResult result = pave(input.problem, settings, sink);
+        ASSERT_TRUE(result.complete);
+        bool found = false;
+        for (const recordedBox& b : sink.boxes) {
+            bool inside = true;
+            for (int k = 0; k < n && inside; ++k)
+                inside = containsNear(point[static_cast<std::size_t>(k)], b.items[static_cast<std::size_t>(k)]);
+            found = found || inside;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(PaverTest, CircleAndLineGiveTwoClusters) {
+    const pavingInput input = load(CIRCLE_LINE);
+    pavingSummary summary(2, {1, 2});
+    class summarySink : public pavingSink {
+    public:
+        explicit summarySink(pavingSummary& target) : s(target) {}
+        void take(boxLabel label, const interval* items, int, std::string_view) override {
+            EXPECT_EQ(label, boxLabel::boundary);   // equations are never inner
+            s.add(items);
+        }
+        pavingSummary& s;
+    } sink(summary);
+    const pavingResult result = pave(input.problem, pavingSettings{}, sink);
+    EXPECT_TRUE(result.complete);
+    const std::vector<pavingCluster> clusters = summary.clusters();
+    ASSERT_EQ(clusters.size(), 2u);
+    const double solutions[2][2] = {{0, 1}, {1, 0}};
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(containsNear(solutions[c][0], clusters[static_cast<std::size_t>(c)].hull.item(1)));
+        EXPECT_TRUE(containsNear(solutions[c][1], clusters[static_cast<std::size_t>(c)].hull.item(2)));
+        EXPECT_LT(width(clusters[static_cast<std::size_t>(c)].hull.item(1)), 1e-2);
+    }
+    // The projections: two small pieces on each axis.
+    EXPECT_EQ(summary.projections()[0].size(), 2u);
+}
+
+TEST_F(PaverTest, RingAreasBracketPiAndCloseInOnIt) {
+    const pavingInput input = load(RING2);
+    double gap = 10;
+    for (double eps : {0.1, 0.02}) {
+        SCOPED_TRACE(eps);
+        pavingSettings settings;
+        settings.precision = eps;
+        settings.tolerance = eps / 10;
+        recordingSink sink;
+        pave(input.problem, settings, sink);
+        const double inner = area(sink.boxes, false);
+        const double outer = area(sink.boxes, true);
+        EXPECT_LT(inner, M_PI);
+        EXPECT_GT(outer, M_PI);
+        EXPECT_LT(outer - inner, gap);
+        gap = outer - inner;
+    }
+    EXPECT_LT(gap, 0.5);
+}
+
+TEST_F(PaverTest, SameBoxesInTheSameOrderForAnyThreadCount) {
+    struct Case { const char* name; const char* text; std::int64_t maxBoxes; };
+    const Case cases[] = {
+        {"ring", RING2, -1},
+        {"ring cut by the box limit", RING2, 5000},
+        {"circle and line", CIRCLE_LINE, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pavingInput input = load(c.text);
+        std::vector<recordedBox> reference;
+        for (int threads : {1, 8, 3}) {
+            pavingSettings settings;
+            settings.precision = 0.005;
+            settings.threads = threads;
+            settings.maxBoxes = c.maxBoxes;
+            recordingSink sink;
+            const pavingResult result = pave(input.problem, settings, sink);
+            EXPECT_EQ(result.total(), static_cast<std::int64_t>(sink.boxes.size()));
+            if (threads == 1) reference = sink.boxes;
+            else EXPECT_TRUE(sameBoxes(reference, sink.boxes)) << threads << " threads";
+        }
+    }
+}
+
+TEST_F(PaverTest, LimitsAndStopLeaveUnexploredBoxesThatStillCoverTheSolutions) {
+    const pavingInput input = load(CIRCLE_LINE);
+    std::atomic<bool> stopNow{true};
+    struct Case { const char* name; std::int64_t maxBoxes; double timeout; bool stop; const char* by; };
+    const Case cases[] = {
+        {"one box", 1, -1, false, "max-boxes"},
+        {"no box", 0, -1, false, "max-boxes"},
+        {"no time", -1, 0, false, "timeout"},
+        {"stopped", -1, -1, true, "stop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pavingSettings settings;
+        settings.precision = 1e-6;
+        settings.maxBoxes = c.maxBoxes;
+        settings.timeoutSeconds = c.timeout;
+        settings.stop = c.stop ? &stopNow : nullptr;
+        recordingSink sink;
+        const pavingResult result = pave(input.problem, settings, sink);
+        EXPECT_FALSE(result.complete);
+        EXPECT_EQ(result.stoppedBy, c.by);
+        EXPECT_GT(result.unexplored, 0);
+        if (c.maxBoxes >= 0) {
+            EXPECT_EQ(result.inner + result.boundary, c.maxBoxes);
+        }
+        for (const auto& solution : {std::pair<double, double>{0, 1}, std::pair<double, double>{1, 0}}) {
+            bool found = false;
+            for (const recordedBox& b : sink.boxes)
+                found = found || (containsNear(solution.first, b.items[0]) && containsNear(solution.second, b.items[1]));
+            EXPECT_TRUE(found);
+        }
+    }
+}
+
+TEST_F(PaverTest, OnlyTheBisectedVariablesAreSplit) {
+    const pavingInput input = load(RING2);
+    pavingSettings settings;
+    settings.precision = 0.05;
+    settings.bisected = {1};
+    recordingSink sink;
+    pave(input.problem, settings, sink);
+    ASSERT_FALSE(sink.boxes.empty());
+    for (const recordedBox& b : sink.boxes) EXPECT_LT(width(b.items[0]), 0.05);
+    // y is only contracted: some boxes keep it wide.
+    bool wide = false;
+    for (const recordedBox& b : sink.boxes) wide = wide || width(b.items[1]) > 0.5;
+    EXPECT_TRUE(wide);
+}
+
+TEST_F(PaverTest, InnerNeedsEveryPartialFunctionDefined) {
+    // sqrt(x) in [0, 10] holds wherever it is defined, but not for x < 0.
+    const pavingInput input = load("Input variables\nx in [-1,4]\nConstraints\nsqrt(x) in [0,10]\nEnd\n");
+    pavingSettings settings;
+    settings.precision = 0.1;
+    recordingSink sink;
+    pave(input.problem, settings, sink);
+    for (const recordedBox& b : sink.boxes)
+        if (b.label == boxLabel::inner) {
+            EXPECT_GE(b.items[0].lo, 0);
+        }
+    ASSERT_FALSE(sink.boxes.empty());
+    EXPECT_EQ(sink.boxes.back().label, boxLabel::inner);
+}
+
+}  // namespace
