@@ -1,6 +1,8 @@
 // The 2-D frame: single-precision pixel mapping and the rectangles and marker drawn through it.
 #include "display/Repere.h"
 
+#include <algorithm>
+
 #include "display/pixels.h"
 
 repereMapping mappingOf(const RepereFrame& frame)
@@ -62,4 +64,53 @@ void DrawRepereMarker(const RepereFrame& frame, double x, double y, colour pen, 
     canvas& c = *frame.image;
     c.setPenColour(pen);
     c.ellipse(truncPixel(cx - r), truncPixel(cy - r), truncPixel(cx + r), truncPixel(cy + r));
+}
+
+void DrawRepereAxes(canvas& whole, const plotArea& area, const RepereFrame& frame, const std::string& nameX,
+                    const std::string& nameY)
+{
+    if (!area.hasAxes || frame.image == nullptr) return;
+    const repereMapping m = mappingOf(frame);
+    const int left = area.left - 1;
+    const int bottom = area.top + area.height;
+    whole.setPenColour(colours::black);
+    whole.line(left, area.top, left, bottom);
+    whole.line(left, bottom, area.left + area.width, bottom);
+
+    const tickSet xs = niceTicks(frame.horizontal.lo, frame.horizontal.hi, std::max(2, area.width / 80));
+    for (double v : xs.values) {
+        const int column = area.left + truncPixel(m.ax * v + static_cast<double>(m.bx));
+        whole.line(column, bottom, column, bottom + 4);
+        whole.text(column, bottom + 6 + VIEW_TEXT_SIZE, tickText(v, xs.step), VIEW_TEXT_SIZE, textAnchor::middle,
+                   false);
+    }
+    const tickSet ys = niceTicks(frame.vertical.lo, frame.vertical.hi, std::max(2, area.height / 40));
+    for (double v : ys.values) {
+        const int row = area.top + truncPixel(m.ay * v + static_cast<double>(m.by));
+        whole.line(left - 4, row, left, row);
+        whole.text(left - 6, row + VIEW_TEXT_SIZE / 2 - 1, tickText(v, ys.step), VIEW_TEXT_SIZE, textAnchor::end,
+                   false);
+    }
+    whole.text(area.left + area.width / 2, bottom + 2 * VIEW_TEXT_SIZE + 12, nameX, VIEW_TEXT_SIZE,
+               textAnchor::middle, false);
+    whole.text(std::max(2, left - textWidth(nameY.size(), VIEW_TEXT_SIZE) / 2), VIEW_TEXT_SIZE + 4, nameY,
+               VIEW_TEXT_SIZE, textAnchor::start, false);
+}
+
+repereView::repereView(int width, int height, double x0, double x1, double y0, double y1, const std::string& nameX,
+                       const std::string& nameY, canvas* screen)
+    : area(repereLayout(width, height, interval(y0 < y1 ? y0 : y1, y0 < y1 ? y1 : y0), interval())),
+      whole_(picture, 0, 0, width, height, screen),
+      plot_(picture, area.left, area.top, area.width, area.height, screen)
+{
+    picture.width = width;
+    picture.height = height;
+    InitRepere(frame, plot_, x0, x1, y0, y1);
+    if (!area.hasAxes) return;
+    // The margins may still hold an earlier drawing on the screen.
+    whole_.setBrushStyle(brushStyle::solid);
+    whole_.setBrushColour(picture.background);
+    whole_.setPenColour(picture.background);
+    whole_.rectangle(0, 0, width, height);
+    DrawRepereAxes(whole_, area, frame, nameX, nameY);
 }

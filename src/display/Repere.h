@@ -1,7 +1,11 @@
 // The 2-D view: a coordinate frame over one image and the drawing of two box components in it.
 #pragma once
 
+#include <string>
+
+#include "display/axes.h"
 #include "display/canvas.h"
+#include "display/scene.h"
 #include "interval/box.h"
 #include "interval/interval.h"
 
@@ -33,3 +37,28 @@ void DrawRepereBox(const RepereFrame& frame, const box& b, colour brush, colour 
 
 // Draws a circle of radius r around the point (x, y) with the given pen; the brush is left as is.
 void DrawRepereMarker(const RepereFrame& frame, double x, double y, colour pen, int r);
+
+// Draws on whole the axes of a frame whose plot lies at area of it: a line along the left and
+// the bottom edge of the plot, ticks with their values, the horizontal name centred below and
+// the vertical name above the left axis, all in black. Draws nothing without area.hasAxes.
+void DrawRepereAxes(canvas& whole, const plotArea& area, const RepereFrame& frame, const std::string& nameX,
+                    const std::string& nameY);
+
+// The 2-D view of one run as a recorded scene over the whole image: the frame maps the ranges
+// onto the plot area, the axes are drawn around it at once, and every shape drawn through the
+// frame is recorded and passed on to the screen canvas when there is one.
+class repereView {
+public:
+    repereView(int width, int height, double x0, double x1, double y0, double y1, const std::string& nameX,
+               const std::string& nameY, canvas* screen = nullptr);
+    repereView(const repereView&) = delete;
+    repereView& operator=(const repereView&) = delete;
+
+    scene picture;        // the whole image
+    plotArea area;
+    RepereFrame frame;    // draws on the plot area of picture
+
+private:
+    recordingCanvas whole_;
+    recordingCanvas plot_;
+};

@@ -1,6 +1,8 @@
 // The drawing surface of one image control, as the 2-D frame and the 1-D bars see it.
 #pragma once
 
+#include <string>
+
 struct colour {
     unsigned char red = 0;
     unsigned char green = 0;
@@ -13,8 +15,13 @@ inline constexpr colour blue{0, 0, 255};
 inline constexpr colour aqua{0, 255, 255};
 inline constexpr colour yellow{255, 255, 0};
 inline constexpr colour black{0, 0, 0};
+inline constexpr colour red{255, 0, 0};
+inline constexpr colour white{255, 255, 255};
 inline constexpr colour buttonFace{240, 240, 240};   // the usual face colour of push buttons
 }
+
+// Where a text lies against its anchor point, along its reading direction.
+enum class textAnchor { start, middle, end };
 
 // Only solid fills are used; the style is still passed so that a canvas sets it explicitly.
 enum class brushStyle { solid };
@@ -31,6 +38,11 @@ public:
     virtual void rectangle(int x1, int y1, int x2, int y2) = 0;
     // Outlined ellipse inscribed in the rectangle between two corners, filled with the brush.
     virtual void ellipse(int x1, int y1, int x2, int y2) = 0;
+    // One-pixel line in the pen colour between two points, both drawn.
+    virtual void line(int x1, int y1, int x2, int y2) = 0;
+    // Text in the pen colour, its baseline through (x, y), placed by its anchor along the
+    // baseline; an upright text reads from bottom to top. size is the character height in pixels.
+    virtual void text(int x, int y, const std::string& s, int size, textAnchor anchor, bool upright) = 0;
     virtual int clientWidth() const = 0;
     virtual int clientHeight() const = 0;
     // Shows what was drawn at once, without waiting for the event loop.

@@ -7,16 +7,10 @@
 #include <QPalette>
 
 #include "platform/Controls.h"
+#include "platform/SceneImage.h"
 
 namespace platform {
 
-namespace {
-
-// QPainter works on ints internally; coordinates far outside the picture are brought to just
-// outside it, which leaves what shows unchanged.
-int clampTo(int v, int size) { return std::clamp(v, -16, size + 16); }
-
-} // namespace
 
 QtCanvas::QtCanvas(TImage& image, bool ownsImage) : image_(&image), owns_(ownsImage) {}
 
@@ -31,17 +25,21 @@ TImage* QtCanvas::release()
     return image_;
 }
 
-QColor QtCanvas::toQColor(colour c) const
+colour QtCanvas::shownColour(colour c) const
 {
-    if (c == colours::buttonFace) return image_->palette().color(QPalette::Button);
-    return QColor(c.red, c.green, c.blue);
+    if (!(c == colours::buttonFace)) return c;
+    const QColor face = image_->palette().color(QPalette::Button);
+    return colour{static_cast<unsigned char>(face.red()), static_cast<unsigned char>(face.green()),
+                  static_cast<unsigned char>(face.blue())};
 }
 
-void QtCanvas::setBrushColour(colour c) { brush_ = toQColor(c); }
+QColor QtCanvas::toQColor(colour c) { return QColor(c.red, c.green, c.blue); }
+
+void QtCanvas::setBrushColour(colour c) { brushColour_ = shownColour(c); }
 
 void QtCanvas::setBrushStyle(brushStyle) {}   // every fill is solid
 
-void QtCanvas::setPenColour(colour c) { pen_ = toQColor(c); }
+void QtCanvas::setPenColour(colour c) { penColour_ = shownColour(c); }
 
 void QtCanvas::fitPicture()
 {
@@ -56,39 +54,44 @@ void QtCanvas::fitPicture()
     picture = grown;
 }
 
-QRect QtCanvas::clippedArea(int x1, int y1, int x2, int y2)
+void QtCanvas::draw(const shape& s)
 {
     fitPicture();
-    const QImage& picture = image_->Picture();
-    const int left = clampTo(std::min(x1, x2), picture.width());
-    const int right = clampTo(std::max(x1, x2), picture.width());
-    const int top = clampTo(std::min(y1, y2), picture.height());
-    const int bottom = clampTo(std::max(y1, y2), picture.height());
-    if (right <= left || bottom <= top) return QRect();
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    QImage& picture = image_->Picture();
+    QPainter p(&picture);
+    paintShape(p, s, picture.width(), picture.height());
 }
 
 void QtCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
-    const QRect area = clippedArea(x1, y1, x2, y2);
-    if (area.isEmpty()) return;
-    QPainter p(&image_->Picture());
-    // The pen draws the outermost columns and rows of the area.
-    p.fillRect(area, brush_);
-    p.setPen(QPen(pen_, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(area.left(), area.top(), area.width() - 1, area.height() - 1);
+    draw({shapeKind::rectangle, x1, y1, x2, y2, brushColour_, penColour_, {}, 0, textAnchor::start, false});
 }
 
 void QtCanvas::ellipse(int x1, int y1, int x2, int y2)
 {
-    const QRect area = clippedArea(x1, y1, x2, y2);
-    if (area.isEmpty()) return;
-    QPainter p(&image_->Picture());
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(pen_, 1));
-    p.setBrush(brush_);
-    p.drawEllipse(area);
+    draw({shapeKind::ellipse, x1, y1, x2, y2, brushColour_, penColour_, {}, 0, textAnchor::start, false});
+}
+
+void QtCanvas::line(int x1, int y1, int x2, int y2)
+{
+    draw({shapeKind::line, x1, y1, x2, y2, brushColour_, penColour_, {}, 0, textAnchor::start, false});
+}
+
+void QtCanvas::text(int x, int y, const std::string& s, int size, textAnchor anchor, bool upright)
+{
+    draw({shapeKind::text, x, y, x, y, brushColour_, penColour_, s, size, anchor, upright});
+}
+
+void QtCanvas::showScene(const scene& s, std::size_t count)
+{
+    fitPicture();
+    QImage& picture = image_->Picture();
+    picture.fill(toQColor(s.background));
+    QPainter p(&picture);
+    const std::size_t n = count < s.shapes.size() ? count : s.shapes.size();
+    for (std::size_t i = 0; i < n; ++i) paintShape(p, s.shapes[i], picture.width(), picture.height());
+    p.end();
+    image_->repaintNow();
 }
 
 int QtCanvas::clientWidth() const { return image_->ClientWidth(); }

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <QColor>
-#include <QRect>
+
+#include <cstddef>
+#include <string>
 
 #include "display/canvas.h"
+#include "display/scene.h"
 
 namespace platform {
 
@@ -25,25 +28,29 @@ public:
     void setPenColour(colour c) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
     void ellipse(int x1, int y1, int x2, int y2) override;
+    void line(int x1, int y1, int x2, int y2) override;
+    void text(int x, int y, const std::string& s, int size, textAnchor anchor, bool upright) override;
     int clientWidth() const override;
     int clientHeight() const override;
     void repaint() override;
+
+    // Repaints the picture from the first count shapes of a recorded scene, on its background.
+    void showScene(const scene& s, std::size_t count);
 
     TImage& image() const { return *image_; }
     // Gives up the ownership of the image and returns it.
     TImage* release();
 
 private:
-    QColor toQColor(colour c) const;
+    colour shownColour(colour c) const;   // the button face colour is the platform's own
+    static QColor toQColor(colour c);
     void fitPicture();   // the picture follows the control's size, even while it is hidden
-    // Columns and rows from the lower to the higher coordinate, the higher ones excluded, cut to
-    // the picture; an empty rectangle when nothing of it is inside.
-    QRect clippedArea(int x1, int y1, int x2, int y2);
+    void draw(const shape& s);
 
     TImage* image_;
     bool owns_;
-    QColor brush_{Qt::white};
-    QColor pen_{Qt::black};
+    colour brushColour_ = colours::white;
+    colour penColour_ = colours::black;
 };
 
 } // namespace platform

@@ -23,6 +23,7 @@ namespace {
 constexpr double CLOCK_SCALE = 0.001;        // milliseconds to seconds
 constexpr double IMAGE_HEIGHT_FACTOR = 3.5;  // 2-D view height, in add-variable button heights
 constexpr int MARKER_RADIUS = 2;
+constexpr colour MARKER_COLOUR = colours::red;   // shows on the yellow box and on the blue around it
 
 std::vector<std::string> namesOf(const contractor& problem)
 {
@@ -69,15 +70,18 @@ bool runTwoD(runView& view, contractor& problem, box& inputs, box& outputs, int&
     }
 
     canvas& image = view.image2D();
-    RepereFrame frame;
-    InitRepere(frame, image, inputs.item(x).lo, inputs.item(x).hi, inputs.item(y).lo, inputs.item(y).hi);
     view.enterDisplayState();
     const controlBounds button = view.variableButtonBounds();
     view.placeImage2D({button.left, button.top, 2 * button.width,
                        static_cast<int>(IMAGE_HEIGHT_FACTOR * button.height)});
+    // The view is recorded as it is drawn: axes around the plot, then every pass.
+    repereView drawing(image.clientWidth(), image.clientHeight(), inputs.item(x).lo, inputs.item(x).hi,
+                       inputs.item(y).lo, inputs.item(y).hi, nameX, nameY, &image);
+    const RepereFrame& frame = drawing.frame;
     DrawRepereBox(frame, inputs, colours::blue, colours::blue, brushStyle::solid, x, y);
     view.showImage2D();
     view.showAxisLabels("Y : " + nameY, "X : " + nameX);
+    drawing.picture.endStep();   // the start: the axes and the initial box
 
     box previousInputs = inputs;
     box previousOutputs = outputs;
@@ -87,6 +91,7 @@ bool runTwoD(runView& view, contractor& problem, box& inputs, box& outputs, int&
         problem.contractOnce(inputs, outputs);
         DrawRepereBox(frame, inputs, colours::yellow, colours::yellow, brushStyle::solid, x, y);
         image.repaint();
+        drawing.picture.endStep();
         ++passes;
         change = boxMovement(previousInputs, inputs, previousOutputs, outputs);
         previousInputs = inputs;
@@ -94,7 +99,8 @@ bool runTwoD(runView& view, contractor& problem, box& inputs, box& outputs, int&
     }
     DrawRepereBox(frame, inputs, colours::yellow, colours::yellow, brushStyle::solid, x, y);
     if (!inputs.isEmpty())
-        DrawRepereMarker(frame, midpoint(inputs.item(x)), midpoint(inputs.item(y)), colours::yellow, MARKER_RADIUS);
+        DrawRepereMarker(frame, midpoint(inputs.item(x)), midpoint(inputs.item(y)), MARKER_COLOUR, MARKER_RADIUS);
+    view.keepScene2D(drawing.picture);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "display/Projbox.h"
 #include "display/canvas.h"
+#include "display/scene.h"
 #include "interval/box.h"
 
 // Place and size of a control, in pixels of the main window.
@@ -61,6 +62,9 @@ public:
     virtual void showImage2D() = 0;
     // Sets the captions of the two axis labels and shows them.
     virtual void showAxisLabels(const std::string& captionY, const std::string& captionX) = 0;
+    // Keeps the recorded 2-D view at the end of a 2-D run, for its export and replay: step 0 of
+    // the scene is the start, step i the picture after pass i, the last one the final drawing.
+    virtual void keepScene2D(const scene& picture) { (void)picture; }
 
     // The 1-D view: the window's images and the names and boxes they show.
     virtual projectionView& projections() = 0;

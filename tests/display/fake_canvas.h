@@ -23,7 +23,9 @@ public:
     colour pen{1, 2, 3};
     bool solidBrush = false;
     int repaints = 0;
-    std::vector<drawnShape> shapes;
+    std::vector<drawnShape> shapes;        // rectangles and ellipses
+    std::vector<drawnShape> lines;         // lines, with the pen they were drawn with
+    std::vector<std::string> texts;
 
     fakeCanvas(int w, int h) : width(w), height(h) {}
     void setBrushColour(colour c) override { brush = c; }
@@ -37,6 +39,11 @@ public:
     {
         shapes.push_back({drawnShape::ellipse, x1, y1, x2, y2, brush, pen});
     }
+    void line(int x1, int y1, int x2, int y2) override
+    {
+        lines.push_back({drawnShape::rectangle, x1, y1, x2, y2, brush, pen});
+    }
+    void text(int, int, const std::string& s, int, textAnchor, bool) override { texts.push_back(s); }
     int clientWidth() const override { return width; }
     int clientHeight() const override { return height; }
     void repaint() override { ++repaints; }

@@ -274,7 +274,7 @@ TEST(ContractionRun, TwoDRunDrawsEveryPassInsideTheLast)
     EXPECT_EQ(last, shapes[shapes.size() - 3]);
     const drawnShape& marker = shapes.back();
     EXPECT_EQ(marker.shape, drawnShape::ellipse);
-    EXPECT_EQ(marker.pen, colours::yellow);
+    EXPECT_EQ(marker.pen, colours::red);
     EXPECT_EQ(marker.x2 - marker.x1, 4);
 
     ASSERT_EQ(view.memoLines.size(), 3u);

@@ -1,0 +1,87 @@
+// A recorded drawing: the shapes a canvas was asked to draw, kept as data, so that the screen,
+// a PNG and an SVG file are made from the same list and never disagree.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "display/canvas.h"
+
+enum class shapeKind { rectangle, ellipse, line, text };
+
+// One drawing call with the colours it was made with, in the pixels of its scene.
+struct shape {
+    shapeKind kind = shapeKind::rectangle;
+    // rectangle and ellipse: two corners as given (any order, the higher ones exclusive);
+    // line: its two end points; text: the anchor point on the baseline in (x1, y1).
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    colour brush;                       // fill of a rectangle or an ellipse
+    colour pen;                         // outline, line and text colour
+    std::string text;                   // text only
+    int size = 0;                       // text only: character height in pixels
+    textAnchor anchor = textAnchor::start;
+    bool upright = false;               // text only: reads from bottom to top
+    friend bool operator==(const shape&, const shape&) = default;
+};
+
+// A picture of width x height pixels on a background colour. An animation marks its steps:
+// the picture at step i (0 the start) is the first steps[i] shapes, and the last step shows
+// every shape, including what was drawn after its mark. A replay draws such a prefix.
+struct scene {
+    int width = 0;
+    int height = 0;
+    colour background = colours::white;
+    std::vector<shape> shapes;
+    std::vector<std::size_t> steps;
+
+    // Marks the end of a step: the shapes recorded so far make its picture.
+    void endStep() { steps.push_back(shapes.size()); }
+    // Index of the last step, 0 without steps.
+    [[nodiscard]] std::size_t lastStep() const { return steps.empty() ? 0 : steps.size() - 1; }
+    // Number of shapes in the picture at step i; from the last step on, every shape.
+    [[nodiscard]] std::size_t shapesAt(std::size_t i) const;
+};
+
+// The columns [left, right) and rows [top, bottom) a rectangle or an ellipse covers, with its
+// corners ordered and cut to just outside a picture of the given size; empty when right <= left
+// or bottom <= top.
+struct pixelArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    [[nodiscard]] bool isEmpty() const { return right <= left || bottom <= top; }
+};
+[[nodiscard]] pixelArea areaOf(const shape& s, int width, int height);
+
+// A canvas that records every shape into a scene, shifted by (left, top), and passes the same
+// shifted call on to another canvas when one is given (the screen). Its own client area is
+// width x height; several recorders may share one scene, each over its own part of it.
+class recordingCanvas : public canvas {
+public:
+    recordingCanvas(scene& target, int left, int top, int width, int height, canvas* screen = nullptr);
+
+    void setBrushColour(colour c) override;
+    void setBrushStyle(brushStyle s) override;
+    void setPenColour(colour c) override;
+    void rectangle(int x1, int y1, int x2, int y2) override;
+    void ellipse(int x1, int y1, int x2, int y2) override;
+    void line(int x1, int y1, int x2, int y2) override;
+    void text(int x, int y, const std::string& s, int size, textAnchor anchor, bool upright) override;
+    int clientWidth() const override { return width_; }
+    int clientHeight() const override { return height_; }
+    void repaint() override;
+
+    int left() const { return left_; }
+    int top() const { return top_; }
+
+private:
+    void record(shape s);
+
+    scene* scene_;
+    int left_, top_, width_, height_;
+    canvas* screen_;
+    colour brush_ = colours::white;
+    colour pen_ = colours::black;
+};
+
+// Draws shapes [0, count) of a scene on a canvas, in order, the way they were recorded.
+void replay(const scene& s, std::size_t count, canvas& target);
