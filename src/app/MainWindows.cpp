@@ -199,6 +199,7 @@ void TForm1::createControls() {
     platform::setBounds(Image2D, 216, 0, 105, 25);
     Image2D->hide();
     Image2D->OnClick = [this] { Image2DClick(); };
+    createReplaySlider();
     LabelY = label("LabelY", 648, 176, 11, false);
     LabelX = label("LabelX", 312, 368, 11, false);
     LabelY->hide();
@@ -257,6 +258,7 @@ void TForm1::createMenus() {
     Reload1 = item(File1, "Reload1", QKeySequence(Qt::CTRL | Qt::Key_F2), &TForm1::Reload1Click);
     Save1 = item(File1, "Save1", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Save1Click);
     SaveAs1 = item(File1, "SaveAs1", QKeySequence(), &TForm1::SaveAs1Click);
+    ExportView1 = item(File1, "ExportView1", QKeySequence(), &TForm1::ExportView1Click);
     File1->addSeparator();
     Quit1 = item(File1, "Quit1", QKeySequence(Qt::CTRL | Qt::Key_Q), &TForm1::Quit1Click);
 
@@ -491,6 +493,7 @@ void TForm1::BitBtnRetourSaisieClick() {
         LabelY->hide();
         LabelX->hide();
         Image2D->hide();
+        SliderPasses->hide();
     }
     if (ViewMode == 2) {
         ToggleEditControls();
@@ -581,6 +584,7 @@ void TForm1::setLanguageTexts(language lang) {
     Reload1->setText(u8(t.reload));
     Save1->setText(u8(t.save));
     SaveAs1->setText(u8(t.saveAs));
+    ExportView1->setText(u8(exportViewCaption(lang)));
     Quit1->setText(u8(t.quit));
     Edit1->setTitle(u8(t.menuEdit));
     UseEditorNotepad1->setText(u8(UseNotepad ? t.editorOn : t.editorOff));

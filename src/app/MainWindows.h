@@ -13,12 +13,14 @@
 
 #include "app/LanguageTables.h"
 #include "app/ListCommands.h"
+#include "display/scene.h"
 #include "interval/box.h"
 #include "platform/Controls.h"
 
 class QAction;
 class QFrame;
 class QMenu;
+class QSlider;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -60,6 +62,7 @@ public:
     QLabel* LabelX = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* GiveValue2 = nullptr;
+    QSlider* SliderPasses = nullptr;   // steps through the passes of the 2-D view shown
 
     // ---- menus
     QMenu* File1 = nullptr;
@@ -67,6 +70,7 @@ public:
     QAction* Reload1 = nullptr;
     QAction* Save1 = nullptr;
     QAction* SaveAs1 = nullptr;
+    QAction* ExportView1 = nullptr;   // the view shown, as a PNG or SVG file
     QAction* Quit1 = nullptr;
     QMenu* Edit1 = nullptr;
     QAction* UseEditorNotepad1 = nullptr;
@@ -100,12 +104,15 @@ public:
     box DisplayedBox;                             // bounds the 1-D image hints show
     box ReferenceBox;                             // scale of the 1-D images
     std::vector<platform::TImage*> ProjectionImages;  // image k-1 shows variable k; owned by the window
+    scene Scene2D;                                // the last 2-D run's drawing, as recorded
 
     // Opens a file in the external editor; tests replace it to see what would be opened.
     std::function<void(const std::string& file)> EditorLauncher;
     // The file dialogs of Open and Save As; tests replace them. Nothing means cancelled.
     std::function<std::optional<std::string>()> ChooseOpenFile;
     std::function<std::optional<std::string>()> ChooseSaveFile;
+    // The file dialog of Export view; tests replace it. Nothing means cancelled.
+    std::function<std::optional<std::string>()> ChooseExportFile;
 
     // ---- interface state
     language CurrentLanguage() const;        // English while the French flag is offered
@@ -168,12 +175,23 @@ public:
     void ProjectionImageMouseUp(int k, int x, int y);   // image k counted from 1: the popup
     void GiveValue2Click();
 
+    // ---- the recorded views: export and replay (defined with the views)
+    void ExportView1Click();
+    // Writes the view shown, as far as its replay has gone, to path (.png or .svg); false when
+    // no view shows, the extension is neither, or the file cannot be written.
+    bool ExportView(const std::string& path);
+    // Shows the 2-D view at step pass of its recording (0 the start, the last the final drawing).
+    void ShowPass(int pass);
+    // After a 2-D run: the replay slider over the passes of Scene2D, with the keyboard focus.
+    void ShowReplay();
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void createControls();
     void createMenus();
+    void createReplaySlider();
     void FormCreate();
     void setLanguageTexts(language lang);
     void applyFontPoints(int points);
@@ -183,6 +201,9 @@ private:
 
     QWidget* client_ = nullptr;
 };
+
+// Caption of File > Export view in each language.
+[[nodiscard]] const char* exportViewCaption(language lang);
 
 // The main window while it exists.
 extern TForm1* Form1;

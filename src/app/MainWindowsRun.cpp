@@ -121,6 +121,12 @@ public:
         form_.LabelX->show();
     }
 
+    void keepScene2D(const scene& picture) override
+    {
+        form_.Scene2D = picture;
+        form_.ShowReplay();
+    }
+
     projectionView& projections() override
     {
         if (!taken_) {

@@ -24,6 +24,8 @@
 #include "app/MainWindows.h"
 #include "app/ProblemFile.h"
 #include "app_testing.h"
+#include "display/axes.h"
+#include "platform/SceneImage.h"
 
 namespace {
 
@@ -370,22 +372,27 @@ TEST_F(RunTest, AxisChecksStopTheRunWithOneLine) {
 
 TEST_F(RunTest, TwoDRunDrawsTheFinalBoxOnItsFrame) {
     form->ExpertModeClick();
-    // Under the design layout Image2D becomes 2 x 313 by 3.5 x 89 = 626 x 311 pixels, so the
-    // frame [0,313] x [0,311] maps x to column 2x and y to row 311 - y.
+    // Under the design layout Image2D becomes 2 x 313 by 3.5 x 89 = 626 x 311 pixels; the plot
+    // inside it leaves room for the axes, and the frame [0,313] x [0,311] maps onto the plot.
     ASSERT_EQ(form->BitBtnSaisieVar->geometry(), QRect(16, 32, 313, 89));
+    const plotArea area = repereLayout(626, 311, interval(0, 311), interval(0, 313));
+    ASSERT_TRUE(area.hasAxes);
+    const float ax = static_cast<float>(area.width / 313.0);
+    const float ay = static_cast<float>(-area.height / 311.0);
+    const float by = static_cast<float>(-static_cast<double>(ay) * 311);
+    auto column = [&](double x) { return area.left + static_cast<int>(ax * x); };
+    auto row = [&](double y) { return area.top + static_cast<int>(ay * y + static_cast<double>(by)); };
     struct Case {
         const char* name;
         const char* x;
         const char* y;
-        QRect yellow;   // the final box: columns 2 x.lo .. 2 x.hi, rows 311 - y.hi - 1 .. 311 - y.lo - 1
+        double xlo, xhi, ylo, yhi;   // the final box
         const char* resultX;
         const char* resultY;
     };
     const Case cases[] = {
-        {"box", "x in [100,200]", "y in [50,150]", QRect(QPoint(200, 160), QPoint(400, 260)), "x in [100;200]",
-         "y in [50;150]"},
-        {"thin box", "x in [150,150]", "y in [50,150]", QRect(QPoint(300, 160), QPoint(300, 260)), "x in [150;150]",
-         "y in [50;150]"},
+        {"box", "x in [100,200]", "y in [50,150]", 100, 200, 50, 150, "x in [100;200]", "y in [50;150]"},
+        {"thin box", "x in [150,150]", "y in [50,150]", 150, 150, 50, 150, "x in [150;150]", "y in [50;150]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,30 +416,32 @@ TEST_F(RunTest, TwoDRunDrawsTheFinalBoxOnItsFrame) {
 
         const platform::TImage* image = form->Image2D;
         ASSERT_EQ(image->Picture().size(), QSize(626, 311));
-        const QRect& r = c.yellow;
-        for (QPoint p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()})
+        // The screen shows exactly the recorded scene.
+        EXPECT_EQ(image->Picture(), platform::sceneImage(form->Scene2D).convertToFormat(image->Picture().format()));
+        // The final box: columns of x.lo to x.hi, rows of y.hi to y.lo, each one less.
+        const QRect r(QPoint(column(c.xlo), row(c.yhi) - 1), QPoint(column(c.xhi), row(c.ylo) - 1));
+        ASSERT_GT(r.height(), 50);
+        for (QPoint p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
             EXPECT_EQ(pixelAt(image, p.x(), p.y()), kYellow) << p.x() << "," << p.y();
         for (QPoint p : {r.topLeft() + QPoint(-1, 0), r.topLeft() + QPoint(0, -1), r.bottomRight() + QPoint(1, 0),
-                         r.bottomRight() + QPoint(0, 1), QPoint(600, 20), QPoint(20, 300)})
+                         r.bottomRight() + QPoint(0, 1), QPoint(column(300), row(300)), QPoint(column(10), row(10))})
             EXPECT_EQ(pixelAt(image, p.x(), p.y()), kBlue) << p.x() << "," << p.y();
-        // The first pass outlines the whole frame in aqua; its right and top edges fall just outside.
-        EXPECT_EQ(pixelAt(image, 0, 100), kAqua);
-        EXPECT_EQ(pixelAt(image, 100, 310), kAqua);
-        EXPECT_EQ(pixelAt(image, 625, 100), kBlue);
-        EXPECT_EQ(pixelAt(image, 100, 0), kBlue);
-        // The marker, a yellow circle of radius 2 around the centre (300, 211) of the final box,
-        // shows beside a box narrower than itself.
-        if (r.width() == 1) {
-            int ring = 0;
-            for (int x = 298; x <= 299; ++x)
-                for (int y = 209; y <= 213; ++y)
-                    ring += pixelAt(image, x, y) == kYellow ? 1 : 0;
-            EXPECT_GT(ring, 0);
-            EXPECT_EQ(pixelAt(image, 298, 200), kBlue);
-            EXPECT_EQ(pixelAt(image, 298, 220), kBlue);
-        }
-        if (r.width() > 4) {   // the marker lies inside: yellow is the final box and nothing else
-            EXPECT_EQ(countOf(image, kYellow), r.width() * r.height());
+        // The first pass outlines the whole frame in aqua, at the frame's own pixel mapping.
+        EXPECT_EQ(pixelAt(image, area.left, row(150)), kAqua);
+        EXPECT_EQ(pixelAt(image, column(150), area.top + area.height - 1), kAqua);
+        EXPECT_EQ(pixelAt(image, column(313), row(150)), kAqua);
+        const int topEdge = area.top + static_cast<int>(ay * 311.0 + static_cast<double>(by) - 1);
+        EXPECT_EQ(pixelAt(image, column(150), topEdge), kAqua);
+        EXPECT_EQ(pixelAt(image, column(313) - 1, row(150)), kBlue);
+        EXPECT_EQ(pixelAt(image, column(150), topEdge + 1), kBlue);
+        // The axes: black lines along the left and bottom edges, white margins.
+        EXPECT_EQ(pixelAt(image, area.left - 1, row(150)), QColor(Qt::black));
+        EXPECT_EQ(pixelAt(image, column(150), area.top + area.height), QColor(Qt::black));
+        EXPECT_EQ(pixelAt(image, 2, 2), QColor(Qt::white));
+        // The marker, a red circle of radius 2 around the centre of the final box, shows on it.
+        EXPECT_GT(countOf(image, QColor(Qt::red)), 0);
+        if (r.width() > 4) {   // the marker lies inside: it and the final box make all the yellow
+            EXPECT_EQ(countOf(image, kYellow) + countOf(image, QColor(Qt::red)), r.width() * r.height());
         }
 
         // A click on the drawing goes back to edit; the image keeps its drawing while hidden.
