@@ -25,13 +25,14 @@ const char* problemName(problemKind kind) {
     case problemKind::broydenBanded: return "banded";
     case problemKind::broydenTridiagonal: return "tridiagonal";
     case problemKind::trigonometric: return "trigonometric";
+    case problemKind::shortConstraints: return "short";
     }
     return "";
 }
 
 bool parseProblemName(const std::string& name, problemKind& kind) {
     for (problemKind k : {problemKind::broydenBanded, problemKind::broydenTridiagonal,
-                          problemKind::trigonometric}) {
+                          problemKind::trigonometric, problemKind::shortConstraints}) {
         if (name == problemName(k)) {
             kind = k;
             return true;
@@ -78,6 +79,38 @@ std::string generateProblem(problemKind kind, int n) {
             text.append("))+sin(").append(x).append(") = ").append(std::to_string(n)).append("\n");
         }
         break;
+    case problemKind::shortConstraints: {
+        // Sums, differences, products and minima of two variables equal to a small literal or
+        // lying in a short interval, each true at the point x_i = i mod 4 + 1: one output
+        // variable and a handful of DAG nodes each. The second operand walks the variables at
+        // another pace than the first, so lines repeat only after about a million constraints.
+        const int variables = std::min(n + 1, 1000);
+        appendDomains(text, variables, "[0,10]");
+        const auto planted = [](int i) { return i % 4 + 1; };
+        for (int i = 0; i < n; ++i) {
+            const int a = i % variables + 1;
+            const int b = (i / variables + 7 * i + 1) % variables + 1;
+            const int va = planted(a);
+            const int vb = planted(b);
+            int value = 0;
+            switch (i % 4) {
+            case 0: text.append(var(a)).append("+").append(var(b)); value = va + vb; break;
+            case 1: text.append(var(a)).append("-").append(var(b)); value = va - vb; break;
+            case 2: text.append(var(a)).append("*").append(var(b)); value = va * vb; break;
+            default:
+                text.append("min(").append(var(a)).append(",").append(var(b)).append(")");
+                value = std::min(va, vb);
+                break;
+            }
+            if (i % 3 == 2) {
+                text.append(" in [").append(std::to_string(value - 1)).append(",");
+                text.append(std::to_string(value + 1)).append("]\n");
+            } else {
+                text.append(" = ").append(std::to_string(value)).append("\n");
+            }
+        }
+        break;
+    }
     }
     return text + "End\n";
 }

@@ -31,10 +31,11 @@ bool writeText(const std::string& path, const std::string& text) {
 }  // namespace
 
 std::string numberText(double v) {
-    // General notation with precision 14, as printf's %.14g in the "C" locale, whatever the
-    // locale the program runs in (a decimal comma would not read back).
+    // General notation with precision 17, as printf's %.17g in the "C" locale, whatever the
+    // locale the program runs in (a decimal comma would not read back). Seventeen significant
+    // digits tell every double from its neighbours, so the number reads back as the same double.
     char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 14);
+    const auto result = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 17);
     return std::string(digits, result.ptr);
 }
 

@@ -33,10 +33,10 @@ bool readDomainFile(const std::string& path, box& result, std::vector<std::strin
 bool readConstants(const std::string& path, box& result, std::string& message);
 
 // The text of a domain in the domain files: "EmptyInterval", a bare number for a point, or
-// "[lo, hi] " with "-oo"/"+oo", numbers with 14 significant digits. An infinite upper bound after
+// "[lo, hi] " with "-oo"/"+oo", numbers with 17 significant digits. An infinite upper bound after
 // a finite lower one is written "+oo" so that the line reads back through the problem language.
 [[nodiscard]] std::string domainText(const interval& x);
 
-// A number with 14 significant digits in general notation (printf's %.14g), independent of the
-// C locale the program runs in.
+// A number with 17 significant digits in general notation (printf's %.17g), independent of the
+// C locale the program runs in; it reads back as the same double.
 [[nodiscard]] std::string numberText(double v);

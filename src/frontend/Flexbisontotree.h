@@ -22,7 +22,8 @@ enum TokenCode : int {
     TK_VARLIST = 270,
     TK_EPSILON = 271,
     TK_RESERVED = 272,                    // in no grammar rule: returned for a number or an
-                                          // exponent out of range, and once at the end of an input
+                                          // exponent out of range, for a byte above 127 or a NUL
+                                          // outside a comment, and once at the end of an input
                                           // that cannot be read or holds a token (or, for a string,
                                           // a text) of 2^28 characters or more; the parse fails there
     TK_POWER = 273,                       // "^digits"; ival is the exponent

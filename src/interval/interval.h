@@ -5,7 +5,8 @@
 #include <iosfwd>
 #include <limits>
 
-// Two points closer than this meet instead of giving the empty set; points are widened by it.
+// A point closer than this to another operand meets it instead of giving the empty set; points
+// are widened by it.
 constexpr double POINT_TOL = 1e-7;
 // Slack of the tolerant membership test containsNear.
 constexpr double NEAR_TOL = 1e-6;
@@ -38,7 +39,8 @@ public:
 // Quotient; a divisor that contains 0 (even as a bound) gives [-oo, +oo].
 [[nodiscard]] inline interval operator/(const interval& x, const interval& y);
 
-// Intersection. Two points closer than POINT_TOL meet in the short interval between them.
+// Intersection. A point and another operand (a point or not) that miss each other by less than
+// POINT_TOL meet in the short interval between them instead of giving the empty set.
 [[nodiscard]] inline interval intersect(const interval& x, const interval& y);
 // Smallest interval holding both; an empty operand gives a copy of the other.
 [[nodiscard]] inline interval hull(const interval& x, const interval& y);

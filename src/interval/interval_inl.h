@@ -128,11 +128,12 @@ inline interval intersect(const interval& x, const interval& y) {
     const double hi = lessOf(y.hi, x.hi);
     // With lo <= hi in both operands and no NaN bound, lo > hi exactly when they lie apart.
     if (lo > hi) {
-        // Two points closer than the tolerance meet in the short interval between them (their
-        // hull). Points that do not lie apart are equal, and then hull and intersection have the
-        // same bits (each select keeps x's bound on a tie), so the rule is tested only here.
-        if (x.lo == x.hi && y.lo == y.hi && std::fabs(x.lo - y.lo) < POINT_TOL)
-            return orderedBounds(lessOf(y.lo, x.lo), greaterOf(y.hi, x.hi));
+        // A point and an interval (or two points) that miss each other by less than the
+        // tolerance meet in the short interval between them, [hi, lo]: the hull of the point and
+        // the nearest bound of the other operand. A point that does not lie apart from the other
+        // operand is inside it, and then the ordinary intersection is that point, so the rule
+        // is tested only here. lo - hi is not NaN: lo > hi rules out two equal infinities.
+        if ((x.lo == x.hi || y.lo == y.hi) && lo - hi < POINT_TOL) return orderedBounds(hi, lo);
         return interval();
     }
     return orderedBounds(lo, hi);

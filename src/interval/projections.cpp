@@ -16,9 +16,6 @@ const interval NON_NEGATIVE(0.0, INF);
 const interval NON_POSITIVE(-INF, 0.0);
 const interval UNIT(-1.0, 1.0);
 
-// Beyond this many periods the period arithmetic no longer locates an angle.
-constexpr double PERIOD_LIMIT = 2147483647.0;
-
 interval widen(const interval& v) { return inflate(v, POINT_TOL); }
 interval positivePart(const interval& x) { return intersect(x, NON_NEGATIVE); }
 interval negativePart(const interval& x) { return intersect(x, NON_POSITIVE); }
@@ -84,19 +81,16 @@ void tangentBackward(interval& value, interval& angle) {
     if (angle.empty) return;
     const double a = std::atan(value.lo);
     const double b = std::atan(value.hi);
+    // The period counts stay doubles, whatever their size: no integer conversion is made, so
+    // none can overflow. An infinite bound gives an infinite candidate, which keeps it.
     double s = angle.lo;
-    const double qs = (angle.lo - a) / PI;
-    // Past the period limit a multiple of pi no longer places an angle; the bound stays.
-    if (!containsNear(std::tan(angle.lo), value) && std::fabs(qs) <= PERIOD_LIMIT)
-        s = std::ceil(qs) * PI + a;
+    if (!containsNear(std::tan(angle.lo), value)) s = std::ceil((angle.lo - a) / PI) * PI + a;
     if (s > angle.hi) {
         angle = interval();
         return;
     }
     double u = angle.hi;
-    const double qu = (angle.hi - b) / PI;
-    if (!containsNear(std::tan(angle.hi), value) && std::fabs(qu) <= PERIOD_LIMIT)
-        u = std::floor(qu) * PI + b;
+    if (!containsNear(std::tan(angle.hi), value)) u = std::floor((angle.hi - b) / PI) * PI + b;
     narrow(angle, interval(s, u));
 }
 
@@ -282,10 +276,12 @@ void minProjection(interval& y, interval& x1, interval& x2, int direction) {
         x1 = x2 = interval();
         return;
     }
-    // The operand that cannot be the minimum leaves it to the other one.
-    if (disjoint(y, x1))
+    // The operand that cannot be the minimum leaves it to the other one. An operand counts as
+    // apart from y only when it keeps apart from it by the point tolerance: one rounding error
+    // must not decide which operand is the minimum.
+    if (disjoint(y, widen(x1)))
         narrow(x2, y);
-    else if (disjoint(y, x2))
+    else if (disjoint(y, widen(x2)))
         narrow(x1, y);
     narrow(x1, interval(y.lo, INF));
     narrow(x2, interval(y.lo, INF));
@@ -301,9 +297,9 @@ void maxProjection(interval& y, interval& x1, interval& x2, int direction) {
         x1 = x2 = interval();
         return;
     }
-    if (disjoint(y, x1))
+    if (disjoint(y, widen(x1)))
         narrow(x2, y);
-    else if (disjoint(y, x2))
+    else if (disjoint(y, widen(x2)))
         narrow(x1, y);
     narrow(x1, interval(-INF, y.hi));
     narrow(x2, interval(-INF, y.hi));

@@ -72,7 +72,8 @@ TEST_F(CompileDriver, WritesTheThreeFilesExactly) {
               "f in [1, 2] \n");
     // The auxiliary variable w is in no file.
     EXPECT_EQ(readFile(base + "out"), "y in [0, 1] \nz in [-oo, oo] \n");
-    EXPECT_EQ(readFile(base + "cst"), "CST0 in 0.1\nCST1 in 3.1415926535898\nCST2 in 1e-05\n");
+    EXPECT_EQ(readFile(base + "cst"),
+              "CST0 in 0.10000000000000001\nCST1 in 3.14159265358979\nCST2 in 1.0000000000000001e-05\n");
 
     // Box indices count per kind, in table order.
     for (const Variable& v : frontEnd.variables) {
@@ -109,9 +110,9 @@ TEST_F(CompileDriver, DomainFilesReadBackUnchanged) {
     box constants;
     EXPECT_FALSE(readConstants(base + "cst", constants, message));
     ASSERT_EQ(constants.size(), 3);
-    // The file holds 14 significant digits, so the constants box holds the rounded value.
+    // The file holds 17 significant digits, so the constants box holds the literals exactly.
     expectInterval(constants.item(1), interval(0.1));
-    expectInterval(constants.item(2), interval(3.1415926535898));
+    expectInterval(constants.item(2), interval(3.14159265358979));
     expectInterval(constants.item(3), interval(0.00001));
     EXPECT_EQ(message, "");
 
@@ -222,19 +223,22 @@ TEST_F(CompileDriver, LongNamesReadBack) {
     expectInterval(inputs.item(1), {0, 1});
 }
 
-// numberText is printf's %.14g (in the "C" locale, which the test program runs in), and what it
-// writes reads back through the problem language as the same double as strtod gives.
-TEST_F(CompileDriver, LiteralsRoundTripWithFourteenDigits) {
+// numberText is printf's %.17g (in the "C" locale, which the test program runs in), and what it
+// writes reads back through the problem language as the very same double: literals of more than
+// 14 significant digits included, which a shorter form would round to other numbers.
+TEST_F(CompileDriver, LiteralsRoundTripExactly) {
     std::mt19937_64 random(20261222);
     std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
     std::uniform_int_distribution<int> exponent(-300, 300);
-    std::vector<double> values = {0.0, 1.0, 0.1, 1e14, 99999999999999.5, 1e-4, 0.00009999, 123456789012345678.0};
+    std::vector<double> values = {0.0, 1.0, 0.1, 1e14, 99999999999999.5, 1e-4, 0.00009999,
+                                  123456789012345678.0, 1.131370849898476, 0.7648421872844885,
+                                  1.3199405289633317, 5e-324, 1.7976931348623157e308};
     while (values.size() < 300) values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
 
     std::string problem = "Input variables\nx in [0,1]\nConstraints\n";
     for (const double v : values) {
         char printed[64];
-        std::snprintf(printed, sizeof printed, "%.14g", v);
+        std::snprintf(printed, sizeof printed, "%.17g", v);
         ASSERT_EQ(numberText(v), printed);
         // Literals in expressions carry no sign; a negative value is written with unary minus.
         problem += "x = " + numberText(std::fabs(v)) + "\n";
@@ -245,7 +249,7 @@ TEST_F(CompileDriver, LiteralsRoundTripWithFourteenDigits) {
     EXPECT_FALSE(readConstants(base + "cst", constants, message));
     ASSERT_EQ(constants.size(), static_cast<int>(values.size()));
     for (std::size_t k = 0; k < values.size(); ++k) {
-        const double want = std::strtod(numberText(std::fabs(values[k])).c_str(), nullptr);
+        const double want = std::fabs(values[k]);
         ASSERT_EQ(constants.item(static_cast<int>(k) + 1).lo, want) << "literal " << k;
         ASSERT_EQ(constants.item(static_cast<int>(k) + 1).hi, want) << "literal " << k;
     }
@@ -263,8 +267,9 @@ TEST(DomainText, FormsOfAnInterval) {
         {interval(-INF, 3), "[-oo, 3] "},
         {interval(1, INF), "[1, +oo] "},
         {interval(-INF, INF), "[-oo, oo] "},
-        {interval(1.0 / 3.0, 2.0 / 3.0), "[0.33333333333333, 0.66666666666667] "},
-        {interval(-1e-5, 1e20), "[-1e-05, 1e+20] "},
+        {interval(1.0 / 3.0, 2.0 / 3.0), "[0.33333333333333331, 0.66666666666666663] "},
+        {interval(-1e-5, 1e20), "[-1.0000000000000001e-05, 1e+20] "},
+        {interval(0.25, 1.131370849898476), "[0.25, 1.131370849898476] "},
     };
     for (const Case& c : cases) EXPECT_EQ(domainText(c.x), c.text);
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "frontend/flex_bison.h"
 #include "quiet_frontend.h"
 #include "support/file_testing.h"
+#include "support/interval_testing.h"
 
 namespace fs = std::filesystem;
 
@@ -307,6 +309,177 @@ TEST_F(ContractorTest, FindAxisIndicesSearchesInputNamesOnly) {
         EXPECT_EQ(first, k.wantFirst);
         EXPECT_EQ(second, k.wantSecond);
     }
+}
+
+// Problems whose solutions used to be lost, each with points that solve it: a literal of more
+// than 14 digits, a minimum decided by one rounding error, a computed value one ulp off a
+// literal point, a tangent over billions of periods. The points must stay in the box.
+TEST_F(ContractorTest, SolutionsOnTheEdgeOfRoundingStay) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> variables;
+        std::vector<std::string> constraints;
+        std::vector<double> solutions;    // values of the first input variable that solve it
+        interval around;                  // the contracted domain, to 1e-4 (empty: not checked)
+    };
+    const Case cases[] = {
+        {"literal of 16 digits", {"x1 in [0, 3]"}, {"sqrt(min(1.28, x1)) = 1.131370849898476"},
+         {1.28, 2.0, 3.0}, {}},
+        {"minimum one ulp away", {"x3 in [0.289, 3.028]"},
+         {"sqrt(min(x3, 1.742243)) = 1.3199405289633317"}, {1.742243, 2.5, 3.028},
+         {1.742243, 3.028}},
+        {"cosine of a point one ulp below", {"x2 in [0.472, 4.125]"},
+         {"min(x2, cos(0.7)) = 0.7648421872844885"}, {0.7648421872844885, 2.0, 4.125},
+         {0.7648421872844885, 4.125}},
+        {"quotient one ulp off", {"x2 in [-2.894, -0.135]"},
+         {"-(1.8) * max(x2, -0.164371) = 0.2958678"}, {-2.894, -1.0, -0.164371},
+         {-2.894, -0.164371}},
+        {"tangent past 2^31 periods", {"x in [-1e10, 1e10]"}, {"tan(x) = 0"}, {0.0},
+         {-9999999997.3676, 9999999997.3676}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = runProblem(dir, "edge.csp", problemText(c.variables, c.constraints));
+        ASSERT_EQ(r.message, "");
+        ASSERT_FALSE(r.inputs.isEmpty());
+        const interval x = r.inputs.item(1);
+        for (const double v : c.solutions)
+            EXPECT_TRUE(containsNear(v, inflate(x, POINT_TOL))) << v << " lost from " << x;
+        if (!c.around.empty) {
+            EXPECT_NEAR(x.lo, c.around.lo, 1e-4 * std::max(1.0, std::fabs(c.around.lo)));
+            EXPECT_NEAR(x.hi, c.around.hi, 1e-4 * std::max(1.0, std::fabs(c.around.hi)));
+        }
+        fs::remove(dir.path / "edge.csp");
+        fs::remove(dir.path / "edge.sol");
+    }
+}
+
+// Names that differ only in bytes outside ASCII used to become one name; such a byte, or a NUL,
+// outside a comment is now a syntax error on its line. In a comment it is harmless.
+TEST_F(ContractorTest, BytesOutsideAsciiAreSyntaxErrors) {
+    struct Case { const char* name; std::string text; std::string message; };
+    const Case cases[] = {
+        {"accented names",
+         problemText({"x\xc3\xa9 in [0,1]", "x\xc3\xa8 in [2,3]"}, {"x\xc3\xa9 = x\xc3\xa8"}),
+         "line : 1 Grammatical error \n"},
+        {"NUL in a constraint", problemText({"x in [0,1]"}, {std::string("x = 1\0", 6)}),
+         "line : 4 Grammatical error \n"},
+        {"in comments", "// caf\xc3\xa9\r\n" + problemText({"x in [0,1] // \xc3\xa9t\xc3\xa9"},
+                                                         {std::string("x = 0.5 //\0", 11)}),
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = runProblem(dir, "names.csp", c.text);
+        EXPECT_EQ(r.message, c.message);
+        if (c.message.empty()) {
+            EXPECT_TRUE(sameInterval(r.inputs.item(1), interval(0.5), 2e-7));
+        }
+        fs::remove(dir.path / "names.csp");
+        fs::remove(dir.path / "names.sol");
+    }
+}
+
+// Random small problems around a planted point, made to sit where rounding decides: minima and
+// maxima whose operands cross at the point, constants of 7 digits, right-hand sides computed at
+// the point and written with 17 digits (so that 14 would round them). The point solves every
+// constraint up to rounding, so it must stay in the contracted box within the point tolerance.
+TEST_F(ContractorTest, PlantedPointsOverMinMaxAndLongLiteralsStay) {
+    std::mt19937 random(20261222);
+    auto uniform = [&random](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(random);
+    };
+    auto below = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    // A number as a domain bound (a signed number) and as a term of an expression (a literal,
+    // behind a unary minus when negative).
+    auto bound = [](double v, int digits) {
+        char out[40];
+        std::snprintf(out, sizeof out, "%.*g", digits, v);
+        return std::string(out);
+    };
+    auto text = [&bound](double v, int digits) {
+        if (!std::signbit(v)) return bound(v, digits);
+        return std::string("-(").append(bound(-v, digits)).append(")");
+    };
+    // v rounded to 7 significant digits, as a user would type a constant.
+    auto typed = [&bound](double v) { return std::strtod(bound(v, 7).c_str(), nullptr); };
+    auto cat = [](std::initializer_list<std::string> parts) {
+        std::string out;
+        for (const std::string& part : parts) out += part;
+        return out;
+    };
+    auto name = [&cat](int k) { return cat({"x", std::to_string(k + 1)}); };
+    constexpr int PROBLEMS = 150;
+    int narrowed = 0;
+    for (int round = 0; round < PROBLEMS; ++round) {
+        double p[3];
+        std::vector<std::string> variables;
+        for (int k = 0; k < 3; ++k) {
+            p[k] = below(3) == 0 ? typed(uniform(-3, 3)) : uniform(-3, 3);
+            const double lo = std::floor((p[k] - uniform(0, 3)) * 1000) / 1000;
+            const double hi = std::ceil((p[k] + uniform(0, 3)) * 1000) / 1000;
+            variables.push_back(cat({name(k), " in [", bound(lo, 17), ", ", bound(hi, 17), "]"}));
+        }
+        std::vector<std::string> constraints;
+        for (int n = 0; n < 3; ++n) {
+            const int i = below(3);
+            const int j = (i + 1 + below(2)) % 3;
+            const std::string xi = name(i);
+            const std::string xj = name(j);
+            // A constant at the point (the minimum is decided by rounding) or near it.
+            const double c = below(2) == 0 ? typed(p[i]) : typed(p[i] + uniform(-0.5, 0.5));
+            const double a = typed(uniform(0.2, 3.0));
+            switch (below(6)) {
+            case 0: {
+                const double m = std::min(p[i], c);
+                if (m >= 0)
+                    constraints.push_back(
+                        cat({"sqrt(min(", xi, ", ", text(c, 17), ")) = ", text(std::sqrt(m), 17)}));
+                else
+                    constraints.push_back(
+                        cat({"exp(min(", text(c, 17), ", ", xi, ")) = ", text(std::exp(m), 17)}));
+                break;
+            }
+            case 1: {
+                const double k = typed(uniform(0, 3));
+                constraints.push_back(cat({"min(", xi, ", cos(", text(k, 17), ")) = ",
+                                           text(std::min(p[i], std::cos(k)), 17)}));
+                break;
+            }
+            case 2:
+                constraints.push_back(cat({"-", text(a, 17), " * max(", xi, ", ", text(c, 17),
+                                           ") = ", text(-a * std::max(p[i], c), 17)}));
+                break;
+            case 3:
+                constraints.push_back(cat({"max(", xi, ", ", xj, ") + ", text(a, 17), " = ",
+                                           text(std::max(p[i], p[j]) + a, 17)}));
+                break;
+            case 4:
+                constraints.push_back(cat({"min(", xi, ", ", xj, ") * ", text(a, 17), " = ",
+                                           text(std::min(p[i], p[j]) * a, 17)}));
+                break;
+            default:
+                constraints.push_back(
+                    cat({xi, " * ", text(a, 17), " - ", xj, " = ", text(p[i] * a - p[j], 17)}));
+                break;
+            }
+        }
+        const std::string problem = problemText(variables, constraints);
+        SCOPED_TRACE(problem);
+        const RunResult r = runProblem(dir, "planted.csp", problem);
+        ASSERT_EQ(r.message, "");
+        ASSERT_FALSE(r.inputs.isEmpty()) << "the planted point was lost: empty box";
+        for (int k = 1; k <= 3; ++k) {
+            const interval x = r.inputs.item(k);
+            EXPECT_TRUE(x.lo - POINT_TOL <= p[k - 1] && p[k - 1] <= x.hi + POINT_TOL)
+                << "x" << k << " = " << p[k - 1] << " lost from " << x;
+            if (width(x) < 1e-3) ++narrowed;
+        }
+        fs::remove(dir.path / "planted.csp");
+        fs::remove(dir.path / "planted.sol");
+    }
+    // Most problems pin some variable: the check is not passed by boxes that never shrink.
+    EXPECT_GT(narrowed, PROBLEMS / 2);
 }
 
 // Problems built around a random point: the point satisfies every constraint (up to the 14

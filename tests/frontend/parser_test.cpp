@@ -338,6 +338,9 @@ TEST_F(Parser, SyntaxErrorsAndTheirLines) {
         {"Input variables\nx\nConstraints\nx = 1\nEpsilon\n-1\n", 4},
         {"Input variables\nx\nConstraints\nx = 1\nEpsilon\n1 2\n", 4},
         {"// note\nInput variables\n\nx in [0, 1]\nConstraints\nx + ...\n  1 = 2\ny = max(x)\n", 7},
+        // A byte above 127 is no letter: names holding one are refused, not cut short.
+        {"Input variables\nx\xc3\xa9 in [0, 1]\n", 1},
+        {"Input variables\nx\nConstraints\n// d\xc3\xa9j\xc3\xa0\nx = \xc2\xb2\n", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

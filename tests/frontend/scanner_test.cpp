@@ -102,7 +102,12 @@ TEST_F(Scanner, TokensOfTexts) {
         {"= , ; + - * / ( ) [ ] ^", "= , ; + - * / ( ) [ ] ^", ""},
         {"Const(x) step(x)", "fn:t ( id:x ) fn:u ( id:x )", ""},
         {"x_1 X_", "id:x_1 id:X_", ""},
-        {"\xc3\xa9t\xc3\xa9", "id:t", "\xc3\xa9\xc3\xa9"},
+        // Bytes above 127 are tokens no rule of the grammar takes, also inside a name; in a
+        // comment they belong to the comment. Other unknown characters are echoed and skipped.
+        {"x\xc3\xa9 x\xc3\xa8", "id:x reserved reserved id:x reserved reserved", ""},
+        {"\x80 \xff", "reserved reserved", ""},
+        {"a // \xc3\xa9t\xc3\xa9\nb", "id:a nl id:b", ""},
+        {"a\x7f\x01" "b", "id:a id:b", "\x7f\x01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -237,8 +242,11 @@ TEST_F(Scanner, FileInputMatchesStringInput) {
     TempDir dir;
     EXPECT_EQ(scanFile(dir, ""), "");
     EXPECT_EQ(scanFile(dir, "x in [1, 2]\r\nEnd\nnot read"), "id:x in [ num:1=1 , num:2=2 ] nl");
-    EXPECT_EQ(scanFile(dir, std::string("a\0b\n", 4)), "id:a id:b nl");
-    EXPECT_EQ(diagnostics(), std::string("\r\0", 2));
+    // A NUL byte reaches the scanner only from a file: outside a comment it is a token no
+    // grammar rule takes, inside one it is part of the comment.
+    EXPECT_EQ(scanFile(dir, std::string("a\0b\n", 4)), "id:a reserved id:b nl");
+    EXPECT_EQ(scanFile(dir, std::string("a //\0\nb", 7)), "id:a nl id:b");
+    EXPECT_EQ(diagnostics(), "\r");
 
     // A text of several hundred kilobytes: tokens of all kinds straddle the refills of the
     // file buffer, and a few identifiers outgrow the buffer itself.

@@ -104,7 +104,16 @@ TEST(Interval, IntersectAndHull) {
         {"close points swapped", interval(2.00000005), interval(2.0), {2, 2.00000005},
          {2, 2.00000005}},
         {"far points", interval(2.0), interval(2.001), EMPTY, {2, 2.001}},
-        {"point near an interval", interval(1.00000001), {0, 1}, EMPTY, {0, 1.00000001}},
+        // A point and an interval that miss each other by less than the point tolerance meet
+        // in the gap between them; a point inside an interval is the point.
+        {"point near an interval", interval(1.00000001), {0, 1}, {1, 1.00000001}, {0, 1.00000001}},
+        {"point near a lower bound", interval(-2.00000005), {-2, 3}, {-2.00000005, -2},
+         {-2.00000005, 3}},
+        {"point near a half-line", interval(-1e-8), {0, INF}, {-1e-8, 0}, {-1e-8, INF}},
+        {"point farther than the tolerance", interval(1.0000002), {0, 1}, EMPTY, {0, 1.0000002}},
+        {"point inside", interval(0.5), {0, 1}, interval(0.5), {0, 1}},
+        {"intervals just apart", {0, 1}, {1.00000001, 2}, EMPTY, {0, 2}},
+        {"point at infinity near nothing", interval(INF), {0, 1}, EMPTY, {0, INF}},
         {"empty and interval", EMPTY, {1, 2}, EMPTY, {1, 2}},
         {"both empty", EMPTY, EMPTY, EMPTY, EMPTY},
         {"points at infinity", interval(INF), interval(INF), interval(INF), interval(INF)},

@@ -105,6 +105,13 @@ TEST(UnaryProjection, Elementary) {
         {"tangent backward, unbounded angle", 'T', -1, {0, 1}, WHOLE, {0, 1}, WHOLE},
         {"tangent backward, beyond the period range", 'T', -1, {0, 1}, {1e17, 1.0000000000001e17},
          {0, 1}, {1e17, 1.0000000000001e17}},
+        // Period counts past 2^31 - 1 still place the first and last zero of the tangent.
+        {"tangent backward, billions of periods", 'T', -1, interval(0.0), {-1e10, 1e10},
+         interval(0.0), {-9999999997.3676, 9999999997.3676}, 0, 1e-4},
+        {"tangent backward, lower bound far out", 'T', -1, {0, 1}, {-999999999999.0, 0.5}, {0, 1},
+         {-999999999997.516, 0.5}, 0, 1e-3},
+        {"arc tangent forward, billions of periods", 'A', +1, {-1e10, 1e10}, interval(0.0),
+         {-9999999997.3676, 9999999997.3676}, interval(0.0), 0, 1e-4},
         {"no row for the input leaf code", 'i', +1, {0, 1}, {5, 6}, {0, 1}, {5, 6}},
         {"no row for an unknown code", 'Q', -1, {0, 1}, {5, 6}, {0, 1}, {5, 6}},
     };
@@ -237,6 +244,16 @@ TEST(BinaryProjection, MinAndMax) {
          {1, 3}},
         {"max backward, one operand apart", 'M', -1, {5, 6}, {0, 1}, {0, 10}, {5, 6}, {0, 1},
          {5, 6}},
+        // An operand one rounding error away from y is not apart from it: it may still be the
+        // minimum (or maximum), so the other operand is only cut at y's bound.
+        {"min backward, point operand an ulp above y", 'm', -1,
+         {1.7422427, std::nextafter(1.742243, 0.0)}, {0.289, 3.028}, interval(1.742243),
+         {1.7422427, std::nextafter(1.742243, 0.0)}, {1.7422427, 3.028}, interval(1.742243)},
+        {"max backward, point operand an ulp below y", 'M', -1,
+         {std::nextafter(-1.742243, 0.0), -1.7422427}, interval(-1.742243), {-3.028, -0.289},
+         {std::nextafter(-1.742243, 0.0), -1.7422427}, interval(-1.742243), {-3.028, -1.7422427}},
+        {"min backward, first operand just beyond the tolerance", 'm', -1, {2, 3}, {0, 1.9999998},
+         {0, 10}, {2, 3}, EMPTY, {2, 3}},
         {"min backward, empty y", 'm', -1, EMPTY, {0, 10}, {-5, 5}, EMPTY, EMPTY, EMPTY},
         {"max backward, empty y", 'M', -1, EMPTY, {0, 10}, {-5, 5}, EMPTY, EMPTY, EMPTY},
         {"no row for an unknown code", '%', -1, {0, 1}, {2, 3}, {4, 5}, {0, 1}, {2, 3}, {4, 5}},
@@ -298,8 +315,11 @@ interval join(const interval& x, const interval& y) {
     return make(std::min(x.lo, y.lo), std::max(x.hi, y.hi));
 }
 interval meet(const interval& x, const interval& y) {
-    if (point(x) && point(y) && std::fabs(x.lo - y.lo) < POINT_TOL) return join(x, y);
     if (x.empty || y.empty) return interval();
+    // A point missing the other operand by less than the tolerance meets it in the gap.
+    const bool anyPoint = point(x) || point(y);
+    if (anyPoint && x.lo > y.hi && x.lo - y.hi < POINT_TOL) return make(y.hi, x.lo);
+    if (anyPoint && y.lo > x.hi && y.lo - x.hi < POINT_TOL) return make(x.hi, y.lo);
     if (x.lo > y.hi || y.lo > x.hi) return interval();
     return make(std::max(x.lo, y.lo), std::min(x.hi, y.hi));
 }
