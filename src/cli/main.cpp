@@ -1,117 +1,137 @@
 // quarvane-cli: contracts one problem file without a window and prints the memo's lines.
-#include <cerrno>
-#include <cmath>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include <unistd.h>
+
+#include "cli/cliargs.h"
+#include "cli/clireport.h"
 #include "cli/pave.h"
 #include "frontend/Flexbisontotree.h"
 #include "quarvane_version.h"
-#include "runs/contractionrun.h"
 #include "runs/headlessrun.h"
 
 namespace {
 
-constexpr int EXIT_EMPTY_BOX = 1;
-constexpr int EXIT_FAILURE_OR_USAGE = 2;
+using clock_type = std::chrono::steady_clock;
 
-const char* const USAGE =
-    "Usage: quarvane-cli [--precision EPS] [--lang en|fr] FILE.csp\n"
-    "Compiles FILE.csp, contracts its domains to a fixed point and writes FILE.sol beside it.\n"
-    "Prints the time line, then one line per input variable, or the empty box line.\n"
-    "\n"
-    "  --precision EPS  stop when a pass moves no bound by more than EPS > 0 (default 1e-4)\n"
-    "  --lang en|fr     language of the empty box line (default en)\n"
-    "  --help           show this text\n"
-    "  --version        show the version\n"
-    "\n"
-    "Exit status: 0 contracted box, 1 empty box (no solution), 2 compile error, unreadable file\n"
-    "or bad usage.\n";
+// How long a run goes before a terminal is shown its pass count, and how often it is updated.
+constexpr std::chrono::milliseconds PROGRESS_AFTER{1000};
+constexpr std::chrono::milliseconds PROGRESS_EVERY{100};
 
 int usageError(const std::string& what)
 {
-    std::fprintf(stderr, "quarvane-cli: %s\n%s", what.c_str(), USAGE);
-    return EXIT_FAILURE_OR_USAGE;
+    std::fprintf(stderr, "quarvane-cli: %s\nTry 'quarvane-cli --help' for more information.\n", what.c_str());
+    return HEADLESS_FAILED;
 }
 
-bool endsWithCsp(const std::string& path)
+void printMessage(const std::string& message)
 {
-    return path.size() > 4 && path.compare(path.size() - 4, 4, ".csp") == 0;
+    std::fputs(message.c_str(), stderr);
+    if (!message.empty() && message.back() != '\n') std::fputc('\n', stderr);
 }
 
-// A finite number above 0 written whole, such as 1e-4 or 0.001. Zero is refused: a loop that
-// stops only on no movement at all can run for a very long time.
-bool parsePrecision(const std::string& text, double& value)
-{
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(v) || !(v > 0)) return false;
-    value = v;
-    return true;
-}
+// The pass count on standard error while a long run goes on, when that is a terminal: one line
+// rewritten in place, cleared at the end.
+class progressLine {
+public:
+    explicit progressLine(clock_type::time_point start) : start_(start), terminal_(::isatty(STDERR_FILENO) == 1) {}
+    ~progressLine() { clear(); }
+    progressLine(const progressLine&) = delete;
+    progressLine& operator=(const progressLine&) = delete;
+
+    void show(std::int64_t pass, clock_type::time_point now)
+    {
+        if (!terminal_ || now - start_ < PROGRESS_AFTER || (shown_ && now - last_ < PROGRESS_EVERY)) return;
+        const int width = std::fprintf(stderr, "\rquarvane-cli: pass %lld", static_cast<long long>(pass));
+        std::fflush(stderr);
+        if (width > width_) width_ = width;
+        shown_ = true;
+        last_ = now;
+    }
+    void clear()
+    {
+        if (!shown_) return;
+        std::fprintf(stderr, "\r%*s\r", width_, "");
+        std::fflush(stderr);
+        shown_ = false;
+    }
+
+private:
+    clock_type::time_point start_;
+    clock_type::time_point last_{};
+    bool terminal_;
+    bool shown_ = false;
+    int width_ = 0;
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    double precision = PRECISION_WITHOUT_VIEW;
-    bool english = true;
-    paveOptions pave;
-    std::string file;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(USAGE, stdout);
-            std::fputs("\nPaving (exit status 3: a limit stopped it):\n", stdout);
-            std::fputs(PAVE_USAGE, stdout);
-            return 0;
-        }
-        if (arg == "--pave") {
-            pave.pave = true;
-            continue;
-        }
-        if (isPaveOptionWithValue(arg)) {
-            if (i + 1 >= argc) return usageError(arg + " needs a value");
-            std::string error;
-            if (!readPaveOption(arg, argv[++i], pave, error)) return usageError(error);
-            continue;
-        }
-        if (arg == "--version") {
-            std::printf("quarvane-cli %s\n", QUARVANE_VERSION);
-            return 0;
-        }
-        if (arg == "--precision" || arg == "--lang") {
-            if (i + 1 >= argc) return usageError(arg + " needs a value");
-            const std::string value = argv[++i];
-            if (arg == "--precision") {
-                if (!parsePrecision(value, precision)) return usageError("bad precision: " + value);
-            } else if (value == "en" || value == "fr") {
-                english = value == "en";
-            } else {
-                return usageError("bad language: " + value);
-            }
-            continue;
-        }
-        if (arg.size() > 1 && arg[0] == '-') return usageError("unknown option: " + arg);
-        if (!file.empty()) return usageError("one problem file only");
-        file = arg;
+    const clock_type::time_point start = clock_type::now();
+    const cliParse parse = parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (!parse.error.empty()) return usageError(parse.error);
+    const cliOptions& cli = parse.options;
+    if (cli.help) {
+        std::fputs(helpText().c_str(), stdout);
+        return 0;
     }
-    if (file.empty()) return usageError("no problem file");
-    if (!endsWithCsp(file)) return usageError("the problem file must end in .csp: " + file);
+    if (cli.version) {
+        std::printf("quarvane-cli %s\n", QUARVANE_VERSION);
+        return 0;
+    }
 
+    // A run ended by a signal takes its private folder with it.
+    removePrivateFolderOnSignals();
+    if (cli.pave.pave) {
+        if (cli.problem == STDIN_PROBLEM) return usageError("--pave reads a problem file, not the standard input");
+        setDiagnosticsStream(stderr);
+        return runPave(cli.problem, cli.pave);
+    }
     // Standard output holds only results; the front end's echoes and errors go to stderr.
     setDiagnosticsStream(stderr);
-    if (pave.pave) return runPave(file, pave);
-    const headlessResult result = runWithoutView(file, precision, english, '.');
-    if (result.status == 2) {
-        std::fputs(result.compileMessage.c_str(), stderr);
-        if (!result.compileMessage.empty() && result.compileMessage.back() != '\n') std::fputc('\n', stderr);
-        return EXIT_FAILURE_OR_USAGE;
+
+    headlessOptions options;
+    options.contraction = cli.contraction;
+    options.english = cli.english;
+    options.solutionPath = cli.output;
+    progressLine progress(start);
+    bool timedOut = false;
+    const bool timed = cli.timeoutSeconds > 0;
+    const auto deadline = start + std::chrono::duration_cast<clock_type::duration>(
+                                      std::chrono::duration<double>(timed ? cli.timeoutSeconds : 0.0));
+    options.contraction.observer = [&](const passReport& report) {
+        const clock_type::time_point now = clock_type::now();
+        progress.show(report.pass, now);
+        if (timed && now >= deadline) timedOut = true;
+        return !timedOut;
+    };
+
+    const headlessResult result = runWithoutView(cli.problem, options);
+    progress.clear();
+
+    std::string stopMessage;
+    if (result.status == HEADLESS_STOPPED) {
+        const std::string passes = std::to_string(result.contraction.passes);
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", cli.timeoutSeconds);
+        const std::string limit = timedOut ? "--timeout " + std::string(seconds)
+                                           : "--max-passes " + std::to_string(cli.contraction.maxPasses);
+        stopMessage = "stopped by " + limit + " after " + passes + (passes == "1" ? " pass" : " passes")
+                      + ", short of the fixed point: the box reached still holds every solution";
     }
-    for (const std::string& line : result.lines) std::printf("%s\n", line.c_str());
+
+    if (cli.format == outputFormat::json) {
+        const std::string& message = result.status == HEADLESS_STOPPED ? stopMessage : result.message;
+        std::fputs(jsonReport(result, cli.contraction.schedule, message).c_str(), stdout);
+    } else {
+        for (const std::string& line : result.lines) std::printf("%s\n", line.c_str());
+    }
     std::fflush(stdout);
-    return result.status == 1 ? EXIT_EMPTY_BOX : 0;
+    if (!result.message.empty()) printMessage(result.message);
+    if (!stopMessage.empty()) std::fprintf(stderr, "quarvane-cli: %s\n", stopMessage.c_str());
+    return result.status;
 }

@@ -103,6 +103,10 @@ contractionResult contractor::contractToFixpoint(box& inputs, box& outputs,
 }
 
 std::string contractor::writeSolution(const box& inputs, const box& outputs) const {
+    return replaceFileText(baseName + "sol", solutionText(inputs, outputs));
+}
+
+std::string contractor::solutionText(const box& inputs, const box& outputs) const {
     std::ostringstream out;
     // The file's numbers use a decimal point whatever the program's locale.
     out.imbue(std::locale::classic());
@@ -111,7 +115,7 @@ std::string contractor::writeSolution(const box& inputs, const box& outputs) con
     writeComponents(out, inputs, inputNames);
     out << "Output Variables\n";
     writeComponents(out, outputs, outputNames);
-    return replaceFileText(baseName + "sol", out.str());
+    return out.str();
 }
 
 void contractor::findAxisIndices(const std::string& first, const std::string& second,

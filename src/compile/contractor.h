@@ -80,6 +80,8 @@ public:
     // (a reader never sees it cut; a failed write keeps the old one). Returns "" on success,
     // otherwise "cannot write FILE: reason".
     [[nodiscard]] std::string writeSolution(const box& inputs, const box& outputs) const;
+    // The text writeSolution writes.
+    [[nodiscard]] std::string solutionText(const box& inputs, const box& outputs) const;
 
     // Stores in secondIndex / firstIndex the input component named second / first (exact
     // comparison); a slot whose name is not an input variable is left as it was.

@@ -4,12 +4,55 @@
 #include <string>
 #include <vector>
 
-// A run without view on any problem file, as the command-line runner does it: the solution
-// file is written beside the problem, the intermediate files go in a private folder.
-struct headlessResult {
-    int status = 2;                       // 0 a non-empty box, 1 the empty box, 2 compile failure
-    std::string compileMessage;           // set when status is 2
-    std::vector<std::string> lines;       // time line, then the result lines
+#include "engine/schedule.h"
+#include "interval/box.h"
+
+// The outcome of a headless run; the values are the command-line runner's exit statuses.
+enum headlessStatus : int {
+    HEADLESS_OK = 0,        // contracted to a non-empty box
+    HEADLESS_EMPTY = 1,     // the empty box: no solution
+    HEADLESS_FAILED = 2,    // compile error, unreadable problem, a file that cannot be written
+    HEADLESS_STOPPED = 3,   // stopped before the fixed point (pass limit or observer)
 };
-[[nodiscard]] headlessResult runWithoutView(const std::string& problemPath, double precision, bool english,
-                                            char decimalSeparator);
+
+// The problem path that names the standard input.
+inline constexpr const char* STDIN_PROBLEM = "-";
+
+struct headlessOptions {
+    // Tolerance, schedule, pass limit and observer of the fixpoint loop. The tolerance starts
+    // at the run without view's precision.
+    contractionOptions contraction = defaultContraction();
+    bool english = true;                  // language of the empty box line
+    char decimalSeparator = '.';          // of the result lines
+    // Where the solution file goes: "" for beside the problem (baseName + "sol"), or no
+    // solution file at all when the problem comes from the standard input.
+    std::string solutionPath;
+
+    static contractionOptions defaultContraction();
+};
+
+struct headlessResult {
+    int status = HEADLESS_FAILED;         // a headlessStatus
+    // Why the run failed (status 2): the compile message, or what stopped the run from reading
+    // the problem or writing a file. Empty otherwise.
+    std::string message;
+    std::vector<std::string> lines;       // time line, then the result lines; empty when nothing ran
+    box inputs;                           // the boxes reached
+    box outputs;
+    std::vector<std::string> inputNames;  // entry 0 "notaparameter", entry k names component k
+    std::vector<std::string> outputNames;
+    contractionResult contraction;        // passes and how the loop ended
+    float seconds = 0;                    // of the time line
+    std::string solutionPath;             // the solution file written, "" when none
+};
+
+// Compiles and contracts a problem as a run without view does. The problem (a file, or the
+// standard input for STDIN_PROBLEM) is first copied into a private folder of the temporary
+// directory, where every intermediate file of the run is made and removed, so that no file
+// beside the problem is touched but the solution file. A problem that is not a regular file, and
+// a private folder that cannot be made or filled, fail the run at once (status 2).
+[[nodiscard]] headlessResult runWithoutView(const std::string& problemPath, const headlessOptions& options);
+
+// Makes SIGINT, SIGTERM and SIGHUP remove the private folder of a running headless run before
+// the program ends by the signal. A signal the program was started ignoring stays ignored.
+void removePrivateFolderOnSignals();

@@ -139,32 +139,80 @@ TEST(Cli, EveryExampleRunsToAResult)
     }
 }
 
+namespace {
+
+const std::string TRY = "Try 'quarvane-cli --help' for more information.\n";
+
+// A problem whose bounds move by a little at every pass for a very long time.
+const char* const SLOW_PROBLEM =
+    "Input variables\r\nx in [0,1e9]\r\ny in [0,1e9]\r\nOutput variables\r\nConstraints\r\n"
+    "x = y + 0.001\r\ny = x + 0.001\r\nEnd\r\n";
+
+// Each pass brings both bounds halfway to x = y = 2.
+const char* const HALVING_PROBLEM =
+    "Input variables\r\nx in [0,10]\r\ny in [0,10]\r\nOutput variables\r\nConstraints\r\n"
+    "x = 0.5*y + 1\r\ny = 0.5*x + 1\r\nEnd\r\n";
+
+// The front end echoes the carriage returns of CR LF lines to standard error.
+std::string withoutEchoedReturns(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+void copyGolden(const TempDir& folder, const std::string& stem, const std::string& as)
+{
+    std::filesystem::copy_file(std::filesystem::path(QUARVANE_TEST_DATA) / "golden" / (stem + ".csp"),
+                               folder.path / as);
+}
+
+}  // namespace
+
 TEST(Cli, OptionsAndUsage)
 {
     TempDir folder;
-    std::filesystem::copy_file(std::filesystem::path(QUARVANE_TEST_DATA) / "golden" / "g06_infeasible.csp",
-                               folder.path / "p.csp");
-    std::filesystem::copy_file(std::filesystem::path(QUARVANE_TEST_DATA) / "golden" / "g01_two_circles.csp",
-                               folder.path / "q.csp");
-    struct Case { std::vector<std::string> args; int status; const char* out; const char* err; };
+    copyGolden(folder, "g06_infeasible", "p.csp");
+    copyGolden(folder, "g01_two_circles", "q.csp");
+    writeFile(folder.path / "h.csp", HALVING_PROBLEM);
+    // err: the whole of standard error when it starts with "quarvane-cli: " (a usage error is
+    // that line and the Try line), otherwise a part of it.
+    struct Case { std::vector<std::string> args; int status; const char* out; std::string err; };
     const Case cases[] = {
         {{"--help"}, 0, "Usage: quarvane-cli", ""},
+        {{"-h"}, 0, "Usage: quarvane-cli", ""},
         {{"--version"}, 0, "quarvane-cli ", ""},
-        {{}, 2, "", "no problem file"},
-        {{"--lang", "de", "p.csp"}, 2, "", "bad language"},
-        {{"--lang"}, 2, "", "needs a value"},
-        {{"--precision", "x", "p.csp"}, 2, "", "bad precision"},
-        {{"--precision", "-1", "p.csp"}, 2, "", "bad precision"},
-        {{"--precision", "nan", "p.csp"}, 2, "", "bad precision"},
-        {{"--precision", "0", "p.csp"}, 2, "", "bad precision"},
-        {{"--precision", "1e-4x", "p.csp"}, 2, "", "bad precision"},
-        {{"--fast", "p.csp"}, 2, "", "unknown option"},
-        {{"p.csp", "q.csp"}, 2, "", "one problem file"},
-        {{"p.txt"}, 2, "", "must end in .csp"},
-        {{"missing.csp"}, 2, "", "missing.csp"},
-        {{"--lang", "fr", "p.csp"}, 1, "computation time : 0 contraction in : ", "Boite vide"},
-        {{"--lang", "en", "p.csp"}, 1, "computation time : 0 contraction in : ", ""},
+        {{"--help", "--fast"}, 0, "Usage: quarvane-cli", ""},
+        {{}, 2, "", "quarvane-cli: missing problem file\n"},
+        {{"--lang", "de", "p.csp"}, 2, "", "quarvane-cli: invalid argument 'de' for '--lang' (en or fr)\n"},
+        {{"--lang=de", "p.csp"}, 2, "", "quarvane-cli: invalid argument 'de' for '--lang' (en or fr)\n"},
+        {{"p.csp", "--lang"}, 2, "", "quarvane-cli: option '--lang' requires an argument\n"},
+        {{"--precision", "x", "p.csp"}, 2, "", "quarvane-cli: invalid argument 'x' for '--precision' (a number above 0)\n"},
+        {{"--precision", "-1", "p.csp"}, 2, "", "quarvane-cli: invalid argument '-1' for '--precision' (a number above 0)\n"},
+        {{"--precision=nan", "p.csp"}, 2, "", "quarvane-cli: invalid argument 'nan' for '--precision' (a number above 0)\n"},
+        {{"--precision", "0", "p.csp"}, 2, "", "quarvane-cli: invalid argument '0' for '--precision' (a number above 0)\n"},
+        {{"--precision", "1e-4x", "p.csp"}, 2, "", "quarvane-cli: invalid argument '1e-4x' for '--precision' (a number above 0)\n"},
+        {{"--precision=", "p.csp"}, 2, "", "quarvane-cli: invalid argument '' for '--precision' (a number above 0)\n"},
+        {{"--max-passes", "-1", "p.csp"}, 2, "", "quarvane-cli: invalid argument '-1' for '--max-passes' (a whole number from 0 up)\n"},
+        {{"--max-passes=1.5", "p.csp"}, 2, "", "quarvane-cli: invalid argument '1.5' for '--max-passes' (a whole number from 0 up)\n"},
+        {{"--timeout", "0", "p.csp"}, 2, "", "quarvane-cli: invalid argument '0' for '--timeout' (a number of seconds above 0)\n"},
+        {{"--format", "xml", "p.csp"}, 2, "", "quarvane-cli: invalid argument 'xml' for '--format' (text or json)\n"},
+        {{"--output=", "p.csp"}, 2, "", "quarvane-cli: invalid argument '' for '--output' (a file name)\n"},
+        {{"--fast", "p.csp"}, 2, "", "quarvane-cli: unrecognized option '--fast'\n"},
+        {{"--fast=1", "p.csp"}, 2, "", "quarvane-cli: unrecognized option '--fast'\n"},
+        {{"-x", "p.csp"}, 2, "", "quarvane-cli: invalid option -- 'x'\n"},
+        {{"--version=2"}, 2, "", "quarvane-cli: option '--version' doesn't allow an argument\n"},
+        {{"p.csp", "q.csp"}, 2, "", "quarvane-cli: extra operand 'q.csp' (one problem file only)\n"},
+        {{"p.txt"}, 2, "", "quarvane-cli: the problem file must end in .csp: 'p.txt'\n"},
+        {{"missing.csp"}, 2, "", "cannot read the problem file missing.csp: No such file or directory"},
+        {{"--lang", "fr", "p.csp"}, 1, "computation time : 0 contraction in : ", ""},
+        {{"--lang=en", "p.csp"}, 1, "computation time : 0 contraction in : ", ""},
         {{"--precision", "0.5", "q.csp"}, 0, "computation time : 0 contraction in : ", ""},
+        {{"--precision=0.5", "--", "q.csp"}, 0, "computation time : 0 contraction in : ", ""},
+        {{"--max-passes", "1000", "h.csp"}, 0, "computation time : 0 contraction in : ", ""},
+        {{"--timeout=1000", "h.csp"}, 0, "computation time : 0 contraction in : ", ""},
+        {{"--max-passes=0", "h.csp"}, 3, "computation time : 0 contraction in : ",
+         "quarvane-cli: stopped by --max-passes 0 after 0 passes, short of the fixed point: the box reached still "
+         "holds every solution\n"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -173,14 +221,16 @@ TEST(Cli, OptionsAndUsage)
         const cliRun run = runCli(folder, c.args);
         EXPECT_EQ(run.status, c.status);
         EXPECT_TRUE(startsWith(run.out, c.out)) << run.out;
-        if (std::string(c.err) == "Boite vide") {
-            EXPECT_NE(run.out.find("Boite vide: Il n'y a pas de solution dans ces domaines intervalles\n"),
-                      std::string::npos);
-        } else if (*c.err != '\0') {
+        if (startsWith(c.err, "quarvane-cli: ")) {
+            EXPECT_EQ(withoutEchoedReturns(run.err), c.err + (c.status == 2 ? TRY : ""));
+        } else {
             EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         }
     }
-    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"p.csp", "p.sol", "q.csp", "q.sol"}));
+    // The language of the empty box line.
+    EXPECT_NE(runCli(folder, {"--lang", "fr", "p.csp"}).out.find("\nBoite vide: Il n'y a pas de solution dans ces domaines intervalles\n"),
+              std::string::npos);
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"h.csp", "h.sol", "p.csp", "p.sol", "q.csp", "q.sol"}));
 }
 
 TEST(CliPave, WritesThePavingFileAndPrintsTheClustersAsJson)
@@ -206,14 +256,15 @@ TEST(CliPave, WritesThePavingFileAndPrintsTheClustersAsJson)
 
     struct Case { std::vector<std::string> args; const char* err; };
     const Case cases[] = {
-        {{"--pave", "--eps", "0", "c.csp"}, "bad precision"},
-        {{"--pave", "--eps", "inf", "c.csp"}, "bad precision"},
-        {{"--pave", "--threads", "0", "c.csp"}, "bad thread count"},
-        {{"--pave", "--max-boxes", "-1", "c.csp"}, "bad box count"},
-        {{"--pave", "--timeout", "soon", "c.csp"}, "bad timeout"},
-        {{"--pave", "--format", "xml", "c.csp"}, "bad format"},
-        {{"--pave", "--schedule", "random", "c.csp"}, "bad schedule"},
-        {{"--pave", "--eps"}, "needs a value"},
+        {{"--pave", "--eps", "0", "c.csp"}, "invalid argument '0' for '--eps' (a number above 0)"},
+        {{"--pave", "--eps", "inf", "c.csp"}, "invalid argument 'inf' for '--eps' (a number above 0)"},
+        {{"--pave", "--threads", "0", "c.csp"}, "invalid argument '0' for '--threads' (a whole number from 1 to 4096)"},
+        {{"--pave", "--max-boxes", "-1", "c.csp"}, "invalid argument '-1' for '--max-boxes' (a whole number from 0 up)"},
+        {{"--pave", "--timeout", "soon", "c.csp"}, "invalid argument 'soon' for '--timeout' (a number of seconds above 0)"},
+        {{"--pave", "--format", "xml", "c.csp"}, "invalid argument 'xml' for '--format' (text or json)"},
+        {{"--pave", "--schedule", "random", "c.csp"}, "invalid argument 'random' for '--schedule' (sweep or worklist)"},
+        {{"--pave", "--eps"}, "option '--eps' requires an argument"},
+        {{"--pave", "-"}, "--pave reads a problem file, not the standard input"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);

@@ -1,0 +1,239 @@
+// The option table of quarvane-cli, its parser and its help text.
+#include "cli/cliargs.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "runs/headlessrun.h"
+
+namespace {
+
+bool endsWithCsp(const std::string& path)
+{
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".csp") == 0;
+}
+
+// Stores a value of the paving's options through the paving's own reader.
+bool paveValue(const std::string& name, const std::string& value, cliOptions& o)
+{
+    std::string error;
+    return readPaveOption(name, value, o.pave, error);
+}
+
+std::vector<cliOption> makeTable()
+{
+    return {
+        {"--precision", "EPS", "stop when a pass moves no bound by more than EPS > 0 (default 1e-4)",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             return parsePositiveNumber(v, o.contraction.tolerance) ? "" : "a number above 0";
+         }},
+        {"--lang", "en|fr", "language of the empty box line (default en)",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             if (v != "en" && v != "fr") return "en or fr";
+             o.english = v == "en";
+             return "";
+         }},
+        {"--max-passes", "N", "stop after N >= 0 passes, even short of the fixed point (default: none)",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             return parseCount(v, o.contraction.maxPasses) ? "" : "a whole number from 0 up";
+         }},
+        {"--timeout", "S", "stop after the first pass that ends S > 0 seconds after the start\n"
+                           "(default: none)",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             if (!parsePositiveNumber(v, o.timeoutSeconds) || !paveValue("--timeout", v, o))
+                 return "a number of seconds above 0";
+             return "";
+         }},
+        {"--format", "text|json", "print the memo's lines (text, the default) or one JSON object",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             if (v != "text" && v != "json") return "text or json";
+             o.format = v == "json" ? outputFormat::json : outputFormat::text;
+             return paveValue("--format", v, o) ? "" : "text or json";
+         }},
+        {"--output", "FILE", "write the solution file to FILE instead of beside the problem",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "a file name";
+             o.output = v;
+             return "";
+         }},
+        {"--pave", nullptr, "pave the problem instead: split the boxes of the bisected variables\n"
+                            "(\"Bisected variables\", default every input) and contract each part;\n"
+                            "writes FILE.pav and prints the counts, clusters and projections.\n"
+                            "\"inner\" boxes satisfy every constraint as far as arithmetic rounded\n"
+                            "to nearest shows; the problem's \"Epsilon C\" is read but unused",
+         [](cliOptions& o, const std::string&) -> std::string {
+             o.pave.pave = true;
+             return "";
+         }},
+        {"--eps", "A", "precision of the paving (default the problem's Epsilon, else 1e-3)",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             return paveValue("--eps", v, o) ? "" : "a number above 0";
+         }},
+        {"--threads", "K", "worker threads of the paving (default one per core)",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             return paveValue("--threads", v, o) ? "" : "a whole number from 1 to 4096";
+         }},
+        {"--max-boxes", "N", "stop the paving after N inner and boundary boxes",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             return paveValue("--max-boxes", v, o) ? "" : "a whole number from 0 up";
+         }},
+        {"--schedule", "sweep|worklist", "how each box of the paving is contracted (default sweep)",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             return paveValue("--schedule", v, o) ? "" : "sweep or worklist";
+         }},
+        {"--help", nullptr, "show this text",
+         [](cliOptions& o, const std::string&) -> std::string {
+             o.help = true;
+             return "";
+         }},
+        {"--version", nullptr, "show the version",
+         [](cliOptions& o, const std::string&) -> std::string {
+             o.version = true;
+             return "";
+         }},
+    };
+}
+
+const cliOption* findOption(const std::string& name)
+{
+    for (const cliOption& option : cliOptionTable())
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
+}  // namespace
+
+cliOptions::cliOptions() : contraction(headlessOptions::defaultContraction()) {}
+
+const std::vector<cliOption>& cliOptionTable()
+{
+    static const std::vector<cliOption> table = makeTable();
+    return table;
+}
+
+cliParse parseCommandLine(const std::vector<std::string>& arguments)
+{
+    cliParse parse;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
+            operands.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "-h") {
+            parse.options.help = true;
+            return parse;
+        }
+        if (argument.rfind("--", 0) != 0) {
+            parse.error = "invalid option -- '" + argument.substr(1) + "'";
+            return parse;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const cliOption* option = findOption(name);
+        if (option == nullptr) {
+            parse.error = "unrecognized option '" + name + "'";
+            return parse;
+        }
+        std::string value;
+        if (option->valueName == nullptr) {
+            if (equals != std::string::npos) {
+                parse.error = "option '" + name + "' doesn't allow an argument";
+                return parse;
+            }
+        } else if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            parse.error = "option '" + name + "' requires an argument";
+            return parse;
+        }
+        const std::string wanted = option->apply(parse.options, value);
+        if (!wanted.empty()) {
+            parse.error = "invalid argument '" + value + "' for '" + name + "' (" + wanted + ")";
+            return parse;
+        }
+        if (parse.options.help || parse.options.version) return parse;
+    }
+    if (operands.empty()) {
+        parse.error = "missing problem file";
+    } else if (operands.size() > 1) {
+        parse.error = "extra operand '" + operands[1] + "' (one problem file only)";
+    } else if (operands[0] != "-" && !endsWithCsp(operands[0])) {
+        parse.error = "the problem file must end in .csp: '" + operands[0] + "'";
+    } else {
+        parse.options.problem = operands[0];
+    }
+    return parse;
+}
+
+std::string helpText()
+{
+    std::string text =
+        "Usage: quarvane-cli [OPTION]... FILE.csp\n"
+        "Compiles FILE.csp, contracts its domains to a fixed point and writes FILE.sol beside it.\n"
+        "Prints the time line, then one line per input variable, or the empty box line.\n"
+        "With FILE '-' the problem is read from standard input; no solution file is then written\n"
+        "unless --output names one.\n"
+        "\n";
+    std::vector<std::string> heads;
+    std::size_t width = 0;
+    for (const cliOption& option : cliOptionTable()) {
+        std::string head = std::string("  ") + option.name;
+        if (option.valueName != nullptr) head += std::string(" ") + option.valueName;
+        width = std::max(width, head.size());
+        heads.push_back(head);
+    }
+    for (std::size_t k = 0; k < heads.size(); ++k) {
+        std::string help = cliOptionTable()[k].help;
+        std::string line = heads[k] + std::string(width + 2 - heads[k].size(), ' ');
+        for (std::size_t start = 0;;) {
+            const std::size_t end = help.find('\n', start);
+            line += help.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            text += line + "\n";
+            if (end == std::string::npos) break;
+            start = end + 1;
+            line = std::string(width + 2, ' ');
+        }
+    }
+    text +=
+        "\n"
+        "Options take their value as --option=value or as --option value.\n"
+        "\n"
+        "Exit status: 0 contracted box (paving: complete, with a box), 1 empty box, no solution\n"
+        "(paving: no box), 2 compile error, unreadable problem, a file that cannot be written,\n"
+        "or bad usage, 3 stopped by --max-passes, --timeout or --max-boxes before the end (the\n"
+        "box reached still holds every solution; the paving's undecided boxes are unexplored).\n";
+    return text;
+}
+
+bool parsePositiveNumber(const std::string& text, double& value)
+{
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(v) || !(v > 0)) return false;
+    value = v;
+    return true;
+}
+
+bool parseCount(const std::string& text, std::int64_t& value)
+{
+    if (text.empty() || text.size() > 18) return false;
+    std::int64_t v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    value = v;
+    return true;
+}

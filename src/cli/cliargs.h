@@ -1,0 +1,62 @@
+// The command line of quarvane-cli: one table of options, parsed by GNU conventions
+// ("--name=value" or "--name value", "--" ends the options, "-" is the standard input).
+//
+// To add an option: a field in cliOptions, and a row in the table of cliargs.cpp with its name,
+// the name of its value (nullptr for a switch), its help text and the function that stores it.
+// --help is built from the table.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/pave.h"
+#include "engine/schedule.h"
+
+enum class outputFormat { text, json };
+
+// Everything the command line chose.
+struct cliOptions {
+    std::string problem;                    // the problem file, or "-" for the standard input
+    contractionOptions contraction;         // tolerance (--precision), --max-passes
+    bool english = true;                    // --lang
+    outputFormat format = outputFormat::text;
+    double timeoutSeconds = -1;             // --timeout; negative for none
+    std::string output;                     // --output: the solution file; "" for the default
+    paveOptions pave;                       // --pave and the paving's own options
+    bool help = false;
+    bool version = false;
+
+    cliOptions();
+};
+
+struct cliOption {
+    const char* name;        // "--precision"
+    const char* valueName;   // "EPS"; nullptr for an option without value
+    const char* help;        // what --help says of it; "\n" starts a further line
+    // Stores the value (the empty string for an option without value). Returns "" on success,
+    // otherwise what the value should be ("a number above 0"), for the usage error.
+    std::function<std::string(cliOptions&, const std::string& value)> apply;
+};
+
+// Every option, in the order --help lists them.
+[[nodiscard]] const std::vector<cliOption>& cliOptionTable();
+
+struct cliParse {
+    cliOptions options;
+    std::string error;       // one line without the program name; "" when the line is good
+};
+
+// Parses the arguments after the program name. Stops at --help or --version, which win over
+// what follows them. Checks the operand: exactly one problem, "-" or a name ending in .csp.
+[[nodiscard]] cliParse parseCommandLine(const std::vector<std::string>& arguments);
+
+// The text of --help.
+[[nodiscard]] std::string helpText();
+
+// Value readers for the table. Each returns false and leaves `value` alone on a bad text.
+// A finite number above 0 written whole, such as 1e-4 or 0.5.
+bool parsePositiveNumber(const std::string& text, double& value);
+// A whole number from 0 up, in decimal digits only.
+bool parseCount(const std::string& text, std::int64_t& value);

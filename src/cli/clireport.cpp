@@ -1,0 +1,51 @@
+// The JSON report of a headless run.
+#include "cli/clireport.h"
+
+#include <charconv>
+
+#include "search/pavingoutput.h"
+
+namespace {
+
+std::string jsonBox(const box& b, const std::vector<std::string>& names)
+{
+    std::string text = "{";
+    for (int k = 1; k <= b.size(); ++k) {
+        const std::size_t entry = static_cast<std::size_t>(k);
+        if (k > 1) text += ", ";
+        text += jsonString(entry < names.size() ? names[entry] : std::string()) + ": ";
+        text += jsonInterval(b.item(k));
+    }
+    return text + "}";
+}
+
+}  // namespace
+
+std::string statusName(int status)
+{
+    switch (status) {
+    case HEADLESS_OK: return "ok";
+    case HEADLESS_EMPTY: return "empty";
+    case HEADLESS_STOPPED: return "stopped";
+    default: return "error";
+    }
+}
+
+std::string scheduleName(scheduleKind schedule)
+{
+    return schedule == scheduleKind::worklist ? "worklist" : "sweep";
+}
+
+std::string jsonReport(const headlessResult& result, scheduleKind schedule, const std::string& message)
+{
+    char seconds[32];
+    const auto end = std::to_chars(seconds, seconds + sizeof seconds, result.seconds).ptr;
+    std::string text = "{\"status\": " + jsonString(statusName(result.status));
+    text += ", \"inputs\": " + jsonBox(result.inputs, result.inputNames);
+    text += ", \"outputs\": " + jsonBox(result.outputs, result.outputNames);
+    text += ", \"schedule\": " + jsonString(scheduleName(schedule));
+    text += ", \"passes\": " + std::to_string(result.contraction.passes);
+    text += ", \"time_s\": " + std::string(seconds, end);
+    if (!message.empty()) text += ", \"message\": " + jsonString(message);
+    return text + "}\n";
+}

@@ -1,0 +1,19 @@
+// What quarvane-cli prints of a headless run: the memo's lines, or one JSON object.
+#pragma once
+
+#include <string>
+
+#include "engine/schedule.h"
+#include "runs/headlessrun.h"
+
+// "ok", "empty", "error" or "stopped" for a headlessStatus.
+[[nodiscard]] std::string statusName(int status);
+
+// "sweep" or "worklist".
+[[nodiscard]] std::string scheduleName(scheduleKind schedule);
+
+// One JSON object on one line, with its newline: "status", "inputs" and "outputs" (name to
+// [lo, hi]; infinite bounds as "-oo" and "+oo", an empty component as null), "schedule",
+// "passes", "time_s", and "message" when the run failed or stopped (`message` then says why).
+[[nodiscard]] std::string jsonReport(const headlessResult& result, scheduleKind schedule,
+                                     const std::string& message);
