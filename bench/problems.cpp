@@ -26,13 +26,15 @@ const char* problemName(problemKind kind) {
     case problemKind::broydenTridiagonal: return "tridiagonal";
     case problemKind::trigonometric: return "trigonometric";
     case problemKind::shortConstraints: return "short";
+    case problemKind::ring: return "ring";
     }
     return "";
 }
 
 bool parseProblemName(const std::string& name, problemKind& kind) {
     for (problemKind k : {problemKind::broydenBanded, problemKind::broydenTridiagonal,
-                          problemKind::trigonometric, problemKind::shortConstraints}) {
+                          problemKind::trigonometric, problemKind::shortConstraints,
+                          problemKind::ring}) {
         if (name == problemName(k)) {
             kind = k;
             return true;
@@ -111,6 +113,11 @@ std::string generateProblem(problemKind kind, int n) {
         }
         break;
     }
+    case problemKind::ring:
+        appendDomains(text, n, "[-2,2]");
+        for (int i = 1; i <= n; ++i) text.append(i > 1 ? " + " : "").append(var(i)).append("^2");
+        text += " in [1,2]\n";
+        break;
     }
     return text + "End\n";
 }

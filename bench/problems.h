@@ -7,9 +7,10 @@ enum class problemKind {
     broydenTridiagonal,   // (3 - 2 x_i) x_i - x_(i-1) - 2 x_(i+1) + 1
     trigonometric,        // s - i (1 - cos x_i) + sin x_i = n, with s = sum of cos x_j
     shortConstraints,     // n short constraints such as x3+x17 = 4 over at most 1000 variables
+    ring,                 // x_1^2 + ... + x_n^2 in [1, 2] on [-2, 2]^n (ring 2 is the plane ring)
 };
 
-// "banded", "tridiagonal", "trigonometric", "short".
+// "banded", "tridiagonal", "trigonometric", "short", "ring".
 [[nodiscard]] const char* problemName(problemKind kind);
 
 // Parses a name of problemName; false when it names no problem.
@@ -17,7 +18,8 @@ enum class problemKind {
 
 // The problem file text for n variables (n >= 1), with LF line ends: n equations (the
 // trigonometric system has one more, defining the shared sum). For "short", n is the number of
-// constraints (about 14 bytes each, so 7 million make a file of 100 MB).
+// constraints (about 14 bytes each, so 7 million make a file of 100 MB). The ring has one
+// membership.
 [[nodiscard]] std::string generateProblem(problemKind kind, int n);
 
 // Writes generateProblem to a file; false when the file cannot be written.

@@ -23,6 +23,9 @@ namespace {
 // of threads.
 constexpr std::int64_t CHUNK_BUDGET = 1024;
 
+// Subtrees left by a chunk's budget that become chunks of their own; the rest go together.
+constexpr std::size_t LARGEST_ALONE = 6;
+
 // How often, in boxes, a worker looks at the clock and the stop flag.
 constexpr std::int64_t STOP_CHECK_PERIOD = 64;
 
@@ -167,15 +170,21 @@ private:
             c->state.store(ABANDONED, std::memory_order_release);
             return;
         }
-        // What the budget left, deepest first on the stack, becomes the children in order.
-        const std::size_t n = rest.size() / static_cast<std::size_t>(dim);
+        // What the budget left becomes the children, in order. The stack holds the subtrees
+        // smallest first from its top (each entry is the sibling of a deeper split), so the
+        // small ones go together in one child and only the largest stand alone.
+        const std::size_t d = static_cast<std::size_t>(dim);
+        const std::size_t n = rest.size() / d;
+        const std::size_t together = n > LARGEST_ALONE ? n - LARGEST_ALONE : 0;
         for (std::size_t i = 0; i < n; ++i) {
-            auto child = std::make_unique<chunk>();
-            child->key = c->key;
-            child->key.push_back(static_cast<std::uint32_t>(i));
-            const auto from = rest.end() - static_cast<std::ptrdiff_t>((i + 1) * static_cast<std::size_t>(dim));
-            child->roots.assign(from, from + dim);
-            c->children.push_back(std::move(child));
+            if (i == 0 || i >= together) {
+                auto child = std::make_unique<chunk>();
+                child->key = c->key;
+                child->key.push_back(static_cast<std::uint32_t>(c->children.size()));
+                c->children.push_back(std::move(child));
+            }
+            const auto from = rest.end() - static_cast<std::ptrdiff_t>((i + 1) * d);
+            c->children.back()->roots.insert(c->children.back()->roots.end(), from, from + dim);
         }
         for (auto& child : c->children) schedule(child.get());
         c->state.store(DONE, std::memory_order_release);

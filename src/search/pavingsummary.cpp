@@ -17,8 +17,8 @@ std::size_t findRoot(std::vector<std::size_t>& parent, std::size_t i) {
 
 }  // namespace
 
-pavingSummary::pavingSummary(int d, std::vector<int> p, std::int64_t clusterLimit)
-    : dim(d), projected(std::move(p)), limit(clusterLimit), unions(projected.size()) {}
+pavingSummary::pavingSummary(int d, std::vector<int> p, std::int64_t boundLimit)
+    : dim(d), projected(std::move(p)), limit(boundLimit), unions(projected.size()) {}
 
 void pavingSummary::add(const interval* items) {
     for (std::size_t j = 0; j < projected.size(); ++j) {
@@ -42,10 +42,9 @@ void pavingSummary::add(const interval* items) {
     }
     if (tooMany) return;
     const std::size_t d = static_cast<std::size_t>(dim);
-    if (static_cast<std::int64_t>(bounds.size() / (2 * std::max<std::size_t>(d, 1))) >= limit) {
+    if (static_cast<std::int64_t>(bounds.size() + 2 * d) > limit) {
         tooMany = true;
-        bounds.clear();
-        bounds.shrink_to_fit();
+        bounds = std::deque<double>();
         return;
     }
     for (std::size_t k = 0; k < d; ++k) {

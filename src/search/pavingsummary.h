@@ -1,6 +1,7 @@
 // What a paving amounts to: its clusters with their hulls and its projections onto variables.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -15,12 +16,12 @@ struct pavingCluster {
 };
 
 // Collects, box by box in paving order, the clusters and the projections. Clusters need every
-// box kept (2 * dim doubles each): beyond `clusterLimit` boxes they are given up, and
-// clustersKnown() says so; the projections need only their intervals.
+// box kept (2 * dim doubles each): beyond `boundLimit` doubles (32 MB by default) they are given
+// up, and clustersKnown() says so; the projections need only their intervals.
 class pavingSummary {
 public:
     // `projected`: the 1-based input components to project onto.
-    pavingSummary(int dim, std::vector<int> projected, std::int64_t clusterLimit = 1 << 20);
+    pavingSummary(int dim, std::vector<int> projected, std::int64_t boundLimit = 1 << 22);
 
     void add(const interval* items);
 
@@ -37,6 +38,6 @@ private:
     std::vector<int> projected;
     std::int64_t limit;
     bool tooMany = false;
-    std::vector<double> bounds;           // lo, hi of every component of every box kept
+    std::deque<double> bounds;            // lo, hi of every component of every box kept
     std::vector<std::map<double, double>> unions;   // lo -> hi per projected component
 };

@@ -36,7 +36,7 @@ TEST(PavingSummary, BoxesMeetingThroughOthersFormOneCluster) {
     expectSameInterval(clusters[1].hull.item(2), interval(5, 6));
     EXPECT_EQ(clusters[2].boxes, 1);
 
-    pavingSummary capped(2, {}, 2);
+    pavingSummary capped(2, {}, 16);   // room for four boxes of two components
     for (const auto& b : boxes) capped.add(b.data());
     EXPECT_FALSE(capped.clustersKnown());
     EXPECT_TRUE(capped.clusters().empty());
