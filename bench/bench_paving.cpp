@@ -168,14 +168,14 @@ void BM_PaveBroydenBanded20(benchmark::State& state) {
 BENCHMARK(BM_PaveBroydenBanded20)->ArgsProduct({{0, 1}, {1, 8}})->ArgNames({"worklist", "threads"})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// About 10^7 boxes of ring2 (precision 4.7e-6) written to a .pav file as quarvane-cli does it,
+// About 10^7 boxes of ring2 (precision 4.4e-6) written to a .pav file as quarvane-cli does it,
 // clusters included: the peak resident memory of the process (target: under 100 MB). Run it
 // alone (--benchmark_filter=Stream) so that the peak is its own.
 void BM_PaveStreamToFile(benchmark::State& state) {
     const pavingInput input = load(problemKind::ring, 2);
     pavingSettings settings;
-    settings.precision = 4.7e-6;
-    settings.tolerance = 4.7e-7;
+    settings.precision = 4.4e-6;
+    settings.tolerance = 4.4e-7;
     settings.schedule = scheduleOf(state);
     pavingResult result;
     const std::string path = (folder().path / "ring2.pav").string();
