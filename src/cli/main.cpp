@@ -11,6 +11,7 @@
 #include "cli/pave.h"
 #include "frontend/Flexbisontotree.h"
 #include "quarvane_version.h"
+#include "compile/privatecopy.h"
 #include "runs/headlessrun.h"
 
 namespace {

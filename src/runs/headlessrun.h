@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "compile/privatecopy.h"
 #include "engine/schedule.h"
 #include "interval/box.h"
 
@@ -14,9 +15,6 @@ enum headlessStatus : int {
     HEADLESS_FAILED = 2,    // compile error, unreadable problem, a file that cannot be written
     HEADLESS_STOPPED = 3,   // stopped before the fixed point (pass limit or observer)
 };
-
-// The problem path that names the standard input.
-inline constexpr const char* STDIN_PROBLEM = "-";
 
 struct headlessOptions {
     // Tolerance, schedule, pass limit and observer of the fixpoint loop. The tolerance starts
@@ -47,12 +45,7 @@ struct headlessResult {
 };
 
 // Compiles and contracts a problem as a run without view does. The problem (a file, or the
-// standard input for STDIN_PROBLEM) is first copied into a private folder of the temporary
-// directory, where every intermediate file of the run is made and removed, so that no file
-// beside the problem is touched but the solution file. A problem that is not a regular file, and
-// a private folder that cannot be made or filled, fail the run at once (status 2).
+// standard input for STDIN_PROBLEM) is first copied into a private folder (privateProblemCopy),
+// so that no file beside the problem is touched but the solution file. A problem that is not a
+// regular file, and a private folder that cannot be made or filled, fail the run at once.
 [[nodiscard]] headlessResult runWithoutView(const std::string& problemPath, const headlessOptions& options);
-
-// Makes SIGINT, SIGTERM and SIGHUP remove the private folder of a running headless run before
-// the program ends by the signal. A signal the program was started ignoring stays ignored.
-void removePrivateFolderOnSignals();
