@@ -89,10 +89,11 @@ bool boxWorker::isInner(const interval* items) {
 }
 
 boxWorker::outcome boxWorker::decide(interval* items) {
+    if (isInner(items)) return outcome::inner;
     std::copy(items, items + inputs.size(), inputs.items.begin());
     std::copy(problem.outputs.items.begin(), problem.outputs.items.end(), outputs.items.begin());
     const contractionResult result = workspace.contract(inputs, outputs, options);
     if (result.empty || anyEmpty(inputs)) return outcome::empty;
     std::copy(inputs.items.begin(), inputs.items.end(), items);
-    return isInner(items) ? outcome::inner : outcome::contracted;
+    return outcome::contracted;
 }

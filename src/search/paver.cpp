@@ -236,7 +236,9 @@ private:
                 }
             }
             if (best == 0) {
-                record(c, boxLabel::boundary, current.data());
+                // The contracted leaf may be inner even though the box it came from was not.
+                record(c, worker.isInner(current.data()) ? boxLabel::inner : boxLabel::boundary,
+                       current.data());
                 ++decided;
                 continue;
             }
