@@ -1,0 +1,32 @@
+// Explaining the contraction of a problem file: the cause of every bound, or an infeasible core.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "explain/constraints.h"
+#include "explain/core.h"
+#include "explain/recorder.h"
+#include "interval/box.h"
+
+// Everything an explanation found about one problem file.
+struct explanation {
+    int status = 2;                       // 0 a non-empty box, 1 the empty box, 2 compile failure
+    std::string compileMessage;           // set when status is 2
+    constraintList constraints;
+    std::vector<std::string> inputNames;  // entry 0 is the placeholder, entry k names component k
+    box inputs;                           // the contracted input box
+    std::vector<componentCauses> causes;  // status 0: component k at [k - 1]
+    coreResult core;                      // status 1
+};
+
+// Compiles a copy of the problem file in a private folder (nothing is written beside it),
+// contracts it as a run without view does with `precision`, recording the cause of every bound;
+// when the box comes out empty, compiles it again with auxiliaries as outputs and searches a core.
+[[nodiscard]] explanation explainProblem(const std::string& problemPath, double precision);
+
+// The two bound lines of input component k (1-based), "" lines when k is out of range.
+[[nodiscard]] std::vector<std::string> boundLines(const explanation& e, int k, bool english);
+
+// The core line and one line per member; `rowOffset` > 0 also names the rows of the window's
+// constraint list (row = line - rowOffset). Nothing when no core was found.
+[[nodiscard]] std::vector<std::string> coreLines(const explanation& e, bool english, int rowOffset = 0);

@@ -1,0 +1,51 @@
+// Contracting a problem with only some of its constraints, on the compiled DAG.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "compile/dagfile.h"
+#include "explain/constraints.h"
+#include "interval/box.h"
+
+// The fixed-point loop of a run without view (a first evaluation pass and a backward sweep,
+// then full sweeps while the input box is not empty and a sweep moves a bound by more than
+// `tolerance`) on any DAG that fits the boxes. Returns the number of full sweeps.
+std::int64_t contractDag(const dag& nodes, const box& constants, box& inputs, box& outputs,
+                         double tolerance);
+
+// True when a component of either box is empty.
+[[nodiscard]] bool boxesEmpty(const box& inputs, const box& outputs);
+
+// Tests whether a set of constraints leaves the declared domains empty. Each test builds the
+// part of the DAG that the chosen constraints reach, with the definitions of the others cut
+// (their output variables keep only their declared domains), and contracts it from the
+// declared domains. The DAG must come from a compilation with auxiliaries as outputs, so that
+// no constraint hides in an alias.
+class subsetTester {
+public:
+    subsetTester(const dag& nodes, const box& constants, const constraintList& constraints,
+                 const box& inputs, const box& outputs, double tolerance);
+
+    // Contracts with the constraints whose entry numbers are listed; true when it empties the
+    // box. Entries out of range are ignored.
+    bool empty(const std::vector<int>& active);
+
+    // The number of contractions made so far.
+    int contractions() const { return count; }
+
+private:
+    const dag& nodes;
+    const box& constants;
+    const constraintList& constraints;
+    const box& inputs;
+    const box& outputs;
+    double tolerance;
+    int count = 0;
+    // Work space of one test, kept so that tests allocate nothing once warm.
+    std::vector<char> activeEntry;
+    std::vector<char> needed;
+    std::vector<int> renumbered;
+    dag part;
+    box partInputs;
+    box partOutputs;
+};
