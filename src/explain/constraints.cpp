@@ -6,6 +6,8 @@
 #include <iterator>
 #include <map>
 
+#include "engine/nodecodes.h"
+
 namespace {
 
 std::string trimmed(const std::string& s) {
@@ -31,7 +33,7 @@ std::string withoutComment(const std::string& line) {
 }  // namespace
 
 bool isRoot(const nodedag& node) {
-    return node.code == 'o' || node.code == 'b' || node.code == 'z';
+    return node.code == nodeCode::OUTPUT || node.code == nodeCode::BOOLEAN || node.code == nodeCode::INTEGER;
 }
 
 std::vector<std::string> textLines(const std::string& text) {

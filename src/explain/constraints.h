@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "compile/dagfile.h"
+#include "engine/dag.h"
 
 // One constraint of the problem file.
 struct constraintEntry {

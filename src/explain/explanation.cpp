@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "compile/contractor.h"
+#include "engine/schedule.h"
 #include "explain/explaintext.h"
 
 namespace {
@@ -62,8 +63,12 @@ explanation explainProblem(const std::string& problemPath, double precision) {
         (void)problem.loadDomains(e.inputs, outputs);
         e.inputNames = problem.inputNames;
         e.constraints = listConstraints(problem.nodes, problem.nodeLines, text);
-        boundRecorder recorder(problem.nodes, e.constraints, e.inputs.size());
-        contractRecorded(problem.nodes, problem.constants, e.inputs, outputs, precision, recorder);
+        boundRecorder recorder(problem.nodes, problem.constants.size(), e.constraints, e.inputs.size());
+        contractionWorkspace workspace(problem.engineProblem());
+        contractionOptions options;
+        options.tolerance = precision;
+        options.recorder = &recorder;
+        (void)workspace.contract(e.inputs, outputs, options);
         e.causes = recorder.causes();
     }
     if (!boxesEmpty(e.inputs, outputs)) {

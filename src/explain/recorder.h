@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "compile/dagfile.h"
+#include "engine/dag.h"
+#include "engine/schedule.h"
 #include "explain/constraints.h"
-#include "interval/box.h"
 
 // The step that last moved one bound.
 struct boundCause {
     int constraint = -1;          // entry of the constraint list; -1: never moved (declared domain)
-    int pass = 0;                 // 1 for the first evaluation pass and its backward sweep, then
-                                  // 1 + the number of the full sweep
+    std::int64_t pass = 0;        // 0 for the first evaluation pass and its backward sweep, k for
+                                  // the k-th full sweep
 };
 
 // Both bounds of one input component.
@@ -20,43 +20,45 @@ struct componentCauses {
     boundCause upper;
 };
 
-// Follows the narrowings of one contraction. Every node carries, for each of its bounds, the
-// constraint whose step last moved it, and the constraint of its latest narrowing: a backward
-// step hands its node's latest constraint to each bound of an operand that it moves. An output
-// leaf or a restriction starts with its own constraint, and a node never narrowed backwards keeps
-// the constraint whose conversion created it. When an input leaf narrows its component, each
-// bound that moved takes the cause of the same bound of the leaf, with the current pass.
-class boundRecorder {
+// Follows the narrowings of one contraction of the sweep schedule, as its step recorder. Every
+// node carries, for each of its bounds, the constraint whose step last moved it, and the
+// constraint of its latest narrowing: a backward step hands its node's latest constraint to each
+// bound of an operand that it moves. An output leaf or a restriction starts with its own
+// constraint, and a node never narrowed backwards keeps the constraint whose conversion created
+// it. When an input leaf narrows its component, each bound that moved takes the cause of the same
+// bound of the leaf, with the pass.
+class boundRecorder final : public stepRecorder {
 public:
-    boundRecorder(const dag& nodes, const constraintList& constraints, int inputCount);
+    // `constantCount` is the size of the constants box the contraction runs with: the input
+    // components follow the node values and the constants in the workspace's values.
+    boundRecorder(const dag& nodes, int constantCount, const constraintList& constraints, int inputCount);
 
-    // Starts pass `pass` (see boundCause).
-    void startPass(int pass) { current = pass; }
-
-    // Around one step of node k in direction -1 or +1 (the first pass counts as +1): the step
-    // may narrow the node's operands or, for an input leaf, its input component.
-    void before(int k, int direction, const std::vector<interval>& values, const box& inputs);
-    void after(int k, int direction, const std::vector<interval>& values, const box& inputs);
+    void beforeStep(std::int64_t pass, int node, int direction, const interval* values) override;
+    void afterStep(std::int64_t pass, int node, int direction, const interval* values) override;
 
     // Component k of the input box at [k - 1].
-    const std::vector<componentCauses>& causes() const { return bounds; }
+    [[nodiscard]] const std::vector<componentCauses>& causes() const { return bounds; }
 
 private:
-    const dag& nodes;
+    // What the step of one node can narrow: up to two places of the values (operand nodes, or
+    // the input component of an input leaf), and in which directions.
+    struct watch {
+        std::int32_t first = -1;
+        std::int32_t second = -1;
+        std::int32_t component = 0;       // 1-based input component of an input leaf, else 0
+        bool everyDirection = false;      // restrictions narrow their operand in every step
+    };
     // Per node: the constraint of its latest narrowing and of the last move of each bound.
     struct nodeCause {
         int latest = -1;
         int lower = -1;
         int upper = -1;
     };
-    std::vector<nodeCause> cause;
-    void moved(std::size_t operand, const interval& before, const interval& after, int by);
-    std::vector<componentCauses> bounds;
-    int current = 1;
-    interval saved1, saved2;      // the operands (or the input component) before the step
-};
 
-// The fixed-point loop of a run without view (see contractDag) with a recorder following it.
-// Returns the number of full sweeps.
-std::int64_t contractRecorded(const dag& nodes, const box& constants, box& inputs, box& outputs,
-                              double tolerance, boundRecorder& recorder);
+    void moved(std::int32_t node, const interval& before, const interval& after, int by);
+
+    std::vector<watch> watches;
+    std::vector<nodeCause> cause;
+    std::vector<componentCauses> bounds;
+    interval saved1, saved2;              // the watched places before the step
+};

@@ -1,9 +1,10 @@
-// Contractions of parts of a DAG: the fixed-point loop and the constraint subsets.
+// Contractions of the parts of a DAG that some of its constraints reach.
 #include "explain/subsets.h"
 
 #include <algorithm>
 
-#include "engine/nodeeval.h"
+#include "engine/nodecodes.h"
+#include "engine/schedule.h"
 
 namespace {
 
@@ -13,39 +14,14 @@ bool hasEmptyComponent(const box& b) {
     return std::any_of(b.items.begin(), b.items.end(), [](const interval& x) { return x.empty; });
 }
 
-// Codes whose arg2 is a second operand node.
-bool isBinary(char code) {
-    switch (code) {
-    case '+': case '-': case '*': case '/': case 'M': case 'm': return true;
-    default: return false;
-    }
+// The registry's kind of operands of a code; a constant leaf for a code it does not know (the
+// problem built from such a DAG is not usable and changes nothing).
+operandKind operandsOf(char code) {
+    const nodeCodeEntry* entry = findNodeCode(code);
+    return entry != nullptr ? entry->operands : operandKind::constantComponent;
 }
 
 }  // namespace
-
-std::int64_t contractDag(const dag& nodes, const box& constants, box& inputs, box& outputs,
-                         double tolerance) {
-    std::vector<interval> values(nodes.size(), WHOLE_LINE);
-    box inputsBefore = inputs;
-    box outputsBefore = outputs;
-    box firstValues = outputs;
-    std::int64_t sweeps = 0;
-    sweepData first{nodes, constants, inputs, values, firstValues};
-    if (!dagFits(measureDag(nodes), first)) return 0;
-    firstPassSweep(first);
-    outputs = intersect(outputs, firstValues);
-    sweepData data{nodes, constants, inputs, values, outputs};
-    backwardSweep(data);
-    double d = std::max(distance(outputsBefore, outputs), distance(inputsBefore, inputs));
-    while (!inputs.isEmpty() && d > tolerance) {
-        fullSweep(data);
-        ++sweeps;
-        d = std::max(distance(outputsBefore, outputs), distance(inputsBefore, inputs));
-        inputsBefore = inputs;
-        outputsBefore = outputs;
-    }
-    return sweeps;
-}
 
 bool boxesEmpty(const box& inputs, const box& outputs) {
     return hasEmptyComponent(inputs) || hasEmptyComponent(outputs);
@@ -76,15 +52,18 @@ bool subsetTester::empty(const std::vector<int>& active) {
         const nodedag& nd = nodes[k];
         if (isRoot(nd) && ownerActive(k)) needed[k] = 1;
         if (needed[k] == 0) continue;
-        switch (nd.code) {
-        case 'i': case 'N': break;
-        case 'o':
+        switch (operandsOf(nd.code)) {
+        case operandKind::inputComponent:
+        case operandKind::constantComponent: break;
+        case operandKind::outputDefinition:
             if (ownerActive(k)) needed[static_cast<std::size_t>(nd.arg2)] = 1;
             else ++freeLeaves;
             break;
-        default:
+        case operandKind::unary:
+        case operandKind::power: needed[static_cast<std::size_t>(nd.arg1)] = 1; break;
+        case operandKind::binary:
             needed[static_cast<std::size_t>(nd.arg1)] = 1;
-            if (isBinary(nd.code)) needed[static_cast<std::size_t>(nd.arg2)] = 1;
+            needed[static_cast<std::size_t>(nd.arg2)] = 1;
             break;
         }
     }
@@ -95,7 +74,7 @@ bool subsetTester::empty(const std::vector<int>& active) {
     partInputs = inputs;
     const int firstFree = inputs.size() + 1;
     for (int f = 0; f < freeLeaves; ++f) {
-        part.push_back(nodedag{'i', firstFree + f, -1});
+        part.push_back(nodedag{nodeCode::INPUT, firstFree + f, -1});
         partInputs.items.push_back(WHOLE_LINE);
     }
     partInputs.dim = static_cast<int>(partInputs.items.size());
@@ -105,18 +84,24 @@ bool subsetTester::empty(const std::vector<int>& active) {
         if (needed[k] == 0) continue;
         nodedag nd = nodes[k];
         const auto map = [&](std::int32_t operand) { return renumbered[static_cast<std::size_t>(operand)]; };
-        switch (nd.code) {
-        case 'i': case 'N': break;
-        case 'o': nd.arg2 = ownerActive(k) ? map(nd.arg2) : nextFree++; break;
-        default:
+        switch (operandsOf(nd.code)) {
+        case operandKind::inputComponent:
+        case operandKind::constantComponent: break;
+        case operandKind::outputDefinition: nd.arg2 = ownerActive(k) ? map(nd.arg2) : nextFree++; break;
+        case operandKind::unary:
+        case operandKind::power: nd.arg1 = map(nd.arg1); break;
+        case operandKind::binary:
             nd.arg1 = map(nd.arg1);
-            if (isBinary(nd.code)) nd.arg2 = map(nd.arg2);
+            nd.arg2 = map(nd.arg2);
             break;
         }
         renumbered[k] = static_cast<int>(part.size());
         part.push_back(nd);
     }
     partOutputs = outputs;
-    contractDag(part, constants, partInputs, partOutputs, tolerance);
-    return boxesEmpty(partInputs, partOutputs);
+    const contractionProblem problem(part, constants);
+    contractionWorkspace workspace(problem);
+    contractionOptions options;
+    options.tolerance = tolerance;
+    return workspace.contract(partInputs, partOutputs, options).empty;
 }

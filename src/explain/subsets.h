@@ -3,15 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "compile/dagfile.h"
+#include "engine/dag.h"
 #include "explain/constraints.h"
 #include "interval/box.h"
-
-// The fixed-point loop of a run without view (a first evaluation pass and a backward sweep,
-// then full sweeps while the input box is not empty and a sweep moves a bound by more than
-// `tolerance`) on any DAG that fits the boxes. Returns the number of full sweeps.
-std::int64_t contractDag(const dag& nodes, const box& constants, box& inputs, box& outputs,
-                         double tolerance);
 
 // True when a component of either box is empty.
 [[nodiscard]] bool boxesEmpty(const box& inputs, const box& outputs);
@@ -19,7 +13,7 @@ std::int64_t contractDag(const dag& nodes, const box& constants, box& inputs, bo
 // Tests whether a set of constraints leaves the declared domains empty. Each test builds the
 // part of the DAG that the chosen constraints reach, with the definitions of the others cut
 // (their output variables keep only their declared domains), and contracts it from the
-// declared domains. The DAG must come from a compilation with auxiliaries as outputs, so that
+// declared domains, as a run without view does (the sweep schedule with `tolerance`). The DAG must come from a compilation with auxiliaries as outputs, so that
 // no constraint hides in an alias.
 class subsetTester {
 public:

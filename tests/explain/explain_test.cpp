@@ -92,7 +92,7 @@ TEST_F(Explain, BoundCausesAreTheConstraintsThatCutThem) {
     };
     // y follows x, so its bounds settle in the second pass, once x has been cut.
     struct Case { int component; int lower, upper, lowerPass, upperPass; };
-    const Case cases[] = {{1, 7, 8, 1, 1}, {2, 9, 9, 2, 2}, {3, -1, -1, 0, 0}};
+    const Case cases[] = {{1, 7, 8, 0, 0}, {2, 9, 9, 1, 1}, {3, -1, -1, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
         const componentCauses& got = e.causes[static_cast<std::size_t>(c.component - 1)];
@@ -102,8 +102,8 @@ TEST_F(Explain, BoundCausesAreTheConstraintsThatCutThem) {
         EXPECT_EQ(got.upper.pass, c.upperPass);
     }
     EXPECT_EQ(boundLines(e, 1, true),
-              (std::vector<std::string>{"  lower bound: line 7, pass 1: x in [2, 20]",
-                                        "  upper bound: line 8, pass 1: x + 1 in [-5, 6]"}));
+              (std::vector<std::string>{"  lower bound: line 7, pass 0: x in [2, 20]",
+                                        "  upper bound: line 8, pass 0: x + 1 in [-5, 6]"}));
     EXPECT_EQ(boundLines(e, 3, false)[1], "  borne supérieure : domaine déclaré");
 }
 
@@ -117,9 +117,9 @@ TEST_F(Explain, LaterPassesAreCounted) {
         "End\n";
     const explanation e = explain(text, 1e-9);
     ASSERT_EQ(e.status, 0) << e.compileMessage;
-    int latest = 0;
+    std::int64_t latest = 0;
     for (const componentCauses& c : e.causes) latest = std::max({latest, c.lower.pass, c.upper.pass});
-    EXPECT_GT(latest, 2);
+    EXPECT_GT(latest, 1);
 }
 
 // The recorded contraction is the contraction of a run without view, bit for bit.
