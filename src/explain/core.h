@@ -12,10 +12,12 @@ struct coreResult {
 };
 
 // Finds a set of constraints that empties the box by itself and from which no member can be
-// dropped without the rest leaving a solution. Splits the set in halves to close in on the
-// members (each found member needs about log2(n) contractions of shrinking parts), then checks
-// every member once more by dropping it; when the halving goes wrong (the contraction is not
-// monotone in its constraints), falls back to dropping each constraint in turn.
+// dropped without the rest leaving a solution. The constraints are ordered by their distance
+// from the step that first emptied an interval, in the graph of constraints and the variables
+// they share; prefixes of that order of doubling length are tried until one empties the box.
+// Within it, halving closes in on the members (about log2(n) contractions of shrinking parts
+// each), then every member is checked once more by dropping it. When halving goes wrong (the
+// contraction is not monotone in its constraints), each constraint is dropped in turn.
 [[nodiscard]] coreResult infeasibleCore(subsetTester& tester, int constraintCount);
 
 // The plain deletion filter: drops each constraint in turn, in order, and keeps it only when

@@ -108,3 +108,22 @@ std::vector<std::string> coreLines(const explanation& e, bool english, int rowOf
         lines.push_back(coreMemberText(e.constraints.entries[static_cast<std::size_t>(member)], english));
     return lines;
 }
+
+std::vector<std::string> withExplanation(const std::vector<std::string>& runLines, const explanation& e,
+                                         bool english) {
+    if (runLines.empty()) return runLines;
+    std::vector<std::string> lines{runLines.front()};
+    if (e.status == 0 && runLines.size() == e.causes.size() + 1) {
+        for (std::size_t k = 1; k < runLines.size(); ++k) {
+            lines.push_back(runLines[k]);
+            for (std::string& line : boundLines(e, static_cast<int>(k), english)) lines.push_back(std::move(line));
+        }
+        return lines;
+    }
+    if (e.status == 1 && runLines.size() == 2) {
+        lines.push_back(runLines[1]);
+        for (std::string& line : coreLines(e, english)) lines.push_back(std::move(line));
+        return lines;
+    }
+    return runLines;
+}

@@ -30,3 +30,10 @@ struct explanation {
 // The core line and one line per member; `rowOffset` > 0 also names the rows of the window's
 // constraint list (row = line - rowOffset). Nothing when no core was found.
 [[nodiscard]] std::vector<std::string> coreLines(const explanation& e, bool english, int rowOffset = 0);
+
+// The lines of a run without view (the time line, then one line per input variable or the
+// empty box line) with the explanation put in: the two bound lines after each variable's line,
+// or the core lines after the empty box line. The run's lines come back unchanged when the
+// explanation does not match them (another status, another number of variables).
+[[nodiscard]] std::vector<std::string> withExplanation(const std::vector<std::string>& runLines,
+                                                       const explanation& e, bool english);

@@ -2,6 +2,7 @@
 #include "explain/subsets.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/nodecodes.h"
 #include "engine/schedule.h"
@@ -32,8 +33,76 @@ subsetTester::subsetTester(const dag& dagNodes, const box& constantBox, const co
     : nodes(dagNodes), constants(constantBox), constraints(list), inputs(inputBox),
       outputs(outputBox), tolerance(eps) {}
 
+namespace {
+
+// Finds the first step that leaves an empty interval in its node or in a place it writes.
+class emptinessWatch final : public stepRecorder {
+public:
+    emptinessWatch(const dag& part, int inputsBase, int outputsBase) : places(part.size()) {
+        for (std::size_t k = 0; k < part.size(); ++k) {
+            const nodedag& nd = part[k];
+            std::pair<std::int32_t, std::int32_t>& p = places[k];
+            switch (operandsOf(nd.code)) {
+            case operandKind::inputComponent: p = {inputsBase + nd.arg1 - 1, -1}; break;
+            case operandKind::outputDefinition: p = {outputsBase + nd.arg1 - 1, nd.arg2}; break;
+            case operandKind::constantComponent: p = {-1, -1}; break;
+            case operandKind::unary:
+            case operandKind::power: p = {nd.arg1, -1}; break;
+            case operandKind::binary: p = {nd.arg1, nd.arg2}; break;
+            }
+        }
+    }
+    void beforeStep(std::int64_t, int, int, const interval*) override {}
+    void afterStep(std::int64_t, int node, int, const interval* values) override {
+        if (first >= 0) return;
+        const auto& p = places[static_cast<std::size_t>(node)];
+        if (values[node].empty || (p.first >= 0 && values[p.first].empty) ||
+            (p.second >= 0 && values[p.second].empty))
+            first = node;
+    }
+    int first = -1;
+
+private:
+    std::vector<std::pair<std::int32_t, std::int32_t>> places;
+};
+
+}  // namespace
+
 bool subsetTester::empty(const std::vector<int>& active) {
     ++count;
+    buildPart(active);
+    const contractionProblem problem(part, constants);
+    contractionWorkspace workspace(problem);
+    contractionOptions options;
+    options.tolerance = tolerance;
+    return workspace.contract(partInputs, partOutputs, options).empty;
+}
+
+bool subsetTester::empty(const std::vector<int>& active, int& firstEmptied) {
+    ++count;
+    buildPart(active);
+    // The values hold the nodes, the constants, the input components the part names, then the
+    // output components.
+    int inputsNamed = 0;
+    for (const nodedag& nd : part)
+        if (nd.code == nodeCode::INPUT) inputsNamed = std::max(inputsNamed, nd.arg1);
+    const int inputsBase = static_cast<int>(part.size()) + constants.size();
+    emptinessWatch watch(part, inputsBase, inputsBase + inputsNamed);
+    const contractionProblem problem(part, constants);
+    contractionWorkspace workspace(problem);
+    contractionOptions options;
+    options.tolerance = tolerance;
+    options.recorder = &watch;
+    const bool result = workspace.contract(partInputs, partOutputs, options).empty;
+    firstEmptied = -1;
+    if (watch.first >= 0) {
+        const int from = origin[static_cast<std::size_t>(watch.first)];
+        if (from >= 0) firstEmptied = constraints.ownerOf[static_cast<std::size_t>(from)];
+    }
+    return result;
+}
+
+void subsetTester::buildPart(const std::vector<int>& active) {
     const std::size_t n = nodes.size();
     activeEntry.assign(constraints.entries.size(), 0);
     for (const int e : active)
@@ -79,6 +148,7 @@ bool subsetTester::empty(const std::vector<int>& active) {
     }
     partInputs.dim = static_cast<int>(partInputs.items.size());
     renumbered.assign(n, -1);
+    origin.assign(static_cast<std::size_t>(freeLeaves), -1);
     int nextFree = 0;
     for (std::size_t k = 0; k < n; ++k) {
         if (needed[k] == 0) continue;
@@ -97,11 +167,7 @@ bool subsetTester::empty(const std::vector<int>& active) {
         }
         renumbered[k] = static_cast<int>(part.size());
         part.push_back(nd);
+        origin.push_back(static_cast<int>(k));
     }
     partOutputs = outputs;
-    const contractionProblem problem(part, constants);
-    contractionWorkspace workspace(problem);
-    contractionOptions options;
-    options.tolerance = tolerance;
-    return workspace.contract(partInputs, partOutputs, options).empty;
 }

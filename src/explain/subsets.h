@@ -24,6 +24,15 @@ public:
     // box. Entries out of range are ignored.
     bool empty(const std::vector<int>& active);
 
+    // The same test, also giving the entry whose conversion created the node whose step first
+    // left an empty interval (-1 when the box stays or none is known). A core holds constraints
+    // around that step.
+    bool empty(const std::vector<int>& active, int& firstEmptied);
+
+    // The DAG the tests run on.
+    const dag& dagNodes() const { return nodes; }
+    const constraintList& constraintEntries() const { return constraints; }
+
     // The number of contractions made so far.
     int contractions() const { return count; }
 
@@ -35,10 +44,14 @@ private:
     const box& outputs;
     double tolerance;
     int count = 0;
+    // Builds `part` and its boxes for the active entries; `origin` maps its nodes back (-1 for
+    // the free leaves).
+    void buildPart(const std::vector<int>& active);
     // Work space of one test, kept so that tests allocate nothing once warm.
     std::vector<char> activeEntry;
     std::vector<char> needed;
     std::vector<int> renumbered;
+    std::vector<int> origin;
     dag part;
     box partInputs;
     box partOutputs;
