@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     problemKind kind{};
     if (argc != 4 || !parseProblemName(argv[1], kind)) {
-        std::fprintf(stderr, "usage: quarvane-generate banded|tridiagonal|trigonometric|short|ring N FILE.csp\n");
+        std::fprintf(stderr, "usage: quarvane-generate %s N FILE.csp\n", problemNameList().c_str());
         return 2;
     }
     char* end = nullptr;

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     long n = 0, sweeps = 0;
     if (argc != 4 || !parseProblemName(argv[1], kind) || !parseCount(argv[2], 1, 10000000, n) ||
         !parseCount(argv[3], 0, 1000000000, sweeps)) {
-        std::fprintf(stderr, "usage: quarvane-sweep banded|tridiagonal|trigonometric|short N SWEEPS\n");
+        std::fprintf(stderr, "usage: quarvane-sweep %s N SWEEPS\n", problemNameList().c_str());
         return 2;
     }
     setDiagnosticsStream(nullptr);

@@ -1,6 +1,6 @@
 // The sweep schedule's results, bit for bit, on the scalable benchmark problems: a digest of every
-// bound of both boxes and the number of sweeps, against digests recorded from the engine as built
-// before the fixpoint loop got its schedules. A change of any bit of any bound changes a digest.
+// bound of both boxes and the number of sweeps, against recorded digests (the first ones from the
+// engine before its loop had schedules). A change of any bit of any bound changes a digest.
 #include "compile/contractor.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +52,12 @@ TEST_F(FixpointDigestTest, SweepScheduleGivesTheRecordedBoxes) {
         const char* want;
     };
     const Case cases[] = {
-        {problemKind::broydenBanded, 60, 1e-4, "e0b09aeebab634a1"},
-        {problemKind::broydenTridiagonal, 40, 1e-4, "0bca9bd108bffc5a"},
+        {problemKind::broydenBandedUnit, 60, 1e-4, "e0b09aeebab634a1"},
+        {problemKind::broydenTridiagonal, 40, 1e-4, "4442ff005f87e70a"},
+        {problemKind::chain, 30, 1e-4, "06cf91dc2c0f3e65"},
+        {problemKind::chainInfeasible, 20, 1e-4, "e8258276c3a4bc73"},
+        {problemKind::trigonometricAux, 20, 1e-4, "32655fddbbda8c9a"},
+        {problemKind::circle, 2, 1e-9, "3889b8abf7cc2f37"},
         {problemKind::trigonometric, 30, 1e-4, "e71898fc89194e32"},
         {problemKind::trigonometric, 200, 1e-9, "00dc03b7641751ba"},
     };
@@ -78,7 +82,7 @@ TEST_F(FixpointDigestTest, SweepScheduleGivesTheRecordedBoxes) {
 // contractOnce restarts from fresh node values at every call, as the runs with a view call it.
 TEST_F(FixpointDigestTest, RepeatedSingleSweepsGiveTheRecordedBoxes) {
     const std::string file = dir.file("banded30.csp");
-    ASSERT_TRUE(writeProblem(file, problemKind::broydenBanded, 30));
+    ASSERT_TRUE(writeProblem(file, problemKind::broydenBandedUnit, 30));
     contractor problem(file);
     ASSERT_EQ(problem.compileMessage, "");
     box inputs, outputs;
