@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <filesystem>
 #include <map>
@@ -89,11 +91,37 @@ void compileBenchmark(benchmark::State& state, problemKind kind, int n) {
     state.counters["s_per_node"] = perItem(static_cast<double>(nodes));
 }
 
-// Full sweeps through the fixpoint loop: pass 0 (first pass and backward sweep) and then
-// SWEEPS full sweeps over the same values, with a tolerance no movement can meet. Pass 0 costs
-// about one full sweep, so the time per sweep is the time over SWEEPS + 1.
-constexpr int SWEEPS = 10;
+using steadyClock = std::chrono::steady_clock;
 
+// Seconds of one contraction of fresh copies of the problem's boxes; the copies are not timed.
+double timedContraction(contractionWorkspace& workspace, const Compiled& problem,
+                        const contractionOptions& options, contractionResult* result = nullptr) {
+    box inputs = problem.inputs, outputs = problem.outputs;
+    const auto start = steadyClock::now();
+    const contractionResult r = workspace.contract(inputs, outputs, options);
+    const auto stop = steadyClock::now();
+    if (result != nullptr) *result = r;
+    return std::chrono::duration<double>(stop - start).count();
+}
+
+// The time S of one full sweep of the sweep schedule: the difference between 11 and 1 full
+// sweeps after pass 0, over 10; the minimum of a few repeats.
+double fullSweepSeconds(const contractionProblem& engine, const Compiled& problem) {
+    contractionWorkspace workspace(engine);
+    contractionOptions options;
+    options.tolerance = -std::numeric_limits<double>::infinity();
+    double best = std::numeric_limits<double>::infinity();
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        options.maxPasses = 1;
+        const double one = timedContraction(workspace, problem, options);
+        options.maxPasses = 11;
+        const double eleven = timedContraction(workspace, problem, options);
+        best = std::min(best, (eleven - one) / 10);
+    }
+    return best;
+}
+
+// Full sweeps in the steady state of a contraction, as the fixpoint loop runs them.
 void sweepBenchmark(benchmark::State& state, problemKind kind, int n) {
     const Compiled& problem = compiled(kind, n);
     if (!problem.message.empty()) {
@@ -101,55 +129,76 @@ void sweepBenchmark(benchmark::State& state, problemKind kind, int n) {
         return;
     }
     const contractionProblem engine(problem.nodes, problem.constants);
-    contractionWorkspace workspace(engine);
-    contractionOptions options;
-    options.tolerance = -std::numeric_limits<double>::infinity();
-    options.maxPasses = SWEEPS;
-    box inputs = problem.inputs, outputs = problem.outputs;
     for (auto _ : state) {
-        state.PauseTiming();
-        inputs = problem.inputs;
-        outputs = problem.outputs;
-        state.ResumeTiming();
-        workspace.contract(inputs, outputs, options);
-        benchmark::DoNotOptimize(workspace.values().data());
-        benchmark::ClobberMemory();
+        const double s = fullSweepSeconds(engine, problem);
+        state.SetIterationTime(s);
     }
     state.counters["nodes"] = static_cast<double>(problem.nodes.size());
-    state.counters["s_per_node"] = perItem(static_cast<double>(problem.nodes.size()) * (SWEEPS + 1));
+    state.counters["s_per_node"] = perItem(static_cast<double>(problem.nodes.size()));
 }
 
-// A whole contraction to the fixed point with the window's tolerance, boxes reset each time.
-void fixpointBenchmark(benchmark::State& state, problemKind kind, int n) {
-    contractor c(problemFile(kind, n));
-    if (!c.compileMessage.empty()) {
-        state.SkipWithError(c.compileMessage.c_str());
+// A whole contraction to the fixed point with the window's tolerance, under one schedule. The
+// counters give the passes and node revisions, the widths of the input box at the end, and the
+// time as a multiple of S (x_S, from the minimum times of this run).
+void fixpointBenchmark(benchmark::State& state, problemKind kind, int n, scheduleKind schedule, double ratio) {
+    const Compiled& problem = compiled(kind, n);
+    if (!problem.message.empty()) {
+        state.SkipWithError(problem.message.c_str());
         return;
     }
-    box inputs0, outputs0;
-    c.loadDomains(inputs0, outputs0);
-    std::int64_t sweeps = 0;
+    const contractionProblem engine(problem.nodes, problem.constants);
+    const double sweepTime = fullSweepSeconds(engine, problem);
+    contractionWorkspace workspace(engine);
+    contractionOptions options;
+    options.schedule = schedule;
+    options.ratio = ratio;
+    contractionResult result;
+    box inputs, outputs;
+    double best = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
-        state.PauseTiming();
-        box inputs = inputs0, outputs = outputs0;
-        state.ResumeTiming();
-        sweeps = c.contractToFixpoint(inputs, outputs, 0.0001);
-        benchmark::DoNotOptimize(inputs.items.data());
+        inputs = problem.inputs;
+        outputs = problem.outputs;
+        const auto start = steadyClock::now();
+        result = workspace.contract(inputs, outputs, options);
+        const double t = std::chrono::duration<double>(steadyClock::now() - start).count();
+        state.SetIterationTime(t);
+        best = std::min(best, t);
     }
-    state.counters["nodes"] = static_cast<double>(c.nodes.size());
-    state.counters["loop_sweeps"] = static_cast<double>(sweeps);
-    // The first pass and the backward sweep count as one more sweep.
-    state.counters["s_per_node_sweep"] =
-        perItem(static_cast<double>(c.nodes.size()) * static_cast<double>(sweeps + 1));
+    double maxWidth = 0, sumWidth = 0;
+    for (const interval& x : inputs.items) {
+        maxWidth = std::max(maxWidth, width(x));
+        sumWidth += width(x);
+    }
+    state.counters["nodes"] = static_cast<double>(schedule == scheduleKind::sweep ? engine.nodeCount()
+                                                                                   : engine.sharedNodeCount());
+    state.counters["passes"] = static_cast<double>(result.passes);
+    state.counters["revisions"] = static_cast<double>(result.revisions);
+    state.counters["empty"] = result.empty ? 1 : 0;
+    state.counters["max_width"] = result.empty ? -1 : maxWidth;
+    state.counters["sum_width"] = result.empty ? -1 : sumWidth;
+    state.counters["S_us"] = sweepTime * 1e6;
+    state.counters["x_S"] = best / sweepTime;
 }
 
-void registerAll() {
+// The problems of the schedule comparison, each with the size it is measured at.
+struct tableRow {
+    problemKind kind;
+    int n;
+};
+constexpr tableRow TABLE[] = {
+    {problemKind::broydenBandedUnit, 1000}, {problemKind::chain, 10000},
+    {problemKind::chainInfeasible, 10000},  {problemKind::broydenTridiagonal, 1000},
+    {problemKind::trigonometricAux, 1000},  {problemKind::circle, 2},
+    {problemKind::broydenBanded, 10000},
+};
+
+void registerAll(double ratio) {
     struct Size {
         problemKind kind;
         std::vector<int> sizes;
     };
     const Size sizes[] = {
-        {problemKind::broydenBanded, {100, 1000, 10000, 100000}},
+        {problemKind::broydenBandedUnit, {100, 1000, 10000, 100000}},
         {problemKind::broydenTridiagonal, {100, 1000, 10000, 100000}},
         {problemKind::trigonometric, {100, 1000, 10000}},
     };
@@ -159,13 +208,18 @@ void registerAll() {
             benchmark::RegisterBenchmark(("compile/" + suffix).c_str(), compileBenchmark, s.kind, n)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("sweep/" + suffix).c_str(), sweepBenchmark, s.kind, n)
+                ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
-            // The banded and tridiagonal systems need a number of sweeps that grows with n (the
-            // narrowing travels along the band a few variables per sweep), so whole runs stay small.
-            if (n <= 1000)
-                benchmark::RegisterBenchmark(("fixpoint/" + suffix).c_str(), fixpointBenchmark,
-                                             s.kind, n)
-                    ->Unit(benchmark::kMillisecond);
+        }
+    }
+    for (const tableRow& row : TABLE) {
+        const std::string suffix = std::string(problemName(row.kind)) + "/" + std::to_string(row.n);
+        for (scheduleKind schedule : {scheduleKind::sweep, scheduleKind::worklist}) {
+            const char* name = schedule == scheduleKind::sweep ? "fixpoint/sweep/" : "fixpoint/worklist/";
+            benchmark::RegisterBenchmark((name + suffix).c_str(), fixpointBenchmark, row.kind, row.n, schedule,
+                                         ratio)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
         }
     }
 }
@@ -175,7 +229,15 @@ void registerAll() {
 int main(int argc, char** argv) {
     // The scanner echoes what it does not know; nothing of it belongs in the report.
     setDiagnosticsStream(nullptr);
-    registerAll();
+    // --ratio=R sets the worklist's ratio (taken out before the library sees the arguments).
+    double ratio = contractionOptions().ratio;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--ratio=", 8) == 0) ratio = std::strtod(argv[i] + 8, nullptr);
+        else argv[kept++] = argv[i];
+    }
+    argc = kept;
+    registerAll(ratio);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -2,8 +2,13 @@
 #include "engine/schedule.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -160,10 +165,107 @@ bool contractionProblem::fits(const box& inputs, const box& outputs) const {
            outputs.items.size() == static_cast<std::size_t>(outputs.size());
 }
 
+namespace {
+
+// What makes two nodes equal: their operation and operands (ordered for the commutative
+// operations), or for a literal the bits of its constant.
+struct nodeKey {
+    nodeOp op;
+    std::int32_t a, b, exponent;
+    std::uint64_t lo, hi;
+    bool operator==(const nodeKey&) const = default;
+};
+
+struct nodeKeyHash {
+    std::size_t operator()(const nodeKey& k) const {
+        std::uint64_t h = static_cast<std::uint64_t>(k.op) * 0x9E3779B97F4A7C15ull;
+        for (std::uint64_t x : {static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.a)),
+                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.b)),
+                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.exponent)), k.lo,
+                                k.hi})
+            h = (h ^ x) * 0xBF58476D1CE4E5B9ull + (h >> 29);
+        return static_cast<std::size_t>(h);
+    }
+};
+
+std::uint64_t boundBits(double x) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+bool commutative(nodeOp op) {
+    return op == nodeOp::sum || op == nodeOp::product || op == nodeOp::maximum || op == nodeOp::minimum;
+}
+
+}  // namespace
+
 void contractionProblem::buildShared() {
-    // Filled in by the worklist's construction; until then it runs the sweep's DAG.
-    sharedNodes = sweepNodes;
-    sharedLayout = sweepLayout;
+    const layout& from = sweepLayout;
+    const int n = from.nodes;
+    // Node k of the sweep's DAG is node shared[k] of the merged one; operands come first in both,
+    // so the merged DAG keeps its operands below their users.
+    std::vector<std::int32_t> shared(static_cast<std::size_t>(n));
+    std::unordered_map<nodeKey, std::int32_t, nodeKeyHash> seen;
+    seen.reserve(static_cast<std::size_t>(n));
+    std::vector<scheduledNode> merged;
+    merged.reserve(static_cast<std::size_t>(n));
+    const auto isNode = [](const nodeCodeEntry& e, int which) {
+        return which == 0 ? e.operands == operandKind::unary || e.operands == operandKind::power ||
+                                e.operands == operandKind::binary
+                          : e.operands == operandKind::binary || e.operands == operandKind::outputDefinition;
+    };
+    for (int k = 0; k < n; ++k) {
+        scheduledNode nd = sweepNodes[static_cast<std::size_t>(k)];
+        const nodeCodeEntry& entry = nodeCodeOf(nd.op);
+        if (isNode(entry, 0)) nd.a = shared[static_cast<std::size_t>(nd.a)];
+        if (isNode(entry, 1)) nd.b = shared[static_cast<std::size_t>(nd.b)];
+        else if (isNode(entry, 0)) nd.b = nd.a;
+        if (commutative(nd.op) && nd.b < nd.a) std::swap(nd.a, nd.b);
+        nodeKey key{nd.op, nd.a, nd.b, nd.exponent, 0, 0};
+        if (nd.op == nodeOp::literal) {
+            // Equal constants are one leaf, whatever their literal numbers.
+            const interval& c = constantValues[static_cast<std::size_t>(nd.a - from.constantsBase)];
+            key.a = key.b = c.empty ? 1 : 0;
+            key.lo = c.empty ? 0 : boundBits(c.lo);
+            key.hi = c.empty ? 0 : boundBits(c.hi);
+        }
+        const auto [it, fresh] = seen.try_emplace(key, static_cast<std::int32_t>(merged.size()));
+        if (fresh) merged.push_back(nd);
+        shared[static_cast<std::size_t>(k)] = it->second;
+    }
+
+    // The same places for constants and components after fewer nodes.
+    layout& to = sharedLayout;
+    to.nodes = static_cast<int>(merged.size());
+    const int shift = from.nodes - to.nodes;
+    to.constantsBase = from.constantsBase - shift;
+    to.inputsBase = from.inputsBase - shift;
+    to.outputsBase = from.outputsBase - shift;
+    to.size = from.size - shift;
+    for (scheduledNode& nd : merged) {
+        const nodeCodeEntry& entry = nodeCodeOf(nd.op);
+        if (!isNode(entry, 0)) nd.a -= shift;
+        if (!isNode(entry, 0) && !isNode(entry, 1)) nd.b -= shift;
+    }
+    sharedNodes = std::move(merged);
+
+    // Readers of every node, in increasing order, a node reading the same operand twice once.
+    const auto forEachOperand = [&](int k, auto&& f) {
+        const scheduledNode& nd = sharedNodes[static_cast<std::size_t>(k)];
+        const nodeCodeEntry& entry = nodeCodeOf(nd.op);
+        if (isNode(entry, 0)) f(nd.a);
+        if (isNode(entry, 1) && !(isNode(entry, 0) && nd.b == nd.a)) f(nd.b);
+    };
+    readerStart.assign(static_cast<std::size_t>(to.nodes) + 1, 0);
+    for (int k = 0; k < to.nodes; ++k)
+        forEachOperand(k, [&](std::int32_t j) { ++readerStart[static_cast<std::size_t>(j) + 1]; });
+    for (int k = 0; k < to.nodes; ++k)
+        readerStart[static_cast<std::size_t>(k) + 1] += readerStart[static_cast<std::size_t>(k)];
+    readers.resize(static_cast<std::size_t>(readerStart.back()));
+    std::vector<std::int32_t> fill(readerStart.begin(), readerStart.end() - 1);
+    for (int k = 0; k < to.nodes; ++k)
+        forEachOperand(k, [&](std::int32_t j) { readers[static_cast<std::size_t>(fill[static_cast<std::size_t>(j)]++)] = k; });
 }
 
 contractionWorkspace::contractionWorkspace(const contractionProblem& p) : problem(&p) {}
@@ -248,8 +350,252 @@ contractionResult contractionWorkspace::sweep(box& inputs, box& outputs, const c
     return result;
 }
 
+namespace {
+
+// True when `now` is narrower than `before` by more than `ratio` of its width: a finite width
+// shrinking by that share, an infinite bound turning finite, a finite bound of an unbounded
+// interval moving by that share of its size (at least 1), or the interval turning empty.
+inline bool movedEnough(const interval& before, const interval& now, double ratio) {
+    if (now.empty) return !before.empty;
+    if (before.lo == now.lo && before.hi == now.hi) return false;
+    const double w = before.hi - before.lo;
+    if (w < INTERVAL_INF) return w - (now.hi - now.lo) > ratio * w;
+    if (now.lo != before.lo) {
+        if (before.lo == -INTERVAL_INF) return true;
+        if (now.lo - before.lo > ratio * std::max(1.0, std::fabs(before.lo))) return true;
+    }
+    if (now.hi != before.hi) {
+        if (before.hi == INTERVAL_INF) return true;
+        if (before.hi - now.hi > ratio * std::max(1.0, std::fabs(before.hi))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace {
+
+// The scheduled nodes as a bit set with a summary bit per word, walked in increasing or
+// decreasing node order: a node scheduled ahead of the walk is met in the same round, one
+// scheduled behind it in the next round, which walks the other way.
+class scheduledSet {
+public:
+    scheduledSet(std::uint64_t* wordBits, std::uint64_t* wordSummary) : bits(wordBits), summary(wordSummary) {}
+
+    void add(std::int32_t k) {
+        const auto w = static_cast<std::size_t>(k) >> 6;
+        const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(k) & 63);
+        if (bits[w] & bit) return;
+        bits[w] |= bit;
+        summary[w >> 6] |= std::uint64_t{1} << (w & 63);
+        ++size_;
+    }
+    [[nodiscard]] std::int64_t size() const { return size_; }
+
+    // The first scheduled node at or after k (ascending) or at or before k (descending),
+    // taken out of the set; -1 when there is none that way.
+    std::int32_t takeFrom(std::int32_t k, bool ascending, std::int32_t n) {
+        const std::int32_t found = ascending ? firstFrom(k, n) : lastUpTo(k);
+        if (found >= 0) {
+            const auto w = static_cast<std::size_t>(found) >> 6;
+            bits[w] &= ~(std::uint64_t{1} << (static_cast<unsigned>(found) & 63));
+            if (bits[w] == 0) summary[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
+            --size_;
+        }
+        return found;
+    }
+
+private:
+    std::uint64_t* bits;
+    std::uint64_t* summary;
+    std::int64_t size_ = 0;
+
+    std::int32_t firstFrom(std::int32_t k, std::int32_t n) const {
+        if (k >= n) return -1;
+        auto w = static_cast<std::size_t>(k) >> 6;
+        const std::uint64_t here = bits[w] & (~std::uint64_t{0} << (static_cast<unsigned>(k) & 63));
+        if (here != 0) return static_cast<std::int32_t>((w << 6) + static_cast<std::size_t>(std::countr_zero(here)));
+        const std::size_t words = (static_cast<std::size_t>(n) + 63) >> 6;
+        ++w;
+        while (w < words) {
+            const std::size_t s = w >> 6;
+            const std::uint64_t above = summary[s] & (~std::uint64_t{0} << (w & 63));
+            if (above != 0) {
+                w = (s << 6) + static_cast<std::size_t>(std::countr_zero(above));
+                return static_cast<std::int32_t>((w << 6) + static_cast<std::size_t>(std::countr_zero(bits[w])));
+            }
+            w = (s + 1) << 6;
+        }
+        return -1;
+    }
+
+    std::int32_t lastUpTo(std::int32_t k) const {
+        if (k < 0) return -1;
+        auto w = static_cast<std::size_t>(k) >> 6;
+        const unsigned shift = 63 - (static_cast<unsigned>(k) & 63);
+        const std::uint64_t here = bits[w] & (~std::uint64_t{0} >> shift);
+        if (here != 0) return static_cast<std::int32_t>((w << 6) + 63 - static_cast<std::size_t>(std::countl_zero(here)));
+        while (w > 0) {
+            --w;
+            const std::size_t s = w >> 6;
+            const std::uint64_t below = summary[s] & (~std::uint64_t{0} >> (63 - (w & 63)));
+            if (below != 0) {
+                w = (s << 6) + 63 - static_cast<std::size_t>(std::countl_zero(below));
+                return static_cast<std::int32_t>((w << 6) + 63 - static_cast<std::size_t>(std::countl_zero(bits[w])));
+            }
+            if (s == 0) break;
+            w = s << 6;
+        }
+        return -1;
+    }
+};
+
+}  // namespace
+
 contractionResult contractionWorkspace::worklist(box& inputs, box& outputs, const contractionOptions& options) {
-    contractionOptions sweepOptions = options;
-    sweepOptions.schedule = scheduleKind::sweep;
-    return sweep(inputs, outputs, sweepOptions);
+    if (options.recorder != nullptr) return runWorklist<true>(inputs, outputs, options);
+    return runWorklist<false>(inputs, outputs, options);
+}
+
+template <bool Record>
+contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, const contractionOptions& options) {
+    const contractionProblem& p = *problem;
+    const contractionProblem::layout& l = p.sharedLayout;
+    const int n = l.nodes;
+    values_.resize(static_cast<std::size_t>(l.size));
+    const std::size_t words = (static_cast<std::size_t>(n) + 63) >> 6;
+    bits.assign(words, 0);
+    summary.assign((words + 63) >> 6, 0);
+    scheduledSet scheduled(bits.data(), summary.data());
+    interval* v = values_.data();
+    const scheduledNode* nodes = p.sharedNodes.data();
+    const std::int32_t* readerStart = p.readerStart.data();
+    const std::int32_t* readers = p.readers.data();
+    const nodeCodeEntry* registry = nodeCodes().data();
+    stepRecorder* recorder = options.recorder;
+    const double ratio = options.ratio;
+
+    std::fill(v, v + n, WHOLE_LINE);
+    std::copy(p.constantValues.begin(), p.constantValues.end(), v + l.constantsBase);
+    copyIn(v, l.inputsBase, inputs, p.inputCount);
+    copyIn(v, l.outputsBase, outputs, p.outputCount);
+    inputsBefore = inputs;
+    outputsBefore = outputs;
+
+    contractionResult result;
+    const auto schedule = [&](std::int32_t k) { scheduled.add(k); };
+    // The readers of node j but `except`, and j itself unless it is `except`.
+    const auto scheduleAround = [&](std::int32_t j, std::int32_t except) {
+        for (std::int32_t r = readerStart[j]; r < readerStart[j + 1]; ++r)
+            if (readers[r] != except) schedule(readers[r]);
+        if (j != except) schedule(j);
+    };
+
+    bool empty = false;
+    if (options.firstPass) {
+        declaredOutputs = outputs;
+        for (int k = 0; k < n; ++k) {
+            const scheduledNode& nd = nodes[k];
+            if constexpr (Record) recorder->beforeStep(0, k, 0, v);
+            registry[index(nd.op)].evaluate(v[k], v[nd.a], v[nd.b], nd.exponent);
+            if constexpr (Record) recorder->afterStep(0, k, 0, v);
+        }
+        result.revisions += n;
+        narrowDeclaredOutputs(outputs, declaredOutputs, v + l.outputsBase, p.outputCount);
+        copyIn(v, l.outputsBase, outputs, p.outputCount);
+        // After the first pass every node holds the image of its operands; only the output
+        // leaves, whose domains now cut their expressions, can narrow anything.
+        for (int k = 0; k < n; ++k)
+            if (nodes[k].op == nodeOp::output) schedule(k);
+        empty = anyComponentEmpty(inputs, outputs);
+    } else {
+        for (int k = 0; k < n; ++k) schedule(k);
+    }
+
+    const std::int64_t passSize = std::max<std::int64_t>(2 * static_cast<std::int64_t>(n), 1);
+    std::int64_t sincePass = 0;
+    bool goOn = true;
+    const auto report = [&] {
+        copyOut(v, l.inputsBase, inputs, p.inputCount);
+        copyOut(v, l.outputsBase, outputs, p.outputCount);
+        const double d = boxMovement(inputsBefore, inputs, outputsBefore, outputs);
+        inputsBefore = inputs;
+        outputsBefore = outputs;
+        ++result.passes;
+        if (options.observer && !options.observer(passReport{result.passes, d, inputs, outputs})) return false;
+        return !(options.maxPasses >= 0 && result.passes >= options.maxPasses);
+    };
+
+    // Rounds walk the scheduled nodes down and up in turn; after the first pass the output
+    // leaves carry their domains down first, as the backward sweep does.
+    bool ascending = !options.firstPass;
+    std::int32_t cursor = ascending ? 0 : n - 1;
+    while (!empty && scheduled.size() > 0) {
+        std::int32_t k = scheduled.takeFrom(cursor, ascending, n);
+        if (k < 0) {
+            ascending = !ascending;
+            cursor = ascending ? 0 : n - 1;
+            continue;
+        }
+        cursor = k;
+        const scheduledNode& nd = nodes[k];
+        const nodeCodeEntry& entry = registry[index(nd.op)];
+        interval& y = v[k];
+        interval& a = v[nd.a];
+        interval& b = v[nd.b];
+        const interval y0 = y, a0 = a, b0 = b;
+        if constexpr (Record) recorder->beforeStep(result.passes + 1, k, +1, v);
+        entry.forward(y, a, b, nd.exponent);
+        if constexpr (Record) {
+            recorder->afterStep(result.passes + 1, k, +1, v);
+            recorder->beforeStep(result.passes + 1, k, -1, v);
+        }
+        entry.tightBackward(y, a, b, nd.exponent);
+        if constexpr (Record) recorder->afterStep(result.passes + 1, k, -1, v);
+        result.revisions += 2;
+
+        if (y.empty || a.empty || b.empty) {
+            empty = true;
+            break;
+        }
+        if (movedEnough(y0, y, ratio))
+            for (std::int32_t r = readerStart[k]; r < readerStart[k + 1]; ++r) schedule(readers[r]);
+        // Operands that are nodes: their readers see the change, and they pass it to their own
+        // operands. Box components are read by their leaf alone.
+        switch (entry.operands) {
+        case operandKind::binary:
+            if (movedEnough(a0, a, ratio)) scheduleAround(nd.a, k);
+            if (nd.b != nd.a && movedEnough(b0, b, ratio)) scheduleAround(nd.b, k);
+            break;
+        case operandKind::unary:
+        case operandKind::power:
+            if (movedEnough(a0, a, ratio)) scheduleAround(nd.a, k);
+            break;
+        case operandKind::outputDefinition:
+            if (movedEnough(b0, b, ratio)) scheduleAround(nd.b, k);
+            break;
+        default: break;
+        }
+        sincePass += 2;
+        if (sincePass >= passSize) {
+            sincePass = 0;
+            goOn = report();
+            if (!goOn) break;
+        }
+    }
+    if (empty) {
+        // An empty value anywhere leaves no solution: the whole box is empty.
+        for (interval& x : inputs.items) x = interval();
+        for (interval& x : outputs.items) x = interval();
+        std::fill(v + l.inputsBase, v + l.size, interval());
+    } else if (goOn && (sincePass > 0 || result.passes == 0)) {
+        goOn = report();
+        // The last report ends the run anyway: only a stop before it counts as early.
+        goOn = true;
+    }
+    copyOut(v, l.inputsBase, inputs, p.inputCount);
+    copyOut(v, l.outputsBase, outputs, p.outputCount);
+    result.stoppedEarly = !goOn && scheduled.size() > 0;
+    result.empty = anyComponentEmpty(inputs, outputs);
+    return result;
 }

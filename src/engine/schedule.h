@@ -129,11 +129,12 @@ private:
     const contractionProblem* problem;
     std::vector<interval> values_;
     box inputsBefore, outputsBefore, declaredOutputs;
-    std::vector<std::int32_t> queue;
-    std::vector<unsigned char> queued;
+    std::vector<std::uint64_t> bits, summary;   // the worklist's scheduled nodes
 
     contractionResult sweep(box& inputs, box& outputs, const contractionOptions& options);
     contractionResult worklist(box& inputs, box& outputs, const contractionOptions& options);
+    template <bool Record>
+    contractionResult runWorklist(box& inputs, box& outputs, const contractionOptions& options);
 };
 
 // The largest bound movement of a pass over both boxes: the larger of the two box distances
