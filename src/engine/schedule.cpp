@@ -250,22 +250,53 @@ void contractionProblem::buildShared() {
     }
     sharedNodes = std::move(merged);
 
-    // Readers of every node, in increasing order, a node reading the same operand twice once.
-    const auto forEachOperand = [&](int k, auto&& f) {
-        const scheduledNode& nd = sharedNodes[static_cast<std::size_t>(k)];
+    // The constraints: every node that nothing reads (an output leaf, a restriction) with all the
+    // nodes below it, in increasing order; and for every node the constraints it belongs to.
+    const auto forEachOperand = [&](const scheduledNode& nd, auto&& f) {
         const nodeCodeEntry& entry = nodeCodeOf(nd.op);
         if (isNode(entry, 0)) f(nd.a);
         if (isNode(entry, 1) && !(isNode(entry, 0) && nd.b == nd.a)) f(nd.b);
     };
-    readerStart.assign(static_cast<std::size_t>(to.nodes) + 1, 0);
+    std::vector<unsigned char> read(static_cast<std::size_t>(to.nodes), 0);
+    for (const scheduledNode& nd : sharedNodes) forEachOperand(nd, [&](std::int32_t j) { read[static_cast<std::size_t>(j)] = 1; });
+    std::vector<std::int32_t> stamp(static_cast<std::size_t>(to.nodes), -1);
+    std::vector<std::int32_t> stack;
+    constraintStart.assign(1, 0);
+    constraintNodes.clear();
+    std::vector<std::int32_t> memberships(static_cast<std::size_t>(to.nodes) + 1, 0);
+    for (int root = 0; root < to.nodes; ++root) {
+        if (read[static_cast<std::size_t>(root)]) continue;
+        const nodeOp op = sharedNodes[static_cast<std::size_t>(root)].op;
+        // An input or literal leaf that nothing reads constrains nothing.
+        if (op == nodeOp::input || op == nodeOp::literal) continue;
+        const auto c = static_cast<std::int32_t>(constraintStart.size() - 1);
+        const std::size_t first = constraintNodes.size();
+        stack.assign(1, root);
+        stamp[static_cast<std::size_t>(root)] = c;
+        while (!stack.empty()) {
+            const std::int32_t k = stack.back();
+            stack.pop_back();
+            constraintNodes.push_back(k);
+            ++memberships[static_cast<std::size_t>(k) + 1];
+            forEachOperand(sharedNodes[static_cast<std::size_t>(k)], [&](std::int32_t j) {
+                if (stamp[static_cast<std::size_t>(j)] == c) return;
+                stamp[static_cast<std::size_t>(j)] = c;
+                stack.push_back(j);
+            });
+        }
+        std::sort(constraintNodes.begin() + static_cast<std::ptrdiff_t>(first), constraintNodes.end());
+        constraintStart.push_back(static_cast<std::int32_t>(constraintNodes.size()));
+    }
     for (int k = 0; k < to.nodes; ++k)
-        forEachOperand(k, [&](std::int32_t j) { ++readerStart[static_cast<std::size_t>(j) + 1]; });
-    for (int k = 0; k < to.nodes; ++k)
-        readerStart[static_cast<std::size_t>(k) + 1] += readerStart[static_cast<std::size_t>(k)];
-    readers.resize(static_cast<std::size_t>(readerStart.back()));
-    std::vector<std::int32_t> fill(readerStart.begin(), readerStart.end() - 1);
-    for (int k = 0; k < to.nodes; ++k)
-        forEachOperand(k, [&](std::int32_t j) { readers[static_cast<std::size_t>(fill[static_cast<std::size_t>(j)]++)] = k; });
+        memberships[static_cast<std::size_t>(k) + 1] += memberships[static_cast<std::size_t>(k)];
+    nodeConstraintStart = memberships;
+    nodeConstraints.resize(constraintNodes.size());
+    std::vector<std::int32_t> fill(memberships.begin(), memberships.end() - 1);
+    for (std::size_t c = 0; c + 1 < constraintStart.size(); ++c)
+        for (std::int32_t i = constraintStart[c]; i < constraintStart[c + 1]; ++i) {
+            const auto k = static_cast<std::size_t>(constraintNodes[static_cast<std::size_t>(i)]);
+            nodeConstraints[static_cast<std::size_t>(fill[k]++)] = static_cast<std::int32_t>(c);
+        }
 }
 
 contractionWorkspace::contractionWorkspace(const contractionProblem& p) : problem(&p) {}
@@ -373,85 +404,6 @@ inline bool movedEnough(const interval& before, const interval& now, double rati
 
 }  // namespace
 
-namespace {
-
-// The scheduled nodes as a bit set with a summary bit per word, walked in increasing or
-// decreasing node order: a node scheduled ahead of the walk is met in the same round, one
-// scheduled behind it in the next round, which walks the other way.
-class scheduledSet {
-public:
-    scheduledSet(std::uint64_t* wordBits, std::uint64_t* wordSummary) : bits(wordBits), summary(wordSummary) {}
-
-    void add(std::int32_t k) {
-        const auto w = static_cast<std::size_t>(k) >> 6;
-        const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(k) & 63);
-        if (bits[w] & bit) return;
-        bits[w] |= bit;
-        summary[w >> 6] |= std::uint64_t{1} << (w & 63);
-        ++size_;
-    }
-    [[nodiscard]] std::int64_t size() const { return size_; }
-
-    // The first scheduled node at or after k (ascending) or at or before k (descending),
-    // taken out of the set; -1 when there is none that way.
-    std::int32_t takeFrom(std::int32_t k, bool ascending, std::int32_t n) {
-        const std::int32_t found = ascending ? firstFrom(k, n) : lastUpTo(k);
-        if (found >= 0) {
-            const auto w = static_cast<std::size_t>(found) >> 6;
-            bits[w] &= ~(std::uint64_t{1} << (static_cast<unsigned>(found) & 63));
-            if (bits[w] == 0) summary[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
-            --size_;
-        }
-        return found;
-    }
-
-private:
-    std::uint64_t* bits;
-    std::uint64_t* summary;
-    std::int64_t size_ = 0;
-
-    std::int32_t firstFrom(std::int32_t k, std::int32_t n) const {
-        if (k >= n) return -1;
-        auto w = static_cast<std::size_t>(k) >> 6;
-        const std::uint64_t here = bits[w] & (~std::uint64_t{0} << (static_cast<unsigned>(k) & 63));
-        if (here != 0) return static_cast<std::int32_t>((w << 6) + static_cast<std::size_t>(std::countr_zero(here)));
-        const std::size_t words = (static_cast<std::size_t>(n) + 63) >> 6;
-        ++w;
-        while (w < words) {
-            const std::size_t s = w >> 6;
-            const std::uint64_t above = summary[s] & (~std::uint64_t{0} << (w & 63));
-            if (above != 0) {
-                w = (s << 6) + static_cast<std::size_t>(std::countr_zero(above));
-                return static_cast<std::int32_t>((w << 6) + static_cast<std::size_t>(std::countr_zero(bits[w])));
-            }
-            w = (s + 1) << 6;
-        }
-        return -1;
-    }
-
-    std::int32_t lastUpTo(std::int32_t k) const {
-        if (k < 0) return -1;
-        auto w = static_cast<std::size_t>(k) >> 6;
-        const unsigned shift = 63 - (static_cast<unsigned>(k) & 63);
-        const std::uint64_t here = bits[w] & (~std::uint64_t{0} >> shift);
-        if (here != 0) return static_cast<std::int32_t>((w << 6) + 63 - static_cast<std::size_t>(std::countl_zero(here)));
-        while (w > 0) {
-            --w;
-            const std::size_t s = w >> 6;
-            const std::uint64_t below = summary[s] & (~std::uint64_t{0} >> (63 - (w & 63)));
-            if (below != 0) {
-                w = (s << 6) + 63 - static_cast<std::size_t>(std::countl_zero(below));
-                return static_cast<std::int32_t>((w << 6) + 63 - static_cast<std::size_t>(std::countl_zero(bits[w])));
-            }
-            if (s == 0) break;
-            w = s << 6;
-        }
-        return -1;
-    }
-};
-
-}  // namespace
-
 contractionResult contractionWorkspace::worklist(box& inputs, box& outputs, const contractionOptions& options) {
     if (options.recorder != nullptr) return runWorklist<true>(inputs, outputs, options);
     return runWorklist<false>(inputs, outputs, options);
@@ -462,19 +414,22 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     const contractionProblem& p = *problem;
     const contractionProblem::layout& l = p.sharedLayout;
     const int n = l.nodes;
+    const auto m = static_cast<std::int32_t>(p.constraintStart.size()) - 1;
     values_.resize(static_cast<std::size_t>(l.size));
-    const std::size_t words = (static_cast<std::size_t>(n) + 63) >> 6;
-    bits.assign(words, 0);
-    summary.assign((words + 63) >> 6, 0);
-    scheduledSet scheduled(bits.data(), summary.data());
+    queue.resize(static_cast<std::size_t>(std::max(m, 1)));
+    queued.assign(static_cast<std::size_t>(std::max(m, 1)), 0);
     interval* v = values_.data();
     const scheduledNode* nodes = p.sharedNodes.data();
-    const std::int32_t* readerStart = p.readerStart.data();
-    const std::int32_t* readers = p.readers.data();
+    const std::int32_t* constraintStart = p.constraintStart.data();
+    const std::int32_t* constraintNodes = p.constraintNodes.data();
+    const std::int32_t* memberStart = p.nodeConstraintStart.data();
+    const std::int32_t* members = p.nodeConstraints.data();
     const nodeCodeEntry* registry = nodeCodes().data();
     stepRecorder* recorder = options.recorder;
     const double ratio = options.ratio;
 
+    // The first evaluation pass is the forward half of every constraint's first revision, so
+    // both ways of starting are the same here: fresh values and every constraint scheduled.
     std::fill(v, v + n, WHOLE_LINE);
     std::copy(p.constantValues.begin(), p.constantValues.end(), v + l.constantsBase);
     copyIn(v, l.inputsBase, inputs, p.inputCount);
@@ -483,34 +438,22 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     outputsBefore = outputs;
 
     contractionResult result;
-    const auto schedule = [&](std::int32_t k) { scheduled.add(k); };
-    // The readers of node j but `except`, and j itself unless it is `except`.
-    const auto scheduleAround = [&](std::int32_t j, std::int32_t except) {
-        for (std::int32_t r = readerStart[j]; r < readerStart[j + 1]; ++r)
-            if (readers[r] != except) schedule(readers[r]);
-        if (j != except) schedule(j);
+    // A first-in first-out ring of constraints, each in it at most once.
+    std::size_t head = 0, count = 0;
+    const auto schedule = [&](std::int32_t c) {
+        if (queued[static_cast<std::size_t>(c)]) return;
+        queued[static_cast<std::size_t>(c)] = 1;
+        std::size_t tail = head + count;
+        if (tail >= static_cast<std::size_t>(m)) tail -= static_cast<std::size_t>(m);
+        queue[tail] = c;
+        ++count;
     };
-
-    bool empty = false;
-    if (options.firstPass) {
-        declaredOutputs = outputs;
-        for (int k = 0; k < n; ++k) {
-            const scheduledNode& nd = nodes[k];
-            if constexpr (Record) recorder->beforeStep(0, k, 0, v);
-            registry[index(nd.op)].evaluate(v[k], v[nd.a], v[nd.b], nd.exponent);
-            if constexpr (Record) recorder->afterStep(0, k, 0, v);
-        }
-        result.revisions += n;
-        narrowDeclaredOutputs(outputs, declaredOutputs, v + l.outputsBase, p.outputCount);
-        copyIn(v, l.outputsBase, outputs, p.outputCount);
-        // After the first pass every node holds the image of its operands; only the output
-        // leaves, whose domains now cut their expressions, can narrow anything.
-        for (int k = 0; k < n; ++k)
-            if (nodes[k].op == nodeOp::output) schedule(k);
-        empty = anyComponentEmpty(inputs, outputs);
-    } else {
-        for (int k = 0; k < n; ++k) schedule(k);
-    }
+    // The other constraints a node of constraint c belongs to.
+    const auto scheduleOthers = [&](std::int32_t k, std::int32_t c) {
+        for (std::int32_t i = memberStart[k]; i < memberStart[k + 1]; ++i)
+            if (members[i] != c) schedule(members[i]);
+    };
+    for (std::int32_t c = 0; c < m; ++c) schedule(c);
 
     const std::int64_t passSize = std::max<std::int64_t>(2 * static_cast<std::int64_t>(n), 1);
     std::int64_t sincePass = 0;
@@ -526,58 +469,46 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         return !(options.maxPasses >= 0 && result.passes >= options.maxPasses);
     };
 
-    // Rounds walk the scheduled nodes down and up in turn; after the first pass the output
-    // leaves carry their domains down first, as the backward sweep does.
-    bool ascending = !options.firstPass;
-    std::int32_t cursor = ascending ? 0 : n - 1;
-    while (!empty && scheduled.size() > 0) {
-        std::int32_t k = scheduled.takeFrom(cursor, ascending, n);
-        if (k < 0) {
-            ascending = !ascending;
-            cursor = ascending ? 0 : n - 1;
-            continue;
+    bool empty = anyComponentEmpty(inputs, outputs);
+    while (!empty && count > 0) {
+        const std::int32_t c = queue[head];
+        if (++head == static_cast<std::size_t>(m)) head = 0;
+        --count;
+        queued[static_cast<std::size_t>(c)] = 0;
+        const std::int32_t first = constraintStart[c], last = constraintStart[c + 1];
+        const std::int64_t pass = result.passes + 1;
+        // Forward over the constraint's nodes, operands first.
+        for (std::int32_t i = first; i < last; ++i) {
+            const std::int32_t k = constraintNodes[i];
+            const scheduledNode& nd = nodes[k];
+            if constexpr (Record) recorder->beforeStep(pass, k, +1, v);
+            registry[index(nd.op)].forward(v[k], v[nd.a], v[nd.b], nd.exponent);
+            if constexpr (Record) recorder->afterStep(pass, k, +1, v);
         }
-        cursor = k;
-        const scheduledNode& nd = nodes[k];
-        const nodeCodeEntry& entry = registry[index(nd.op)];
-        interval& y = v[k];
-        interval& a = v[nd.a];
-        interval& b = v[nd.b];
-        const interval y0 = y, a0 = a, b0 = b;
-        if constexpr (Record) recorder->beforeStep(result.passes + 1, k, +1, v);
-        entry.forward(y, a, b, nd.exponent);
-        if constexpr (Record) {
-            recorder->afterStep(result.passes + 1, k, +1, v);
-            recorder->beforeStep(result.passes + 1, k, -1, v);
+        // Backward, users first. A node shared with other constraints, or an input variable,
+        // that narrows enough schedules those constraints.
+        for (std::int32_t i = last - 1; i >= first; --i) {
+            const std::int32_t k = constraintNodes[i];
+            const scheduledNode& nd = nodes[k];
+            const nodeCodeEntry& entry = registry[index(nd.op)];
+            const interval y0 = v[k], a0 = v[nd.a];
+            if constexpr (Record) recorder->beforeStep(pass, k, -1, v);
+            entry.tightBackward(v[k], v[nd.a], v[nd.b], nd.exponent);
+            if constexpr (Record) recorder->afterStep(pass, k, -1, v);
+            if (v[k].empty || v[nd.a].empty || v[nd.b].empty) {
+                empty = true;
+                break;
+            }
+            if (nd.op == nodeOp::input) {
+                if (movedEnough(a0, v[nd.a], ratio)) scheduleOthers(k, c);
+            } else if (memberStart[k + 1] - memberStart[k] > 1 && movedEnough(y0, v[k], ratio)) {
+                scheduleOthers(k, c);
+            }
         }
-        entry.tightBackward(y, a, b, nd.exponent);
-        if constexpr (Record) recorder->afterStep(result.passes + 1, k, -1, v);
-        result.revisions += 2;
-
-        if (y.empty || a.empty || b.empty) {
-            empty = true;
-            break;
-        }
-        if (movedEnough(y0, y, ratio))
-            for (std::int32_t r = readerStart[k]; r < readerStart[k + 1]; ++r) schedule(readers[r]);
-        // Operands that are nodes: their readers see the change, and they pass it to their own
-        // operands. Box components are read by their leaf alone.
-        switch (entry.operands) {
-        case operandKind::binary:
-            if (movedEnough(a0, a, ratio)) scheduleAround(nd.a, k);
-            if (nd.b != nd.a && movedEnough(b0, b, ratio)) scheduleAround(nd.b, k);
-            break;
-        case operandKind::unary:
-        case operandKind::power:
-            if (movedEnough(a0, a, ratio)) scheduleAround(nd.a, k);
-            break;
-        case operandKind::outputDefinition:
-            if (movedEnough(b0, b, ratio)) scheduleAround(nd.b, k);
-            break;
-        default: break;
-        }
-        sincePass += 2;
-        if (sincePass >= passSize) {
+        const std::int64_t steps = 2 * static_cast<std::int64_t>(last - first);
+        result.revisions += steps;
+        sincePass += steps;
+        if (!empty && sincePass >= passSize) {
             sincePass = 0;
             goOn = report();
             if (!goOn) break;
@@ -595,7 +526,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     }
     copyOut(v, l.inputsBase, inputs, p.inputCount);
     copyOut(v, l.outputsBase, outputs, p.outputCount);
-    result.stoppedEarly = !goOn && scheduled.size() > 0;
+    result.stoppedEarly = !goOn && count > 0;
     result.empty = anyComponentEmpty(inputs, outputs);
     return result;
 }

@@ -104,10 +104,13 @@ private:
     std::vector<interval> constantValues;
     std::vector<scheduledNode> sweepNodes;
     layout sweepLayout;
-    // The worklist's DAG, and for every node the places that read it (compressed rows).
+    // The worklist's DAG; its constraints (a node nothing reads, with every node below it, in
+    // increasing order: constraint c is constraintNodes[constraintStart[c] .. [c + 1])); and the
+    // constraints of every node, in the same compressed rows.
     std::vector<scheduledNode> sharedNodes;
     layout sharedLayout;
-    std::vector<std::int32_t> readerStart, readers;
+    std::vector<std::int32_t> constraintStart, constraintNodes;
+    std::vector<std::int32_t> nodeConstraintStart, nodeConstraints;
 
     void buildShared();
 };
@@ -129,7 +132,8 @@ private:
     const contractionProblem* problem;
     std::vector<interval> values_;
     box inputsBefore, outputsBefore, declaredOutputs;
-    std::vector<std::uint64_t> bits, summary;   // the worklist's scheduled nodes
+    std::vector<std::int32_t> queue;       // the worklist's constraints, first in first out
+    std::vector<unsigned char> queued;
 
     contractionResult sweep(box& inputs, box& outputs, const contractionOptions& options);
     contractionResult worklist(box& inputs, box& outputs, const contractionOptions& options);
