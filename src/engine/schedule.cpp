@@ -297,6 +297,23 @@ void contractionProblem::buildShared() {
             const auto k = static_cast<std::size_t>(constraintNodes[static_cast<std::size_t>(i)]);
             nodeConstraints[static_cast<std::size_t>(fill[k]++)] = static_cast<std::int32_t>(c);
         }
+
+    binaryNode.resize(sharedNodes.size());
+    for (std::size_t k = 0; k < sharedNodes.size(); ++k)
+        binaryNode[k] = nodeCodeOf(sharedNodes[k].op).operands == operandKind::binary ? 1 : 0;
+
+    // The readers of every node, a node reading the same operand twice once.
+    readerStart.assign(static_cast<std::size_t>(to.nodes) + 1, 0);
+    for (const scheduledNode& nd : sharedNodes)
+        forEachOperand(nd, [&](std::int32_t j) { ++readerStart[static_cast<std::size_t>(j) + 1]; });
+    for (int k = 0; k < to.nodes; ++k)
+        readerStart[static_cast<std::size_t>(k) + 1] += readerStart[static_cast<std::size_t>(k)];
+    readers.resize(static_cast<std::size_t>(readerStart.back()));
+    fill.assign(readerStart.begin(), readerStart.end() - 1);
+    for (int k = 0; k < to.nodes; ++k)
+        forEachOperand(sharedNodes[static_cast<std::size_t>(k)], [&](std::int32_t j) {
+            readers[static_cast<std::size_t>(fill[static_cast<std::size_t>(j)]++)] = k;
+        });
 }
 
 contractionWorkspace::contractionWorkspace(const contractionProblem& p) : problem(&p) {}
@@ -383,6 +400,12 @@ contractionResult contractionWorkspace::sweep(box& inputs, box& outputs, const c
 
 namespace {
 
+// Bit for bit the same interval (an empty one whatever its bounds).
+inline bool sameInterval(const interval& x, const interval& y) {
+    if (x.empty || y.empty) return x.empty == y.empty;
+    return x.lo == y.lo && x.hi == y.hi;
+}
+
 // True when `now` is narrower than `before` by more than `ratio` of its width: a finite width
 // shrinking by that share, an infinite bound turning finite, a finite bound of an unbounded
 // interval moving by that share of its size (at least 1), or the interval turning empty.
@@ -423,6 +446,9 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     const std::int32_t* constraintStart = p.constraintStart.data();
     const std::int32_t* constraintNodes = p.constraintNodes.data();
     const std::int32_t* memberStart = p.nodeConstraintStart.data();
+    const std::int32_t* readerStart = p.readerStart.data();
+    const std::int32_t* readers = p.readers.data();
+    const unsigned char* binaryNode = p.binaryNode.data();
     const std::int32_t* members = p.nodeConstraints.data();
     const nodeCodeEntry* registry = nodeCodes().data();
     stepRecorder* recorder = options.recorder;
@@ -448,12 +474,24 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         queue[tail] = c;
         ++count;
     };
-    // The other constraints a node of constraint c belongs to.
-    const auto scheduleOthers = [&](std::int32_t k, std::int32_t c) {
-        for (std::int32_t i = memberStart[k]; i < memberStart[k + 1]; ++i)
-            if (members[i] != c) schedule(members[i]);
+    // Every constraint a node belongs to, the one being revised included: a revision is not
+    // its own fixed point, and what it narrowed may narrow more through it.
+    const auto scheduleMembers = [&](std::int32_t k) {
+        for (std::int32_t i = memberStart[k]; i < memberStart[k + 1]; ++i) schedule(members[i]);
+    };
+    // A node whose operand moved runs forward again; a binary node also backward, since its
+    // backward step narrows each operand from the other.
+    const auto operandChanged = [&](std::int32_t j) {
+        for (std::int32_t r = readerStart[j]; r < readerStart[j + 1]; ++r) {
+            const auto reader = static_cast<std::size_t>(readers[r]);
+            forwardDue[reader] = 1;
+            if (binaryNode[reader]) backwardDue[reader] = 1;
+        }
     };
     for (std::int32_t c = 0; c < m; ++c) schedule(c);
+    // Every node runs forward once; backward only once something narrowed it from above.
+    forwardDue.assign(static_cast<std::size_t>(n), 1);
+    backwardDue.assign(static_cast<std::size_t>(n), 0);
 
     const std::int64_t passSize = std::max<std::int64_t>(2 * static_cast<std::int64_t>(n), 1);
     std::int64_t sincePass = 0;
@@ -477,35 +515,67 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         queued[static_cast<std::size_t>(c)] = 0;
         const std::int32_t first = constraintStart[c], last = constraintStart[c + 1];
         const std::int64_t pass = result.passes + 1;
-        // Forward over the constraint's nodes, operands first.
+        std::int64_t steps = 0;
+        // Forward over the constraint's nodes, operands first, where an operand has moved since
+        // the node last ran forward.
         for (std::int32_t i = first; i < last; ++i) {
             const std::int32_t k = constraintNodes[i];
+            if (!forwardDue[static_cast<std::size_t>(k)]) continue;
+            forwardDue[static_cast<std::size_t>(k)] = 0;
             const scheduledNode& nd = nodes[k];
+            const interval y0 = v[k];
             if constexpr (Record) recorder->beforeStep(pass, k, +1, v);
             registry[index(nd.op)].forward(v[k], v[nd.a], v[nd.b], nd.exponent);
             if constexpr (Record) recorder->afterStep(pass, k, +1, v);
+            ++steps;
+            if (!sameInterval(y0, v[k])) {
+                operandChanged(k);
+                // Narrowed by anything but its operands (a leaf's component): the operands may
+                // follow.
+                if (nd.op == nodeOp::output) backwardDue[static_cast<std::size_t>(k)] = 1;
+            }
         }
-        // Backward, users first. A node shared with other constraints, or an input variable,
-        // that narrows enough schedules those constraints.
+        // Backward, users first, where a node's value has been narrowed from above since it last
+        // ran backward (restrictions always). A node shared with other constraints, or an input
+        // variable, that narrows enough schedules those constraints.
         for (std::int32_t i = last - 1; i >= first; --i) {
             const std::int32_t k = constraintNodes[i];
             const scheduledNode& nd = nodes[k];
+            if (!backwardDue[static_cast<std::size_t>(k)] && nd.op != nodeOp::boolean && nd.op != nodeOp::integer)
+                continue;
+            backwardDue[static_cast<std::size_t>(k)] = 0;
             const nodeCodeEntry& entry = registry[index(nd.op)];
-            const interval y0 = v[k], a0 = v[nd.a];
+            const interval a0 = v[nd.a], b0 = v[nd.b];
             if constexpr (Record) recorder->beforeStep(pass, k, -1, v);
             entry.tightBackward(v[k], v[nd.a], v[nd.b], nd.exponent);
             if constexpr (Record) recorder->afterStep(pass, k, -1, v);
+            ++steps;
             if (v[k].empty || v[nd.a].empty || v[nd.b].empty) {
                 empty = true;
                 break;
             }
             if (nd.op == nodeOp::input) {
-                if (movedEnough(a0, v[nd.a], ratio)) scheduleOthers(k, c);
-            } else if (memberStart[k + 1] - memberStart[k] > 1 && movedEnough(y0, v[k], ratio)) {
-                scheduleOthers(k, c);
+                if (movedEnough(a0, v[nd.a], ratio)) scheduleMembers(k);
+                continue;
+            }
+            const auto operandMoved = [&](std::int32_t j, const interval& before) {
+                if (sameInterval(before, v[j])) return;
+                backwardDue[static_cast<std::size_t>(j)] = 1;
+                operandChanged(j);
+                if (memberStart[j + 1] - memberStart[j] > 1 && movedEnough(before, v[j], ratio))
+                    scheduleMembers(j);
+            };
+            switch (entry.operands) {
+            case operandKind::binary:
+                operandMoved(nd.a, a0);
+                if (nd.b != nd.a) operandMoved(nd.b, b0);
+                break;
+            case operandKind::unary:
+            case operandKind::power: operandMoved(nd.a, a0); break;
+            case operandKind::outputDefinition: operandMoved(nd.b, b0); break;
+            default: break;
             }
         }
-        const std::int64_t steps = 2 * static_cast<std::int64_t>(last - first);
         result.revisions += steps;
         sincePass += steps;
         if (!empty && sincePass >= passSize) {

@@ -111,6 +111,8 @@ private:
     layout sharedLayout;
     std::vector<std::int32_t> constraintStart, constraintNodes;
     std::vector<std::int32_t> nodeConstraintStart, nodeConstraints;
+    std::vector<std::int32_t> readerStart, readers;   // the nodes that read each node
+    std::vector<unsigned char> binaryNode;             // 1 for the nodes of two operands
 
     void buildShared();
 };
@@ -134,6 +136,7 @@ private:
     box inputsBefore, outputsBefore, declaredOutputs;
     std::vector<std::int32_t> queue;       // the worklist's constraints, first in first out
     std::vector<unsigned char> queued;
+    std::vector<unsigned char> forwardDue, backwardDue;   // per node of the worklist's DAG
 
     contractionResult sweep(box& inputs, box& outputs, const contractionOptions& options);
     contractionResult worklist(box& inputs, box& outputs, const contractionOptions& options);
