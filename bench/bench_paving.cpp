@@ -141,7 +141,7 @@ BENCHMARK(BM_PaveScaling)->Arg(0)->Arg(1)->ArgName("worklist")->Iterations(1)->U
 
 // Broyden banded, 20 variables on [-1, 1]: its one solution as one cluster.
 void BM_PaveBroydenBanded20(benchmark::State& state) {
-    const pavingInput input = load(problemKind::broydenBanded, 20);
+    const pavingInput input = load(problemKind::broydenBandedUnit, 20);
     pavingSettings settings;
     settings.precision = 1e-3;
     settings.tolerance = 1e-4;
