@@ -1,11 +1,6 @@
 // Runs quarvane-cli as a separate program on the golden problems and on the examples.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -13,50 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
 #include "support/interval_testing.h"
 
-extern char** environ;
-
 namespace {
-
-struct cliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Starts quarvane-cli with the arguments (no shell), in the folder, standard streams to files.
-cliRun runCli(const TempDir& folder, const std::vector<std::string>& args)
-{
-    const std::string outPath = folder.file(".stdout");
-    const std::string errPath = folder.file(".stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.path.c_str());
-    std::vector<std::string> all{QUARVANE_CLI};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    cliRun run;
-    const int spawned = posix_spawn(&pid, QUARVANE_CLI, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << QUARVANE_CLI;
-        return run;
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
-    return run;
-}
 
 std::vector<std::string> filesIn(const TempDir& folder)
 {

@@ -1,0 +1,432 @@
+// quarvane-cli when things go wrong: an unusable temporary folder, full disks, a FIFO, a
+// signal; and the run's limits, the JSON report and the standard input.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const USER_FILES[] = {"p.in", "p.out", "p.dag", "p.cst", "p.log1", "p.log2", "p.log3"};
+
+// Each pass brings both bounds halfway to x = y = 2.
+const char* const HALVING_PROBLEM =
+    "Input variables\r\nx in [0,10]\r\ny in [0,10]\r\nOutput variables\r\nConstraints\r\n"
+    "x = 0.5*y + 1\r\ny = 0.5*x + 1\r\nEnd\r\n";
+
+// Its bounds move by a little at every pass for a very long time.
+const char* const SLOW_PROBLEM =
+    "Input variables\r\nx in [0,1e9]\r\ny in [0,1e9]\r\nOutput variables\r\nConstraints\r\n"
+    "x = y + 0.001\r\ny = x + 0.001\r\nEnd\r\n";
+
+std::vector<std::string> filesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The front end echoes the carriage returns of CR LF lines to standard error.
+std::string withoutEchoedReturns(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+// The problem and the user's own files of the intermediate names, beside it in `folder`.
+void writeUserFiles(const fs::path& folder, const std::string& problem)
+{
+    writeFile(folder / "p.csp", problem);
+    for (const char* name : USER_FILES) writeFile(folder / name, std::string("mine: ") + name);
+}
+
+void expectUserFilesKept(const fs::path& folder, const std::string& problem)
+{
+    EXPECT_EQ(readFile(folder / "p.csp"), problem);
+    for (const char* name : USER_FILES) EXPECT_EQ(readFile(folder / name), std::string("mine: ") + name) << name;
+}
+
+// A problem with one long comment line, of about `bytes` bytes.
+std::string bulkyProblem(std::size_t bytes)
+{
+    return "// " + std::string(bytes, 'c') + "\r\n" + HALVING_PROBLEM;
+}
+
+bool writeWhole(const std::string& path, const std::string& text)
+{
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
+}
+
+// Mounts of this test process's own, which no other process sees: as root a mount namespace,
+// otherwise a user namespace too, where the process may mount.
+bool ownMounts(std::string& why)
+{
+    static int state = 0;   // 1 done, -1 impossible
+    static std::string reason;
+    if (state == 0) {
+        state = -1;
+        if (::unshare(CLONE_NEWNS) != 0) {
+            const uid_t uid = ::getuid();
+            const gid_t gid = ::getgid();
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+                reason = std::string("no mount namespace: ") + std::strerror(errno);
+                why = reason;
+                return false;
+            }
+            (void)writeWhole("/proc/self/setgroups", "deny");
+            if (!writeWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+                || !writeWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+                reason = "cannot map the user into its namespace";
+                why = reason;
+                return false;
+            }
+        }
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            reason = std::string("cannot make the mounts private: ") + std::strerror(errno);
+            why = reason;
+            return false;
+        }
+        state = 1;
+    }
+    why = reason;
+    return state == 1;
+}
+
+// A file system of a few kilobytes on a folder, for the time of a test.
+struct smallDisk {
+    fs::path path;
+    bool mounted = false;
+    std::string why;
+
+    smallDisk(const fs::path& at, int kilobytes) : path(at)
+    {
+        fs::create_directories(at);
+        if (!ownMounts(why)) return;
+        const std::string options = "size=" + std::to_string(kilobytes) + "k";
+        mounted = ::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+        if (!mounted) why = std::string("cannot mount a small file system: ") + std::strerror(errno);
+    }
+    ~smallDisk()
+    {
+        if (mounted) ::umount2(path.c_str(), MNT_DETACH);
+    }
+    smallDisk(const smallDisk&) = delete;
+    smallDisk& operator=(const smallDisk&) = delete;
+
+    // Fills what room is left with one file.
+    void fill() const
+    {
+        std::FILE* f = std::fopen((path / "filler").c_str(), "w");
+        if (f == nullptr) return;
+        const std::string block(512, 'f');
+        while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+        }
+        std::fclose(f);
+    }
+};
+
+cliLaunch launchIn(const TempDir& folder, std::vector<std::string> args)
+{
+    cliLaunch launch;
+    launch.args = std::move(args);
+    launch.directory = folder.path.string();
+    return launch;
+}
+
+// The JSON object with its time blanked, for comparisons.
+std::string withoutTime(const std::string& json)
+{
+    return std::regex_replace(json, std::regex("\"time_s\": [0-9.e+-]+"), "\"time_s\": T");
+}
+
+}  // namespace
+
+TEST(CliFiles, UnusableTemporaryFolderLeavesTheUserFilesAlone)
+{
+    TempDir folder;
+    writeUserFiles(folder.path, HALVING_PROBLEM);
+    writeFile(folder.path / "plain", "a file, not a folder");
+    struct Case { std::string tmpdir; std::string reason; };
+    const Case cases[] = {
+        {folder.file("missing"), "No such file or directory"},
+        {folder.file("plain"), "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmpdir);
+        cliLaunch launch = launchIn(folder, {"p.csp"});
+        launch.environment = {{"TMPDIR", c.tmpdir}};
+        const cliRun run = runCli(launch);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "cannot make a private folder for the run in " + c.tmpdir + ": " + c.reason + "\n");
+        expectUserFilesKept(folder.path, HALVING_PROBLEM);
+        EXPECT_FALSE(fs::exists(folder.path / "p.sol"));
+    }
+}
+
+TEST(CliFiles, WhatIsNotARegularFileIsRefusedAtOnce)
+{
+    TempDir folder;
+    fs::create_directory(folder.path / "folder.csp");
+    ASSERT_EQ(::mkfifo((folder.path / "pipe.csp").c_str(), 0600), 0);
+    TempDir scratch;
+    struct Case { const char* name; const char* kind; };
+    for (const Case& c : {Case{"folder.csp", "a directory"}, Case{"pipe.csp", "a FIFO (named pipe)"}}) {
+        SCOPED_TRACE(c.name);
+        cliLaunch launch = launchIn(folder, {c.name});
+        launch.environment = {{"TMPDIR", scratch.path.string()}};
+        cliProcess process(launch);
+        // A FIFO without a writer would hold an open for reading forever.
+        const cliRun run = process.wait(std::chrono::seconds(20));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, std::string("cannot read the problem file ") + c.name + ": it is " + c.kind
+                               + ", not a problem file\n");
+        EXPECT_TRUE(filesIn(scratch.path).empty());
+    }
+    EXPECT_EQ(filesIn(folder.path), (std::vector<std::string>{"folder.csp", "pipe.csp"}));
+}
+
+TEST(CliFiles, FullDisksStopTheRunWithTheFileAndTheReason)
+{
+    TempDir folder;
+    TempDir scratch;
+    {
+        // A temporary folder without room for the copy of the problem.
+        const smallDisk disk(scratch.path / "small", 16);
+        if (!disk.mounted) GTEST_SKIP() << disk.why;
+        const std::string problem = bulkyProblem(40000);
+        writeUserFiles(folder.path, problem);
+        cliLaunch launch = launchIn(folder, {"p.csp"});
+        launch.environment = {{"TMPDIR", disk.path.string()}};
+        const cliRun run = runCli(launch);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(contains(run.err, "cannot copy the problem into the run's private folder: cannot write "
+                                          + disk.path.string() + "/quarvane-run-"))
+            << run.err;
+        EXPECT_TRUE(contains(run.err, "/p.csp: No space left on device\n")) << run.err;
+        expectUserFilesKept(folder.path, problem);
+        EXPECT_FALSE(fs::exists(folder.path / "p.sol"));
+        EXPECT_TRUE(filesIn(disk.path).empty());
+    }
+    {
+        // Room for the copy, not for the compiled files: a stage that cannot write stops the
+        // run, which never reports a box from cut files.
+        const smallDisk disk(scratch.path / "small", 16);
+        std::string problem = "Input variables\r\nx in [0,10]\r\ny in [0,10]\r\nOutput variables\r\nConstraints\r\n";
+        for (int k = 0; k < 300; ++k) problem += "x + " + std::to_string(k) + ".25*y in [-1e6, 1e6]\r\n";
+        problem += "End\r\n";
+        writeUserFiles(folder.path, problem);
+        cliLaunch launch = launchIn(folder, {"p.csp"});
+        launch.environment = {{"TMPDIR", disk.path.string()}};
+        const cliRun run = runCli(launch);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(std::regex_search(run.err, std::regex("cannot write [^\n]*/quarvane-run-[^/]+/p\\.(in|out|cst|dag): "
+                                                           "No space left on device\n")))
+            << run.err;
+        expectUserFilesKept(folder.path, problem);
+        EXPECT_FALSE(fs::exists(folder.path / "p.sol"));
+        EXPECT_TRUE(filesIn(disk.path).empty());
+    }
+    {
+        // A full disk where the solution goes: the box is still printed, the old solution stays
+        // whole and nothing is left beside it.
+        const smallDisk disk(folder.path / "disk", 16);
+        writeFile(disk.path / "p.csp", HALVING_PROBLEM);
+        writeFile(disk.path / "p.sol", "the old solution\n");
+        disk.fill();
+        cliLaunch launch = launchIn(folder, {"disk/p.csp"});
+        launch.environment = {{"TMPDIR", scratch.path.string()}};
+        const cliRun run = runCli(launch);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(contains(run.out, "\nx in [1.99")) << run.out;
+        EXPECT_EQ(withoutEchoedReturns(run.err), "cannot write disk/p.sol: No space left on device\n");
+        EXPECT_EQ(readFile(disk.path / "p.sol"), "the old solution\n");
+        EXPECT_EQ(filesIn(disk.path), (std::vector<std::string>{"filler", "p.csp", "p.sol"}));
+    }
+}
+
+TEST(CliFiles, SolutionFileThatCannotBeWrittenFailsTheRun)
+{
+    TempDir folder;
+    writeFile(folder.path / "p.csp", HALVING_PROBLEM);
+    fs::create_directory(folder.path / "p.sol");
+    struct Case { std::vector<std::string> args; std::string err; };
+    const Case cases[] = {
+        {{"p.csp"}, "cannot write p.sol: Is a directory\n"},
+        {{"--output", "no/such/place.sol", "p.csp"}, "cannot write no/such/place.sol: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const cliRun run = runCli(launchIn(folder, c.args));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(contains(run.out, "computation time : 0 contraction in : ")) << run.out;
+        EXPECT_EQ(withoutEchoedReturns(run.err), c.err);
+    }
+    EXPECT_TRUE(fs::is_directory(folder.path / "p.sol"));
+    EXPECT_TRUE(filesIn(folder.path / "p.sol").empty());
+}
+
+TEST(CliSignals, EachTerminatingSignalRemovesThePrivateFolder)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempDir folder;
+        TempDir scratch;
+        writeUserFiles(folder.path, SLOW_PROBLEM);
+        cliLaunch launch = launchIn(folder, {"p.csp"});
+        launch.environment = {{"TMPDIR", scratch.path.string()}};
+        cliProcess process(launch);
+        // Signalled once the run contracts: its private folder holds the compiled DAG.
+        bool running = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!running && std::chrono::steady_clock::now() < deadline) {
+            for (const auto& entry : fs::directory_iterator(scratch.path))
+                if (fs::exists(entry.path() / "p.log3")) running = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(running);
+        ASSERT_EQ(::kill(process.pid, signal), 0);
+        const cliRun run = process.wait(std::chrono::seconds(20));
+        EXPECT_EQ(run.signal, signal);
+        EXPECT_TRUE(filesIn(scratch.path).empty());
+        expectUserFilesKept(folder.path, SLOW_PROBLEM);
+        EXPECT_FALSE(fs::exists(folder.path / "p.sol"));
+    }
+}
+
+TEST(CliRun, TimeoutStopsASlowRunAtTheBoxReached)
+{
+    TempDir folder;
+    writeFile(folder.path / "p.csp", SLOW_PROBLEM);
+    const cliRun run = runCli(launchIn(folder, {"--timeout", "0.3", "p.csp"}));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("\r*quarvane-cli: stopped by --timeout 0.3 after [0-9]+ passes, "
+                                                      "short of the fixed point: the box reached still holds every "
+                                                      "solution\n")))
+        << run.err;
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("computation time : 0 contraction in : [0-9.E-]+\n"
+                                                      "x in \\[[0-9.]+;[0-9.]+\\]\ny in \\[[0-9.]+;[0-9.]+\\]\n")))
+        << run.out;
+    EXPECT_NE(readFile(folder.path / "p.sol").find("x in ["), std::string::npos);
+
+    const cliRun json = runCli(launchIn(folder, {"--timeout=0.3", "--format=json", "p.csp"}));
+    EXPECT_EQ(json.status, 3);
+    EXPECT_TRUE(contains(json.out, "{\"status\": \"stopped\", \"inputs\": {\"x\": [")) << json.out;
+    EXPECT_TRUE(contains(json.out, "\"message\": \"stopped by --timeout 0.3 after ")) << json.out;
+}
+
+TEST(CliRun, LongRunShowsItsPassCountOnATerminal)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) GTEST_SKIP() << "no terminal";
+    const std::string terminal = ::ptsname(master);
+    TempDir folder;
+    writeFile(folder.path / "p.csp", SLOW_PROBLEM);
+    cliLaunch launch = launchIn(folder, {"--timeout", "1.5", "p.csp"});
+    launch.errorDevice = terminal;
+    cliProcess process(launch);
+    std::string shown;
+    char buffer[4096];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int wstatus = 0;
+    while (::waitpid(process.pid, &wstatus, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
+        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+    ::close(master);
+    process.pid = -1;   // already waited for
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 3);
+    EXPECT_TRUE(std::regex_search(shown, std::regex("\rquarvane-cli: pass [0-9]+"))) << shown;
+    // The count is cleared before the stop line.
+    EXPECT_TRUE(contains(shown, "\rquarvane-cli: stopped by --timeout 1.5")) << shown;
+}
+
+TEST(CliRun, JsonReportOfEachOutcome)
+{
+    TempDir folder;
+    writeFile(folder.path / "half.csp", HALVING_PROBLEM);
+    writeFile(folder.path / "open.csp", "Input variables\r\nx in [1,2]\r\ny in [-oo,+oo]\r\nOutput variables\r\n"
+                                        "Constraints\r\ny - x in [0, +oo]\r\nEnd\r\n");
+    writeFile(folder.path / "none.csp", "Input variables\r\nx in [1,2]\r\nOutput variables\r\nConstraints\r\n"
+                                        "x = 3\r\nEnd\r\n");
+    writeFile(folder.path / "bad.csp", "Input variables\r\nx in [1,2]\r\nOutput variables\r\nConstraints\r\n"
+                                       "x = = 3\r\nEnd\r\n");
+    struct Case { std::vector<std::string> args; int status; std::string json; };
+    const Case cases[] = {
+        {{"--format", "json", "open.csp"}, 0,
+         "{\"status\": \"ok\", \"inputs\": {\"x\": [1, 2], \"y\": [1, \"+oo\"]}, \"outputs\": {\"#1\": [0, \"+oo\"]}, "
+         "\"schedule\": \"sweep\", \"passes\": 2, \"time_s\": T}\n"},
+        {{"--format=json", "none.csp"}, 1,
+         "{\"status\": \"empty\", \"inputs\": {\"x\": null}, \"outputs\": {\"outputvariable1\": null}, "
+         "\"schedule\": \"sweep\", \"passes\": 0, \"time_s\": T}\n"},
+        {{"--format=json", "bad.csp"}, 2,
+         "{\"status\": \"error\", \"inputs\": {}, \"outputs\": {}, \"schedule\": \"sweep\", \"passes\": 0, "
+         "\"time_s\": T, \"message\": \"line : 4 Grammatical error \\u000a\"}\n"},
+        {{"--format=json", "missing.csp"}, 2,
+         "{\"status\": \"error\", \"inputs\": {}, \"outputs\": {}, \"schedule\": \"sweep\", \"passes\": 0, "
+         "\"time_s\": T, \"message\": \"cannot read the problem file missing.csp: No such file or directory\"}\n"},
+        {{"--format=json", "--max-passes=1", "half.csp"}, 3,
+         "{\"status\": \"stopped\", \"inputs\": {\"x\": [1.4999997999999999, 4.0000002], \"y\": [1.4999997999999999, 4.0000002]}, \"outputs\": "
+         "{\"outputvariable1\": [0, 0], \"outputvariable2\": [0, 0]}, \"schedule\": \"sweep\", \"passes\": 1, "
+         "\"time_s\": T, \"message\": \"stopped by --max-passes 1 after 1 pass, short of the fixed point: the box "
+         "reached still holds every solution\"}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const cliRun run = runCli(launchIn(folder, c.args));
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(withoutTime(run.out), c.json);
+    }
+}
+
+TEST(CliRun, StandardInputWritesASolutionOnlyWhereOutputSays)
+{
+    TempDir folder;
+    TempDir scratch;
+    cliLaunch launch = launchIn(folder, {"-"});
+    launch.input = HALVING_PROBLEM;
+    launch.environment = {{"TMPDIR", scratch.path.string()}};
+    const cliRun run = runCli(launch);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(contains(run.out, "\nx in [1.99")) << run.out;
+    EXPECT_TRUE(filesIn(folder.path).empty());
+
+    writeFile(folder.path / "p.csp", HALVING_PROBLEM);
+    const cliRun fromFile = runCli(launchIn(folder, {"p.csp"}));
+    launch.args = {"--output", "from_stdin.sol", "-"};
+    const cliRun saved = runCli(launch);
+    EXPECT_EQ(saved.status, 0);
+    EXPECT_EQ(readFile(folder.path / "from_stdin.sol"), readFile(folder.path / "p.sol"));
+    EXPECT_EQ(fromFile.out.substr(fromFile.out.find('\n')), saved.out.substr(saved.out.find('\n')));
+    EXPECT_TRUE(filesIn(scratch.path).empty());
+}
