@@ -57,6 +57,13 @@ std::vector<cliOption> makeTable()
              o.output = v;
              return "";
          }},
+        {"--explain", nullptr, "after each result line, the constraint that last moved each bound\n"
+                               "and the pass in which it did; after the empty box line, a few\n"
+                               "constraints that have no common solution, with their lines",
+         [](cliOptions& o, const std::string&) -> std::string {
+             o.explain = true;
+             return "";
+         }},
         {"--pave", nullptr, "pave the problem instead: split the boxes of the bisected variables\n"
                             "(\"Bisected variables\", default every input) and contract each part;\n"
                             "writes FILE.pav and prints the counts, clusters and projections.\n"

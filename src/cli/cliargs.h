@@ -25,6 +25,7 @@ struct cliOptions {
     double timeoutSeconds = -1;             // --timeout; negative for none
     std::string output;                     // --output: the solution file; "" for the default
     paveOptions pave;                       // --pave and the paving's own options
+    bool explain = false;                   // --explain
     bool help = false;
     bool version = false;
 

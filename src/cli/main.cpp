@@ -8,6 +8,7 @@
 
 #include "cli/cliargs.h"
 #include "cli/clireport.h"
+#include "cli/explainreport.h"
 #include "cli/pave.h"
 #include "frontend/Flexbisontotree.h"
 #include "quarvane_version.h"
@@ -87,6 +88,10 @@ int main(int argc, char** argv)
 
     // A run ended by a signal takes its private folder with it.
     removePrivateFolderOnSignals();
+    if (cli.explain) {
+        const std::string refused = explainRefusal(cli);
+        if (!refused.empty()) return usageError(refused);
+    }
     if (cli.pave.pave) {
         if (cli.problem == STDIN_PROBLEM) return usageError("--pave reads a problem file, not the standard input");
         setDiagnosticsStream(stderr);
@@ -129,7 +134,8 @@ int main(int argc, char** argv)
         const std::string& message = result.status == HEADLESS_STOPPED ? stopMessage : result.message;
         std::fputs(jsonReport(result, cli.contraction.schedule, message).c_str(), stdout);
     } else {
-        for (const std::string& line : result.lines) std::printf("%s\n", line.c_str());
+        const std::vector<std::string> lines = cli.explain ? explainedLines(cli, result) : result.lines;
+        for (const std::string& line : lines) std::printf("%s\n", line.c_str());
     }
     std::fflush(stdout);
     if (!result.message.empty()) printMessage(result.message);

@@ -228,3 +228,47 @@ TEST(CliPave, WritesThePavingFileAndPrintsTheClustersAsJson)
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     }
 }
+
+// --explain as a user runs it: the core of the infeasible example in both languages, the causes
+// of the robot arm's bounds, and the options it cannot go with.
+TEST(CliExplain, CoreOfTheInfeasibleExampleAndCausesOfTheRobotArmsBounds)
+{
+    TempDir folder;
+    for (const char* name : {"infeasible.csp", "robot_arm.csp"})
+        writeFile(folder.path / name, readFile(std::filesystem::path(QUARVANE_EXAMPLES) / name));
+
+    const cliRun empty = runCli(folder, {"--explain", "infeasible.csp"});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.out.find("empty box: there is no solution in interval's domains\n"
+                             "These 2 constraints have no common solution: lines 8, 9\n"
+                             "  line 8: x^2 + y^2 = 4\n"
+                             "  line 9: x + y = 3\n"),
+              std::string::npos)
+        << empty.out;
+    const cliRun french = runCli(folder, {"--lang=fr", "--explain", "infeasible.csp"});
+    EXPECT_NE(french.out.find("Ces 2 contraintes n'ont pas de solution commune : lignes 8, 9\n"), std::string::npos)
+        << french.out;
+
+    const cliRun arm = runCli(folder, {"--explain", "robot_arm.csp"});
+    EXPECT_EQ(arm.status, 0);
+    std::vector<std::string> lines;
+    std::istringstream stream(arm.out);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 7u) << arm.out;
+    // Each variable's line is followed by its lower and its upper bound's cause.
+    for (const std::size_t k : {std::size_t{1}, std::size_t{4}}) {
+        EXPECT_TRUE(startsWith(lines[k + 1], "  lower bound: line ")) << lines[k + 1];
+        EXPECT_TRUE(startsWith(lines[k + 2], "  upper bound: line ")) << lines[k + 2];
+        EXPECT_NE(lines[k + 1].find(", pass "), std::string::npos);
+    }
+    EXPECT_TRUE(startsWith(lines[1], "a in ["));
+    EXPECT_TRUE(startsWith(lines[4], "b in ["));
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--explain", "-"},
+                                                 std::vector<std::string>{"--explain", "--format=json", "robot_arm.csp"},
+                                                 std::vector<std::string>{"--explain", "--pave", "robot_arm.csp"}}) {
+        const cliRun refused = runCli(folder, args);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find("--explain"), std::string::npos) << refused.err;
+    }
+}

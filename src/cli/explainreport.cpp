@@ -1,0 +1,19 @@
+// The explanation lines of quarvane-cli.
+#include "cli/explainreport.h"
+
+#include "explain/explanation.h"
+
+std::string explainRefusal(const cliOptions& cli)
+{
+    if (cli.pave.pave) return "--explain explains a contraction, not a paving";
+    if (cli.problem == STDIN_PROBLEM) return "--explain reads a problem file, not the standard input";
+    if (cli.format != outputFormat::text) return "--explain prints text lines, not JSON";
+    return "";
+}
+
+std::vector<std::string> explainedLines(const cliOptions& cli, const headlessResult& result)
+{
+    if (result.status != HEADLESS_OK && result.status != HEADLESS_EMPTY) return result.lines;
+    const explanation e = explainProblem(cli.problem, cli.contraction.tolerance);
+    return withExplanation(result.lines, e, cli.english);
+}
