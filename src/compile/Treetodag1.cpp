@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "compile/dagfile.h"
@@ -12,34 +13,47 @@
 
 namespace {
 
+bool isCommutative(char code) {
+    return code == '+' || code == '*' || code == 'M' || code == 'm';
+}
+
 // The line table: from a node triple (code, arg1, arg2) to its node number. A DAG line is the
 // decimal text of its triple, so equal triples are exactly equal lines; keying on the triple
-// spares building and hashing strings. Open addressing with linear probing; nothing is removed.
-// Sixteen bytes a slot and at most half of them used: about 32 bytes per distinct node.
+// spares building and hashing strings. The operands of a commutative code count in either
+// order. Open addressing with linear probing over the node numbers alone: a slot holds 4 bytes
+// and the triple is read from the node list, so with at most half the slots used the table
+// costs 8 to 16 bytes per distinct node. Nothing is removed.
 class lineTable {
 public:
-    // The node number already entered for the triple; otherwise enters it with `node` and
-    // returns -1. One probe sequence serves both the lookup and the insertion.
-    int findOrInsert(char code, std::int32_t a, std::int32_t b, int node) {
+    explicit lineTable(const dag& nodeList) : nodes(nodeList) {}
+
+    // The node number already entered for the triple; otherwise -1, and the caller appends the
+    // triple as node `nodes.size()` and calls enter with it. One probe sequence serves both.
+    int find(char code, std::int32_t a, std::int32_t b) {
         if ((count + 1) * 2 > slots.size()) grow();
+        orderOperands(code, a, b);
         for (std::size_t i = slotOf(code, a, b);; i = (i + 1) & mask) {
-            slot& s = slots[i];
-            if (s.node < 0) {
-                s = slot{a, b, node, code};
-                ++count;
+            const std::int32_t node = slots[i];
+            if (node < 0) {
+                freeSlot = i;
                 return -1;
             }
-            if (s.code == code && s.a == a && s.b == b) return s.node;
+            nodedag n = nodes[static_cast<std::size_t>(node)];
+            orderOperands(n.code, n.arg1, n.arg2);
+            if (n.code == code && n.arg1 == a && n.arg2 == b) return node;
         }
     }
 
+    // Enters the node just appended for the triple that find did not hold.
+    void enter(int node) {
+        slots[freeSlot] = node;
+        ++count;
+    }
+
 private:
-    struct slot {
-        std::int32_t a = 0;
-        std::int32_t b = 0;
-        int node = -1;                    // -1: free
-        char code = 0;
-    };
+    static void orderOperands(char code, std::int32_t& a, std::int32_t& b) {
+        if (isCommutative(code) && b < a) std::swap(a, b);
+    }
 
     std::size_t slotOf(char code, std::int32_t a, std::int32_t b) const {
         std::uint64_t h = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32)
@@ -54,28 +68,31 @@ private:
     }
 
     void grow() {
-        std::vector<slot> old;
+        std::vector<std::int32_t> old;
         old.swap(slots);
-        slots.assign(old.empty() ? 1024 : old.size() * 2, slot{});
+        slots.assign(old.empty() ? 1024 : old.size() * 2, -1);
         mask = slots.size() - 1;
-        count = 0;
-        for (const slot& s : old)
-            if (s.node >= 0) findOrInsert(s.code, s.a, s.b, s.node);
+        for (const std::int32_t node : old) {
+            if (node < 0) continue;
+            nodedag n = nodes[static_cast<std::size_t>(node)];
+            orderOperands(n.code, n.arg1, n.arg2);
+            std::size_t i = slotOf(n.code, n.arg1, n.arg2);
+            while (slots[i] >= 0) i = (i + 1) & mask;
+            slots[i] = node;
+        }
     }
 
-    std::vector<slot> slots;
+    const dag& nodes;
+    std::vector<std::int32_t> slots;      // node numbers; -1: free
     std::size_t mask = 0;
     std::size_t count = 0;
+    std::size_t freeSlot = 0;             // where the last unsuccessful find ended
 };
 
 void appendNumber(std::string& text, long long v) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
     text.append(digits, end);
-}
-
-bool isCommutative(char code) {
-    return code == '+' || code == '*' || code == 'M' || code == 'm';
 }
 
 // The operation that solves a binary node for one operand; 'e' when there is none.
@@ -96,19 +113,20 @@ constexpr int CONSUMED = -2;
 class conversion {
 public:
     conversion(std::deque<Variable>& variableTable, std::deque<NodeTree>& treeTable,
-               std::vector<std::string>& dagLines, std::FILE* outputDomains,
-               std::vector<int>* nodeLineList)
-        : variables(variableTable), trees(treeTable), lines(dagLines), outFile(outputDomains),
-          nodeLines(nodeLineList) {}
+               dag& dagNodes, std::FILE* outputDomains, std::vector<int>* nodeLineList)
+        : variables(variableTable), trees(treeTable), nodes(dagNodes), outFile(outputDomains),
+          table(dagNodes), nodeLines(nodeLineList) {}
 
     void run() {
         if (nodeLines != nullptr) {
             nodeLines->clear();
             treeLines = constraintLines();
         }
+        reserveNodes();
         seedQueue();
         while (head < queue.size()) {
             const int n = queue[head++];
+            dropDoneEntries();
             // Every node a step creates belongs to the constraint of the tree node it processes.
             if (nodeLines != nullptr) currentLine = treeLines[static_cast<std::size_t>(n)];
             step(n);
@@ -133,49 +151,57 @@ private:
             a = v.BoxIndex;
             leafOf = &v;
         }
-        const int n = static_cast<int>(lines.size());
-        // The operands of a commutative code are entered in one order only, so that a later
-        // request with the operands swapped finds the same node.
-        const bool swap = isCommutative(code) && b < a;
-        const int known = table.findOrInsert(code, swap ? b : a, swap ? a : b, n);
-        if (known >= 0) return known;
-
-        std::string line(1, code);
-        line += '#';
-        appendNumber(line, a);
-        line += '#';
-        appendNumber(line, b);
-        lines.push_back(std::move(line));
+        // Leaves are made once each (an input or output variable's leaf, one literal's leaf),
+        // so no later request can find them: they stay out of the line table. Any other line
+        // is looked up; a later request with the operands of a commutative code swapped finds
+        // the same node.
+        const bool leaf = code == 'i' || code == 'o' || code == 'N';
+        if (!leaf) {
+            const int known = table.find(code, a, b);
+            if (known >= 0) return known;
+        }
+        const int n = static_cast<int>(nodes.size());
+        nodes.push_back(nodedag{code, a, b});
+        if (!leaf) table.enter(n);
         if (nodeLines != nullptr) nodeLines->push_back(currentLine);
         if (leafOf != nullptr) leafOf->Node = n;
         return n;
     }
 
-    // A new output variable "outputvariableK" of domain [0,0], its line added to the output
-    // domains. Returns its position in the variable table (not entered in the identifier table).
-    int newResidualVariable() {
-        const int k = ++outputCount;
-        Variable v;
-        v.NameVar = "outputvariable";
-        appendNumber(v.NameVar, k);
-        v.TypeVar = 2;
-        v.Interval = interval(0.0, 0.0);
-        v.BoxIndex = k;
-        v.Used = false;
-        v.Node = -1;
-        if (outFile != nullptr) {
-            const std::string line = v.NameVar + " in [0,0]\n";
-            std::fwrite(line.data(), 1, line.size(), outFile);
-        }
-        variables.push_back(std::move(v));
-        return static_cast<int>(variables.size()) - 1;
-    }
-
-    // States x - y in [0,0] through a new residual variable.
+    // States x - y in [0,0] through a new output variable "outputvariableK" of domain [0,0]:
+    // its line goes to the output domains and its leaf "o" (component K, defined by the
+    // difference) to the DAG. Nothing else ever refers to such a variable, by name or by
+    // position, so it gets no record in the variable table: a large problem has one per
+    // equation, and their records would outweigh the DAG itself.
     void residual(int x, int y) {
         const int u = emitNode('-', x, y);
-        const int w = newResidualVariable();
-        emitNode('V', w, u);
+        const int k = ++outputCount;
+        if (outFile != nullptr) {
+            std::string line = "outputvariable";
+            appendNumber(line, k);
+            line += " in [0,0]\n";
+            std::fwrite(line.data(), 1, line.size(), outFile);
+        }
+        emitNode('o', k, u);
+    }
+
+    // Room for the nodes, so that the list does not move (and for a moment exist twice) as it
+    // grows. Every node but the input leaves stands for at least one tree node, and residuals
+    // add at most one node per three tree nodes (the two sides and the relation of an
+    // equation): a reservation that is rarely exceeded, and whose untouched part costs no memory.
+    void reserveNodes() {
+        std::size_t inputs = 0;
+        for (const Variable& v : variables)
+            if (v.TypeVar == 1) ++inputs;
+        nodes.reserve(inputs + trees.size() + trees.size() / 2 + 16);
+    }
+
+    // The queue's done entries are dropped once they are the larger part, so that it holds
+    // about what is still to do rather than everything ever queued.
+    void dropDoneEntries() {
+        if (head < (1u << 16) || head * 2 < queue.size()) return;
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
+        head = 0;
     }
 
     // Gives variable v the value node b (-1 for an input leaf). A variable that already has a
@@ -396,7 +422,7 @@ private:
 
     std::deque<Variable>& variables;
     std::deque<NodeTree>& trees;
-    std::vector<std::string>& lines;
+    dag& nodes;
     std::FILE* outFile;
     lineTable table;
     std::vector<int> queue;               // first in, first out: entries before `head` are done
@@ -410,12 +436,12 @@ private:
 }  // namespace
 
 std::string treeToDag(const std::string& baseName, std::deque<Variable>& variables,
-                      std::deque<NodeTree>& trees, std::vector<std::string>& lines,
-                      std::vector<int>* nodeLines) {
+                      std::deque<NodeTree>& trees, dag& nodes, std::vector<int>* nodeLines) {
     const std::string path = baseName + "out";
     std::FILE* out = std::fopen(path.c_str(), "a");
     const int openError = errno;
-    conversion(variables, trees, lines, out, nodeLines).run();
+    nodes.clear();
+    conversion(variables, trees, nodes, out, nodeLines).run();
     if (out == nullptr) return writeFailure(path, systemReason(openError));
     // A full disk may show at any residual line, or only when the buffer goes out at the end.
     const bool lost = std::fflush(out) != 0 || std::ferror(out) != 0;
@@ -430,9 +456,12 @@ bool buildDag(const std::string& baseName, std::string& message, std::vector<int
         message = frontEnd.errorText;
         return true;
     }
-    std::vector<std::string> lines;
-    std::string failure = treeToDag(baseName, frontEnd.variables, frontEnd.trees, lines, nodeLines);
-    if (failure.empty()) failure = writeDagFile(baseName + "dag", lines);
+    std::string failure;
+    {
+        dag nodes;
+        failure = treeToDag(baseName, frontEnd.variables, frontEnd.trees, nodes, nodeLines);
+        if (failure.empty()) failure = writeDagNodes(baseName + "dag", nodes);
+    }
     if (!failure.empty()) {
         frontEnd.errorFlag = true;
         frontEnd.errorText += failure + "\n";

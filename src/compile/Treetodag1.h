@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 #include <vector>
+#include "engine/dag.h"
 #include "frontend/flex_bison.h"
 
 // Converts the front end's trees into DAG lines and writes them to baseName + "dag".
@@ -15,13 +16,14 @@
 bool buildDag(const std::string& baseName, std::string& message,
               std::vector<int>* nodeLines = nullptr);
 
-// Fills `lines` with one "code#arg1#arg2" line per DAG node, node number = position.
-// Reads and updates `variables` (Used, Node; residual variables appended) and `trees` (Indice).
+// Fills `nodes` with one node per DAG line ("code#arg1#arg2"), node number = position.
+// Reads and updates `variables` (Used, Node) and `trees` (Indice). Residual variables get their
+// output-domain line and their leaf, but no record in `variables`.
 // Equal nodes, also across constraints and with swapped operands of + * max min, are shared.
 // Warnings for unconverted nodes go to the front end's message and error flag.
-// `nodeLines`, when given, gets one entry per DAG line: the line (the Mark of its root, 0-based)
+// `nodeLines`, when given, gets one entry per DAG node: the line (the Mark of its root, 0-based)
 // of the constraint whose conversion created the node, -1 for input leaves. Returns "" when
 // the residual lines reached baseName + "out", otherwise why not (writeFailure's text).
 [[nodiscard]] std::string treeToDag(const std::string& baseName, std::deque<Variable>& variables,
-                                    std::deque<NodeTree>& trees, std::vector<std::string>& lines,
+                                    std::deque<NodeTree>& trees, dag& nodes,
                                     std::vector<int>* nodeLines = nullptr);

@@ -3,6 +3,15 @@
 
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+// From this many tree nodes and variables on, clearing the tables returns their memory.
+constexpr std::size_t LARGE_TABLES = 1 << 16;
+}  // namespace
+
 Flex_Bison frontEnd;
 
 int Flex_Bison::lookupOrCreate(std::string_view name, bool useSectionKind) {
@@ -26,10 +35,19 @@ void Flex_Bison::addEpsilon(double value) {
 }
 
 void Flex_Bison::clearTables() {
+    // Tables of a large problem are millions of small blocks; once they are freed the allocator
+    // is asked to hand their pages back, so that the contraction that follows does not add its
+    // own memory on top of the compiler's.
+    const bool large = trees.size() + variables.size() >= LARGE_TABLES;
     variables.clear();
     trees.clear();
     literals.clear();
     identifiers.clear();
+#ifdef __GLIBC__
+    if (large) malloc_trim(0);
+#else
+    (void)large;
+#endif
 }
 
 int Flex_Bison::newNode(char code, int left, int right) {

@@ -3,13 +3,16 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 #include "frontend/hashtable.h"
 #include "interval/interval.h"
 
 // One variable of the problem, named by its 0-based position in Flex_Bison::variables.
 struct Variable {
     std::string NameVar;                  // identifier as written, or a generated "#k"
-    std::deque<int> Occurrences;          // positions in `trees` of the 'V' nodes naming it
+    // Positions in `trees` of the 'V' nodes naming it. A vector: most variables of a large
+    // problem (generated and residual ones) have none, and an empty vector allocates nothing.
+    std::vector<int> Occurrences;
     int TypeVar = 0;                      // 1 input, 2 output, 3 first met in a constraint, -1 domain line
     bool Used = false;                    // written by the tree-to-DAG conversion
     int Node = -1;                        // DAG node standing for it, written by the conversion

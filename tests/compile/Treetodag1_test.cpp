@@ -218,9 +218,8 @@ TEST_F(TreeToDag, ResidualsNumberAfterTheDeclaredOutputs) {
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[2], "outputvariable3 in [0,0]");
     EXPECT_EQ(dagLines().back(), "o#3#" + std::to_string(dagLines().size() - 2));
-    // The residual variable is in the table but not in the identifier table.
-    EXPECT_EQ(frontEnd.variables.back().NameVar, "outputvariable3");
-    EXPECT_EQ(frontEnd.variables.back().BoxIndex, 3);
+    // The residual variable is only its line and its leaf: no record, no name to look up.
+    EXPECT_EQ(frontEnd.variables.size(), 3u);
     EXPECT_EQ(frontEnd.identifiers.lookup("outputvariable3"), -1);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
@@ -80,7 +81,7 @@ TEST_F(Parser, ProblemAsTheWindowWritesIt) {
     EXPECT_EQ(x.NameVar, "x");
     EXPECT_EQ(x.TypeVar, 1);
     expectSameInterval(x.Interval, interval(-1, 1));
-    EXPECT_EQ(x.Occurrences, (std::deque<int>{0, 1}));
+    EXPECT_EQ(x.Occurrences, (std::vector<int>{0, 1}));
     EXPECT_EQ(frontEnd.lineCount, 5);
     EXPECT_EQ(frontEnd.sectionKind, 3);
     EXPECT_EQ(frontEnd.auxCounter, 1);
@@ -132,10 +133,10 @@ TEST_F(Parser, LiteralsAndOccurrencesInParseOrder) {
               0);
     EXPECT_EQ(frontEnd.literals, (std::deque<double>{2, 3, 4.5}));
     ASSERT_EQ(frontEnd.variables.size(), 3u);
-    EXPECT_EQ(frontEnd.variables[0].Occurrences, (std::deque<int>{0, 4}));
+    EXPECT_EQ(frontEnd.variables[0].Occurrences, (std::vector<int>{0, 4}));
     EXPECT_EQ(frontEnd.variables[1].NameVar, "y");
     EXPECT_EQ(frontEnd.variables[1].TypeVar, 3);
-    EXPECT_EQ(frontEnd.variables[1].Occurrences, (std::deque<int>{7}));
+    EXPECT_EQ(frontEnd.variables[1].Occurrences, (std::vector<int>{7}));
     expectSameInterval(frontEnd.variables[1].Interval, interval(-INFINITY, INFINITY));
     const int literalNodes[] = {1, 3, 8};
     for (int k = 0; k < 3; ++k) {
@@ -156,7 +157,7 @@ TEST_F(Parser, MembershipsMakeOutputVariables) {
         expectSameInterval(frontEnd.variables[p].Interval, domains[p]);
     }
     EXPECT_TRUE(frontEnd.variables[1].Occurrences.empty());
-    EXPECT_EQ(frontEnd.variables[0].Occurrences, (std::deque<int>{0, 5}));
+    EXPECT_EQ(frontEnd.variables[0].Occurrences, (std::vector<int>{0, 5}));
     EXPECT_EQ(frontEnd.auxCounter, 3);
     EXPECT_EQ(frontEnd.trees[4].Mark, 3);      // the first '=' root, on line 3
     EXPECT_EQ(frontEnd.trees[7].Mark, 4);
