@@ -1,6 +1,7 @@
 // The axis dialog.
 #include "app/AffichageForm.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 
 #include "app/LanguageTables.h"
 #include "app/MainWindows.h"
+#include "app/UnitSaisieVar.h"
 #include "platform/Fonts.h"
 
 TFormAffichage* FormAffichage = nullptr;
@@ -23,30 +25,49 @@ TFormAffichage::TFormAffichage(TForm1& owner)
     BitBtn1->setIcon(glyphIcon(glyph::ok));
     BitBtn1->setDefault(true);
     platform::setBounds(BitBtn1, 232, 104, 75, 25);
+    BitBtnCancel = new QPushButton(QString::fromUtf8(texts.cancel), this);
+    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
+    platform::setBounds(BitBtnCancel, 150, 104, 75, 25);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(24, 16);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    platform::setBounds(Edit1, 24, 40, 121, 24);
+    QStringList names;
+    for (const QString& line : owner.ListBoxVariables->Items()) {
+        const std::string name = splitVariableLine(line.toStdString()).name;
+        if (!name.empty() && !names.contains(QString::fromStdString(name)))
+            names << QString::fromStdString(name);
+    }
+    auto field = [this, &names](const char* comboName, const char* editName, int top) {
+        auto* combo = new QComboBox(this);
+        combo->setObjectName(QString::fromLatin1(comboName));
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(names);
+        combo->setCurrentIndex(-1);
+        combo->lineEdit()->setObjectName(QString::fromLatin1(editName));
+        platform::setBounds(combo, 24, top, 121, 24);
+        return combo;
+    };
+    ComboY = field("ComboY", "Edit1", 40);
+    Edit1 = ComboY->lineEdit();
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(24, 72);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    platform::setBounds(Edit2, 24, 96, 121, 24);
+    ComboX = field("ComboX", "Edit2", 96);
+    Edit2 = ComboX->lineEdit();
 
     const int points = platform::fontPoints(owner.LabelVariables);
-    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Edit1),
-                       static_cast<QWidget*>(Label1), static_cast<QWidget*>(Edit2),
-                       static_cast<QWidget*>(BitBtn1)})
+    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(ComboY),
+                       static_cast<QWidget*>(Label1), static_cast<QWidget*>(ComboX),
+                       static_cast<QWidget*>(BitBtn1), static_cast<QWidget*>(BitBtnCancel)})
         platform::setFontPoints(w, points);
     platform::setCaption(Label2, QString::fromUtf8(texts.axisY));
     platform::setCaption(Label1, QString::fromUtf8(texts.axisX));
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormAffichage::BitBtn1Click);
-    BitBtn1->setFocus();
+    ComboY->setFocus();
 }
 
 TFormAffichage::~TFormAffichage() {

@@ -19,3 +19,20 @@ formLayout layoutForWidth(int w, int saisieVarLeft, int variablesLeft, int runWi
     l.runLeft = l.bevelWidth / 2 - runWidth / 2;
     return l;
 }
+
+heightLayout layoutForHeight(int h) {
+    const int extra = h > kDesignClientHeightOfArea ? h - kDesignClientHeightOfArea : 0;
+    heightLayout l{};
+    l.listsGrow = extra / 2;
+    l.resultsTop = l.listsGrow;
+    // The design's lists are 185 high from row 192: 98 for the variables, 22 for the output
+    // list's title row, 65 for the output list; growth goes three fifths to the variables.
+    l.variablesHeight = 98 + l.listsGrow * 3 / 5;
+    l.outputsLabelTop = 192 + l.variablesHeight + 2;
+    l.outputsTop = l.outputsLabelTop + 22;
+    l.outputsHeight = 192 + 185 + l.listsGrow - l.outputsTop;
+    l.constraintsHeight = 185 + l.listsGrow;
+    l.memoHeight = 161 + (extra - l.listsGrow);
+    l.resultsFrameHeight = 233 + (extra - l.listsGrow);
+    return l;
+}

@@ -24,3 +24,22 @@ inline constexpr int kRunWidth = 257;
 // The layout for client width w; halves and thirds truncate towards zero.
 [[nodiscard]] formLayout layoutForWidth(int w, int saisieVarLeft = kSaisieVarLeft,
                                         int variablesLeft = kVariablesLeft, int runWidth = kRunWidth);
+
+// Tops and heights that follow the window's client height: half of the height beyond the
+// design's goes to the lists, the other half to the results memo. The variable column shares
+// its height between the variable list and the output list below it.
+struct heightLayout {
+    int listsGrow;             // added to the lists' and the editing frame's heights
+    int resultsTop;            // moves Bevel3, the run buttons, LabelResults and the memo down
+    int variablesHeight;
+    int outputsLabelTop;       // LabelOutputs and the output list's buttons
+    int outputsTop, outputsHeight;
+    int constraintsHeight;
+    int memoHeight;
+    int resultsFrameHeight;    // Bevel3
+};
+
+inline constexpr int kDesignClientHeightOfArea = 641;
+
+// The layout for client height h; a height below the design's counts as the design's.
+[[nodiscard]] heightLayout layoutForHeight(int h);

@@ -149,6 +149,18 @@ QIcon glyphIcon(glyph g) {
             p.setPen(QPen(QColor(0, 140, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPolyline(QPolygonF{{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}});
         }));
+    case glyph::add:
+        return QIcon(drawn([](QPainter& p) {
+            p.setPen(QPen(QColor(0, 128, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+            p.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+        }));
+    case glyph::stop:
+        return QIcon(drawn([](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(200, 0, 0));
+            p.drawRect(QRectF(3, 3, 10, 10));
+        }));
     }
     return QIcon();
 }

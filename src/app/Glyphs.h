@@ -2,6 +2,6 @@
 #pragma once
 #include <QIcon>
 
-enum class glyph { open, save, help, remove, cut, copy, paste, fontDown, fontUp, flagFrance, flagEngland, run, back, ok };
+enum class glyph { open, save, help, remove, cut, copy, paste, fontDown, fontUp, flagFrance, flagEngland, run, back, ok, add, stop };
 
 [[nodiscard]] QIcon glyphIcon(glyph g);

@@ -16,6 +16,19 @@ const mainTexts kFrenchMain = {
     "Supprimer une variable", "Couper une variable", "Copier une variable", "Coller une variable",
     "Supprimer une contrainte", "Couper une contrainte", "Copier une contrainte", "Coller une contrainte",
     "Taille de la police", "Taille de la police",
+    "Variables de sortie", "Nouveau", "Fichiers récents", "Annuler", "Rétablir",
+    "Saisie d'une variable de sortie",
+    "Ajouter une variable de sortie", "Supprimer une variable de sortie", "Couper une variable de sortie",
+    "Copier une variable de sortie", "Coller une variable de sortie",
+    "Le problème a des modifications qui ne sont pas enregistrées. Les enregistrer ?",
+    "Sans titre",
+    "Le dossier de démarrage n'est pas modifiable ; dossier de travail : ",
+    "L'éditeur n'a pas pu être lancé : ",
+    "Erreur dans ",
+    "les variables", "les variables de sortie", "les contraintes",
+    "Arrêter", "Contraction arrêtée après ",
+    "Passes : ", "Mouvement : ", "Temps : ",
+    "Le fichier n'a pas pu être enregistré : ", "Le fichier n'a pas pu être ouvert : ",
 };
 
 const mainTexts kEnglishMain = {
@@ -31,18 +44,37 @@ const mainTexts kEnglishMain = {
     "Delete a variable", "Cut a variable", "Copy a variable", "Paste a variable",
     "Delete a constraint", "Cut a constraint", "Copy a constraint", "Paste a constraint",
     "Font Size", "Font Size",
+    "Output variables", "New", "Recent Files", "Undo", "Redo",
+    "Add an output variable",
+    "Add an output variable", "Delete an output variable", "Cut an output variable",
+    "Copy an output variable", "Paste an output variable",
+    "The problem has unsaved changes. Save them?",
+    "Untitled",
+    "The start-up folder cannot be written; working folder: ",
+    "The editor could not be started: ",
+    "Error in ",
+    "variables", "output variables", "constraints",
+    "Stop", "Contraction stopped after ",
+    "Passes: ", "Movement: ", "Time: ",
+    "The file could not be saved: ", "The file could not be opened: ",
 };
 
 const dialogTexts kFrenchDialogs = {
     "Saisie d'une nouvelle variable", "Variable", "Domaine", "Appuyer sur Entrée pour saisir",
     "Saisie d'une nouvelle contrainte", "Contrainte", "Appuyer sur Entrée pour saisir",
     "Saisie variables affichées", "Axe Y", "Axe X",
+    "Saisie d'une nouvelle variable de sortie", "Modifier une variable", "Modifier une variable de sortie",
+    "Modifier une contrainte", "Appuyer sur Entrée pour modifier", "Appuyer sur Entrée pour modifier",
+    "Annuler",
 };
 
 const dialogTexts kEnglishDialogs = {
     "Add new variable", "Variable", "Domain", "Press Return to add variable",
     "Add new constraint", "Constraint", "Press Return to add constraint",
     "Give view variables", "Y Axis", "X Axis",
+    "Add new output variable", "Edit variable", "Edit output variable", "Edit constraint",
+    "Press Return to change the variable", "Press Return to change the constraint",
+    "Cancel",
 };
 
 } // namespace

@@ -50,6 +50,33 @@ struct mainTexts {
     const char* hintPasteCtr;
     const char* hintFontPlus;
     const char* hintFontMoins;
+    // beyond the design's texts
+    const char* labelOutputs;
+    const char* newFile;
+    const char* recentFiles;
+    const char* undo;
+    const char* redo;
+    const char* addOutput;
+    const char* hintAddOut;
+    const char* hintDelOut;
+    const char* hintCutOut;
+    const char* hintCopyOut;
+    const char* hintPasteOut;
+    const char* saveQuestion;       // before unsaved changes would be lost
+    const char* untitled;           // the caption's name of a problem without file
+    const char* workDirectoryMoved; // followed by the folder, when the start-up folder is read-only
+    const char* editorMissing;      // the editor mode's editor could not be started
+    const char* syntaxErrorRow;     // followed by the list, the row and its text
+    const char* listVariables;      // the lists, as syntaxErrorRow names them
+    const char* listOutputs;
+    const char* listConstraints;
+    const char* stopRun;            // the Stop button and menu item of a running contraction
+    const char* runStopped;         // followed by the pass count
+    const char* statusPasses;       // status bar during a run: passes, movement, time
+    const char* statusMovement;
+    const char* statusTime;
+    const char* saveFailed;         // followed by the file
+    const char* cannotOpen;         // followed by the file
 };
 
 // Texts of the three translated dialogs.
@@ -64,6 +91,14 @@ struct dialogTexts {
     const char* axisCaption;
     const char* axisY;
     const char* axisX;
+    // beyond the design's texts
+    const char* outputCaption;
+    const char* editVariableCaption;
+    const char* editOutputCaption;
+    const char* editConstraintCaption;
+    const char* labelEditVar;       // how to commit an edit
+    const char* labelEditCtr;
+    const char* cancel;
 };
 
 [[nodiscard]] const mainTexts& mainTextsFor(language lang);

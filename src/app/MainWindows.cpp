@@ -2,20 +2,30 @@
 // language switch, editor mode, help and start-up.
 #include "app/MainWindows.h"
 
+
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QResizeEvent>
+#include <QSet>
+#include <QUrl>
 
 #include "app/AboutForm.h"
 #include "app/AffichageForm.h"
 #include "app/FormLayout.h"
 #include "app/Glyphs.h"
 #include "app/HelpFiles.h"
-#include "app/ProblemFile.h"
+#include "platform/Translations.h"
 #include "app/UnitSaisieCtr.h"
 #include "app/UnitSaisieVar.h"
 #include "platform/FileDialogs.h"
@@ -23,6 +33,7 @@
 #include "platform/Shell.h"
 
 TForm1* Form1 = nullptr;
+
 
 namespace {
 
@@ -65,6 +76,39 @@ platform::FileDialogOptions problemDialogOptions() {
     return platform::FileDialogOptions{".csp", "constraint satifaction problem|*.csp", "Examples"};
 }
 
+constexpr int kMaxRecentFiles = 8;
+const char* const kRecentFilesName = "recent_files.txt";
+
+// Gives every item of a menu (or every menu of the bar) a mnemonic: the first letter of its
+// caption that no item before it has taken.
+void addMnemonics(const QList<QAction*>& actions) {
+    QSet<QChar> taken;
+    for (QAction* a : actions) {
+        if (a->isSeparator())
+            continue;
+        QString text = a->text().remove(QLatin1Char('&'));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i].toLower();
+            if (text[i].isLetter() && !taken.contains(c)) {
+                taken.insert(c);
+                text.insert(i, QLatin1Char('&'));
+                break;
+            }
+        }
+        a->setText(text);
+    }
+}
+
+// The path of a dropped file, when it is one local problem file.
+QString droppedProblemFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1)
+        return QString();
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile() || !url.toLocalFile().endsWith(QStringLiteral(".csp"), Qt::CaseInsensitive))
+        return QString();
+    return url.toLocalFile();
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
@@ -72,20 +116,31 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(u8(kWindowCaption));
     setFont(platform::designFont(11));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quarvane.png")));
+    setAcceptDrops(true);
     EditorLauncher = [this](const std::string& file) {
-        platform::openInEditor(WorkDirectory + "/notepad.exe", file);
+        return platform::openInEditor(WorkDirectory + "/notepad.exe", file);
     };
     ChooseOpenFile = [this] { return platform::promptOpenFile(this, problemDialogOptions()); };
     ChooseSaveFile = [this] { return platform::promptSaveFile(this, problemDialogOptions()); };
+    AskSaveChanges = [this] {
+        return platform::askSaveChanges(this, u8(kWindowCaption), u8(mainTextsFor(CurrentLanguage()).saveQuestion));
+    };
 
     createControls();
     createMenus();
     move(269, 37);
-    resize(kDesignClientWidth, kDesignClientHeight + menuBar()->sizeHint().height());
+    // The design size is the smallest: the lists, the memo and the views take what is more.
+    const int frame = menuBar()->sizeHint().height();
+    setMinimumSize(kDesignClientWidth, kDesignClientHeight + frame);
+    resize(kDesignClientWidth, kDesignClientHeight + frame);
     FormCreate();
 }
 
 TForm1::~TForm1() {
+    // The lists tell the caption of their changes; not while they are being destroyed.
+    for (platform::TListBox* list : {ListBoxVariables, ListBoxOutputs, ListBoxConstraints})
+        list->model()->disconnect(this);
     // The images belong to the client area and go with it; only the list of them is ours.
     ProjectionImages.clear();
     if (Form1 == this)
@@ -160,20 +215,39 @@ void TForm1::createControls() {
     SpeedButtonHelp = speedButton("SpeedButtonHelp", 576, 144, glyph::help);
     LabelVariables = label("LabelVariables", 64, 168, 14, false);
     LabelContraintes = label("LabelContraintes", 272, 168, 14, false);
+    LabelOutputs = label("LabelOutputs", 64, 292, 14, false);
 
     ListBoxVariables = new platform::TListBox(client_);
     named(ListBoxVariables, "ListBoxVariables");
-    platform::setBounds(ListBoxVariables, 61, 192, 180, 185);
+    platform::setBounds(ListBoxVariables, 61, 192, 180, 98);
+    ListBoxOutputs = new platform::TListBox(client_);
+    named(ListBoxOutputs, "ListBoxOutputs");
+    platform::setBounds(ListBoxOutputs, 61, 314, 180, 63);
     ListBoxConstraints = new platform::TListBox(client_);
     named(ListBoxConstraints, "ListBoxConstraints");
     platform::setBounds(ListBoxConstraints, 264, 192, 369, 185);
-    for (platform::TListBox* list : {ListBoxVariables, ListBoxConstraints})
+    for (platform::TListBox* list : {ListBoxVariables, ListBoxOutputs, ListBoxConstraints}) {
         list->setFont(platform::designFont(11));
+        QAbstractItemModel* model = list->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, &TForm1::updateCaption);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &TForm1::updateCaption);
+        connect(model, &QAbstractItemModel::dataChanged, this, &TForm1::updateCaption);
+        connect(model, &QAbstractItemModel::modelReset, this, &TForm1::updateCaption);
+    }
 
     SpeedButtonDelVar = speedButton("SpeedButtonDelVar", 24, 224, glyph::remove);
     SpeedButtonCutVar = speedButton("SpeedButtonCutVar", 24, 256, glyph::cut);
     SpeedButtonCopyVar = speedButton("SpeedButtonCopyVar", 24, 288, glyph::copy);
     SpeedButtonPasteVar = speedButton("SpeedButtonPasteVar", 24, 320, glyph::paste);
+    // The output list's buttons sit in a row on its title line.
+    SpeedButtonAddOut = speedButton("SpeedButtonAddOut", 136, 290, glyph::add);
+    SpeedButtonDelOut = speedButton("SpeedButtonDelOut", 157, 290, glyph::remove);
+    SpeedButtonCutOut = speedButton("SpeedButtonCutOut", 178, 290, glyph::cut);
+    SpeedButtonCopyOut = speedButton("SpeedButtonCopyOut", 199, 290, glyph::copy);
+    SpeedButtonPasteOut = speedButton("SpeedButtonPasteOut", 220, 290, glyph::paste);
+    for (QToolButton* b : {SpeedButtonAddOut, SpeedButtonDelOut, SpeedButtonCutOut, SpeedButtonCopyOut,
+                           SpeedButtonPasteOut})
+        b->resize(21, 21);
     SpeedButtonDelCtr = speedButton("SpeedButtonDelCtr", 640, 224, glyph::remove);
     SpeedButtonCutCtr = speedButton("SpeedButtonCutCtr", 640, 256, glyph::cut);
     SpeedButtonCopyCtr = speedButton("SpeedButtonCopyCtr", 640, 288, glyph::copy);
@@ -224,6 +298,11 @@ void TForm1::createControls() {
     connect(SpeedButtonCutVar, &QToolButton::clicked, this, &TForm1::SpeedButtonCutVarClick);
     connect(SpeedButtonCopyVar, &QToolButton::clicked, this, &TForm1::SpeedButtonCopyVarClick);
     connect(SpeedButtonPasteVar, &QToolButton::clicked, this, &TForm1::SpeedButtonPasteVarClick);
+    connect(SpeedButtonAddOut, &QToolButton::clicked, this, &TForm1::SpeedButtonAddOutClick);
+    connect(SpeedButtonDelOut, &QToolButton::clicked, this, &TForm1::SpeedButtonDelOutClick);
+    connect(SpeedButtonCutOut, &QToolButton::clicked, this, &TForm1::SpeedButtonCutOutClick);
+    connect(SpeedButtonCopyOut, &QToolButton::clicked, this, &TForm1::SpeedButtonCopyOutClick);
+    connect(SpeedButtonPasteOut, &QToolButton::clicked, this, &TForm1::SpeedButtonPasteOutClick);
     connect(SpeedButtonDelCtr, &QToolButton::clicked, this, &TForm1::SpeedButtonDelCtrClick);
     connect(SpeedButtonCutCtr, &QToolButton::clicked, this, &TForm1::SpeedButtonCutCtrClick);
     connect(SpeedButtonCopyCtr, &QToolButton::clicked, this, &TForm1::SpeedButtonCopyCtrClick);
@@ -232,8 +311,15 @@ void TForm1::createControls() {
     connect(BitBtnRetourSaisie, &QPushButton::clicked, this, &TForm1::BitBtnRetourSaisieClick);
     ListBoxVariables->OnDblClick = [this] { ListBoxVariablesDblClick(); };
     ListBoxConstraints->OnDblClick = [this] { ListBoxConstraintsDblClick(); };
+    ListBoxOutputs->OnDblClick = [this] { ListBoxOutputsDblClick(); };
     ListBoxVariables->OnKeyPress = [this](QChar c) { ListBoxVariablesKeyPress(c); };
     ListBoxConstraints->OnKeyPress = [this](QChar c) { ListBoxConstraintsKeyPress(c); };
+    ListBoxOutputs->OnKeyPress = [this](QChar c) { ListBoxOutputsKeyPress(c); };
+    ListBoxVariables->OnKeyDown = [this](const QKeyEvent& e) { return listShortcut(ListBoxVariables, VariableClipboard, e); };
+    ListBoxOutputs->OnKeyDown = [this](const QKeyEvent& e) { return listShortcut(ListBoxOutputs, OutputClipboard, e); };
+    ListBoxConstraints->OnKeyDown = [this](const QKeyEvent& e) {
+        return listShortcut(ListBoxConstraints, ConstraintClipboard, e);
+    };
 }
 
 void TForm1::createMenus() {
@@ -254,7 +340,10 @@ void TForm1::createMenus() {
     };
 
     File1 = menu("File1");
+    New1 = item(File1, "New1", QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::New1Click);
     Open1 = item(File1, "Open1", QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Open1Click);
+    RecentFiles1 = File1->addMenu(QString());
+    RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
     Reload1 = item(File1, "Reload1", QKeySequence(Qt::CTRL | Qt::Key_F2), &TForm1::Reload1Click);
     Save1 = item(File1, "Save1", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Save1Click);
     SaveAs1 = item(File1, "SaveAs1", QKeySequence(), &TForm1::SaveAs1Click);
@@ -263,6 +352,13 @@ void TForm1::createMenus() {
     Quit1 = item(File1, "Quit1", QKeySequence(Qt::CTRL | Qt::Key_Q), &TForm1::Quit1Click);
 
     Edit1 = menu("Edit1");
+    Undo1 = item(Edit1, "Undo1", QKeySequence(Qt::CTRL | Qt::Key_Z), &TForm1::Undo1Click);
+    Redo1 = item(Edit1, "Redo1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TForm1::Redo1Click);
+    Undo1->setEnabled(false);
+    Redo1->setEnabled(false);
+    Edit1->addSeparator();
+    AddOutput1 = item(Edit1, "AddOutput1", QKeySequence(), &TForm1::SpeedButtonAddOutClick);
+    Edit1->addSeparator();
     UseEditorNotepad1 = item(Edit1, "UseEditorNotepad1", QKeySequence(), &TForm1::UseEditorNotepad1Click);
     Edit1->addSeparator();
     ChangeFont1 = item(Edit1, "ChangeFont1", QKeySequence(), &TForm1::ChangeFont1Click);
@@ -274,6 +370,11 @@ void TForm1::createMenus() {
     Run1->addSeparator();
     ExpertMode = item(Run1, "ExpertMode", QKeySequence(), &TForm1::ExpertModeClick);
     SimpleUserMode = item(Run1, "SimpleUserMode", QKeySequence(), &TForm1::SimpleUserModeClick);
+    UserModes = new QActionGroup(this);
+    for (QAction* a : {ExpertMode, SimpleUserMode}) {
+        a->setCheckable(true);
+        UserModes->addAction(a);
+    }
     logoption1 = item(Run1, "logoption1", QKeySequence(), &TForm1::logoption1Click);
     logoption1->setText(u8(kLogOptionOff));
 
@@ -281,9 +382,15 @@ void TForm1::createMenus() {
     nx1D1 = item(View1, "nx1D1", QKeySequence(), &TForm1::nx1D1Click);
     N1x2D1 = item(View1, "N1x2D1", QKeySequence(), &TForm1::N1x2D1Click);
     DontView1 = item(View1, "DontView1", QKeySequence(), &TForm1::DontView1Click);
+    ViewModes = new QActionGroup(this);
+    for (QAction* a : {nx1D1, N1x2D1, DontView1}) {
+        a->setCheckable(true);
+        ViewModes->addAction(a);
+    }
+    DontView1->setChecked(true);
 
     Help1 = menu("Help1");
-    Howto1 = item(Help1, "Howto1", QKeySequence(), &TForm1::Howto1Click);
+    Howto1 = item(Help1, "Howto1", QKeySequence(Qt::Key_F1), &TForm1::Howto1Click);
     About1 = item(Help1, "About1", QKeySequence(), &TForm1::About1Click);
 }
 
@@ -291,11 +398,21 @@ void TForm1::FormCreate() {
     SpeedButtonEnglishVersionClick();
     WorkDirectory = platform::currentDirectory() + "/W_D";
     platform::ensureDirectory(WorkDirectory);
+    if (!platform::isWritableDirectory(WorkDirectory)) {
+        // Started from a folder the user cannot write (an installed program started from /, a
+        // read-only medium): the working files go to the user's own data folder instead.
+        const std::string fallback = platform::userDataDirectory() + "/W_D";
+        if (platform::ensureDirectoryPath(fallback) && platform::isWritableDirectory(fallback)) {
+            WorkDirectory = fallback;
+            MessageMemo->AddLine(u8(mainTextsFor(CurrentLanguage()).workDirectoryMoved) + QString::fromStdString(fallback));
+        }
+    }
     installMissingHelpFiles(WorkDirectory);
     WorkFileName = WorkDirectory + "/work_file.csp";
     ButtonOpenClick(WorkFileName);
     SimpleUserModeClick();
     LogOption = false;
+    fillRecentMenu();
 }
 
 // ---- state
@@ -306,29 +423,179 @@ language TForm1::CurrentLanguage() const {
 
 bool TForm1::DisplayStateShowing() const { return platform::visible(BitBtnRetourSaisie); }
 
-// ---- problem file
+bool TForm1::IsModified() const { return !(currentLists() == saved_); }
 
-std::string TForm1::ButtonSaveClick(const std::string& path) {
-    return writeProblemFile(path, toLines(ListBoxVariables->Items()), toLines(ListBoxConstraints->Items()));
+TForm1::listsState TForm1::currentLists() const {
+    return listsState{toLines(ListBoxVariables->Items()), toLines(ListBoxOutputs->Items()),
+                      toLines(ListBoxConstraints->Items())};
 }
 
-void TForm1::ButtonOpenClick(const std::string& path) {
-    lineList variables, constraints;
-    const std::string failure = readProblemFile(path, variables, constraints);
-    ListBoxVariables->SetItems(toItems(variables));
-    ListBoxConstraints->SetItems(toItems(constraints));
+void TForm1::setLists(const listsState& lists) {
+    ListBoxVariables->SetItems(toItems(lists.variables));
+    ListBoxOutputs->SetItems(toItems(lists.outputs));
+    ListBoxConstraints->SetItems(toItems(lists.constraints));
+}
+
+problemDocument TForm1::Document() const {
+    problemDocument document;
+    const listsState lists = currentLists();
+    document.variables = lists.variables;
+    document.outputs = lists.outputs;
+    document.constraints = lists.constraints;
+    document.layout = ProblemLayout;
+    return document;
+}
+
+void TForm1::updateCaption() {
+    const QString app = u8(kWindowCaption);
+    const bool modified = IsModified();
+    QString name;
+    if (!ProblemFileName.empty())
+        name = QFileInfo(QString::fromStdString(ProblemFileName)).fileName();
+    else if (modified)
+        name = u8(mainTextsFor(CurrentLanguage()).untitled);
+    if (name.isEmpty()) {
+        setWindowTitle(app);
+        return;
+    }
+    setWindowTitle(name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") + app);
+}
+
+// ---- undo
+
+void TForm1::recordEdit(const std::function<void()>& change) {
+    const listsState before = currentLists();
+    change();
+    if (currentLists() == before)
+        return;
+    undo_.push_back(before);
+    redo_.clear();
+    Undo1->setEnabled(true);
+    Redo1->setEnabled(false);
+    updateCaption();
+}
+
+void TForm1::Undo1Click() {
+    if (undo_.empty())
+        return;
+    redo_.push_back(currentLists());
+    setLists(undo_.back());
+    undo_.pop_back();
+    Undo1->setEnabled(!undo_.empty());
+    Redo1->setEnabled(true);
+    updateCaption();
+}
+
+void TForm1::Redo1Click() {
+    if (redo_.empty())
+        return;
+    undo_.push_back(currentLists());
+    setLists(redo_.back());
+    redo_.pop_back();
+    Undo1->setEnabled(true);
+    Redo1->setEnabled(!redo_.empty());
+    updateCaption();
+}
+
+// ---- problem file
+
+void TForm1::readProblem(const std::string& path) {
+    std::string failure;
+    const problemDocument document = readProblemDocument(readFileText(path, failure));
+    ProblemLayout = document.layout;
+    saved_ = listsState{document.variables, document.outputs, document.constraints};
+    setLists(saved_);
+    undo_.clear();
+    redo_.clear();
+    Undo1->setEnabled(false);
+    Redo1->setEnabled(false);
+    updateCaption();
     if (!failure.empty())
         MessageMemo->AddLine(QString::fromStdString(failure));
 }
+
+bool TForm1::saveTo(const std::string& path) {
+    const std::string failure = ButtonSaveClick(path);
+    if (!failure.empty()) {
+        MessageMemo->AddLine(QString::fromStdString(failure));
+        platform::showMessage(this, u8(kWindowCaption), QString::fromStdString(failure));
+        return false;
+    }
+    saved_ = currentLists();
+    rememberRecent(path);
+    updateCaption();
+    return true;
+}
+
+std::string TForm1::ButtonSaveClick(const std::string& path) {
+    return writeFileText(path, problemDocumentText(Document()));
+}
+
+void TForm1::ButtonOpenClick(const std::string& path) { readProblem(path); }
 
 std::string TForm1::CopyProblemFile(const std::string& source, const std::string& target) {
     return copyProblemFile(source, target);
 }
 
+bool TForm1::MaySetProblemAside() {
+    if (!IsModified())
+        return true;
+    switch (AskSaveChanges ? AskSaveChanges() : platform::saveChoice::cancel) {
+    case platform::saveChoice::save:
+        Save1Click();
+        return !IsModified();
+    case platform::saveChoice::discard:
+        return true;
+    case platform::saveChoice::cancel:
+        break;
+    }
+    return false;
+}
+
+void TForm1::New1Click() {
+    if (!MaySetProblemAside())
+        return;
+    ProblemFileName.clear();
+    ProblemLayout = problemDocument().layout;
+    saved_ = listsState{};
+    setLists(saved_);
+    undo_.clear();
+    redo_.clear();
+    Undo1->setEnabled(false);
+    Redo1->setEnabled(false);
+    updateCaption();
+}
+
 void TForm1::Open1Click() {
-    if (const std::optional<std::string> chosen = ChooseOpenFile ? ChooseOpenFile() : std::nullopt)
-        ProblemFileName = *chosen;
-    Reload1Click();
+    // In editor mode the lists are not touched, so nothing can be lost.
+    if (!UseNotepad && !MaySetProblemAside())
+        return;
+    const std::optional<std::string> chosen = ChooseOpenFile ? ChooseOpenFile() : std::nullopt;
+    if (!chosen)
+        return;
+    ProblemFileName = *chosen;
+    if (UseNotepad) {
+        OpenInEditor(ProblemFileName);
+        return;
+    }
+    readProblem(ProblemFileName);
+    rememberRecent(ProblemFileName);
+}
+
+void TForm1::OpenProblemFile(const std::string& path) {
+    if (!platform::fileExists(path)) {
+        MessageMemo->AddLine(u8(mainTextsFor(CurrentLanguage()).cannotOpen) + QString::fromStdString(path));
+        return;
+    }
+    if (!UseNotepad && !MaySetProblemAside())
+        return;
+    ProblemFileName = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    rememberRecent(ProblemFileName);
+    if (UseNotepad) {
+        OpenInEditor(ProblemFileName);
+        return;
+    }
+    readProblem(ProblemFileName);
 }
 
 void TForm1::Reload1Click() {
@@ -336,13 +603,18 @@ void TForm1::Reload1Click() {
         OpenInEditor(ProblemFileName);
         return;
     }
-    ButtonOpenClick(ProblemFileName.empty() ? WorkFileName : ProblemFileName);
+    if (!MaySetProblemAside())
+        return;
+    readProblem(ProblemFileName.empty() ? WorkFileName : ProblemFileName);
 }
 
 void TForm1::Save1Click() {
-    const std::string failure = ButtonSaveClick(ProblemFileName.empty() ? WorkFileName : ProblemFileName);
-    if (!failure.empty())
-        MessageMemo->AddLine(QString::fromStdString(failure));
+    // The working file is the program's own: a problem without file gets one chosen first.
+    if (ProblemFileName.empty()) {
+        SaveAs1Click();
+        return;
+    }
+    saveTo(ProblemFileName);
 }
 
 void TForm1::SaveAs1Click() {
@@ -350,7 +622,63 @@ void TForm1::SaveAs1Click() {
     if (!chosen)
         return;
     ProblemFileName = *chosen;
-    Save1Click();
+    saveTo(ProblemFileName);
+}
+
+// ---- recent files
+
+std::vector<std::string> TForm1::RecentFiles() const {
+    std::vector<std::string> files;
+    for (const std::string& line : splitLines(readFileText(WorkDirectory + "/" + kRecentFilesName)))
+        if (!line.empty() && files.size() < static_cast<size_t>(kMaxRecentFiles))
+            files.push_back(line);
+    return files;
+}
+
+void TForm1::rememberRecent(const std::string& path) {
+    const std::string absolute = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    std::vector<std::string> files{absolute};
+    for (const std::string& f : RecentFiles())
+        if (f != absolute && files.size() < static_cast<size_t>(kMaxRecentFiles))
+            files.push_back(f);
+    std::string text;
+    for (const std::string& f : files)
+        text += f + "\n";
+    (void)writeFileText(WorkDirectory + "/" + kRecentFilesName, text);   // a list that cannot be kept is no loss
+    fillRecentMenu();
+}
+
+void TForm1::fillRecentMenu() {
+    RecentFiles1->clear();
+    int n = 0;
+    for (const std::string& file : RecentFiles()) {
+        ++n;
+        QAction* a = RecentFiles1->addAction(QStringLiteral("&%1 %2").arg(n).arg(QString::fromStdString(file)));
+        connect(a, &QAction::triggered, this, [this, file] { OpenProblemFile(file); });
+    }
+    RecentFiles1->setEnabled(n > 0);
+}
+
+// ---- closing and dropping
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    if (MaySetProblemAside())
+        e->accept();
+    else
+        e->ignore();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+    if (!droppedProblemFile(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* e) {
+    const QString file = droppedProblemFile(e->mimeData());
+    if (file.isEmpty())
+        return;
+    e->acceptProposedAction();
+    OpenProblemFile(file.toStdString());
 }
 
 // ---- list editing
@@ -365,8 +693,30 @@ void TForm1::runListCommand(platform::TListBox* list, std::string& clipboard, li
     case listKey::edit:
     case listKey::none: return;
     }
-    fromEditList(list, edited);
+    recordEdit([&] { fromEditList(list, edited); });
 }
+
+bool TForm1::listShortcut(platform::TListBox* list, std::string& clipboard, const QKeyEvent& key) {
+    listKey command = listKey::none;
+    if (key.matches(QKeySequence::Delete) || (key.key() == Qt::Key_Delete && key.modifiers() == Qt::NoModifier))
+        command = listKey::remove;
+    else if (key.matches(QKeySequence::Copy))
+        command = listKey::copy;
+    else if (key.matches(QKeySequence::Cut))
+        command = listKey::cut;
+    else if (key.matches(QKeySequence::Paste))
+        command = listKey::paste;
+    if (command == listKey::none)
+        return false;
+    runListCommand(list, clipboard, command);
+    return true;
+}
+
+void TForm1::SpeedButtonAddOutClick() { openVariableDialog(problemList::outputs); }
+void TForm1::SpeedButtonDelOutClick() { runListCommand(ListBoxOutputs, OutputClipboard, listKey::remove); }
+void TForm1::SpeedButtonCutOutClick() { runListCommand(ListBoxOutputs, OutputClipboard, listKey::cut); }
+void TForm1::SpeedButtonCopyOutClick() { runListCommand(ListBoxOutputs, OutputClipboard, listKey::copy); }
+void TForm1::SpeedButtonPasteOutClick() { runListCommand(ListBoxOutputs, OutputClipboard, listKey::paste); }
 
 void TForm1::SpeedButtonDelVarClick() { runListCommand(ListBoxVariables, VariableClipboard, listKey::remove); }
 void TForm1::SpeedButtonCutVarClick() { runListCommand(ListBoxVariables, VariableClipboard, listKey::cut); }
@@ -381,8 +731,24 @@ void TForm1::ListBoxVariablesDblClick() {
     if (ListBoxVariables->ItemIndex() >= 0)
         VariableClipboard = ListBoxVariables->Item(ListBoxVariables->ItemIndex()).toStdString();
     ListBoxVariables->Tag = 8;
-    openVariableDialog();
+    openVariableDialog(problemList::variables);
     ListBoxVariables->Tag = 0;
+}
+
+void TForm1::ListBoxOutputsDblClick() {
+    if (ListBoxOutputs->ItemIndex() >= 0)
+        OutputClipboard = ListBoxOutputs->Item(ListBoxOutputs->ItemIndex()).toStdString();
+    ListBoxOutputs->Tag = 8;
+    openVariableDialog(problemList::outputs);
+    ListBoxOutputs->Tag = 0;
+}
+
+void TForm1::ListBoxOutputsKeyPress(QChar key) {
+    const listKey command = listKeyFor(key.unicode());
+    if (command == listKey::edit)
+        ListBoxOutputsDblClick();
+    else
+        runListCommand(ListBoxOutputs, OutputClipboard, command);
 }
 
 void TForm1::ListBoxConstraintsDblClick() {
@@ -409,17 +775,17 @@ void TForm1::ListBoxConstraintsKeyPress(QChar key) {
         runListCommand(ListBoxConstraints, ConstraintClipboard, command);
 }
 
-void TForm1::openVariableDialog() {
-    TFormSaisieVar dialog(*this);
-    dialog.ShowModal();
+void TForm1::openVariableDialog(problemList target) {
+    TFormSaisieVar dialog(*this, target);
+    recordEdit([&] { dialog.ShowModal(); });
 }
 
 void TForm1::openConstraintDialog() {
     TFormSaisieCtr dialog(*this);
-    dialog.ShowModal();
+    recordEdit([&] { dialog.ShowModal(); });
 }
 
-void TForm1::BitBtnSaisieVarClick() { openVariableDialog(); }
+void TForm1::BitBtnSaisieVarClick() { openVariableDialog(problemList::variables); }
 void TForm1::BitBtnSaisieCtrClick() { openConstraintDialog(); }
 
 // ---- fonts
@@ -428,6 +794,7 @@ void TForm1::applyFontPoints(int points) {
     for (QWidget* w : {static_cast<QWidget*>(LabelY), static_cast<QWidget*>(LabelX),
                        static_cast<QWidget*>(BitBtnRetourSaisie), static_cast<QWidget*>(ListBoxVariables),
                        static_cast<QWidget*>(ListBoxConstraints), static_cast<QWidget*>(MessageMemo),
+                       static_cast<QWidget*>(ListBoxOutputs), static_cast<QWidget*>(LabelOutputs),
                        static_cast<QWidget*>(LabelVisualisation), static_cast<QWidget*>(LabelVariables),
                        static_cast<QWidget*>(LabelContraintes), static_cast<QWidget*>(LabelResults),
                        static_cast<QWidget*>(BitBtnRun), static_cast<QWidget*>(BitBtnSaisieCtr),
@@ -451,32 +818,33 @@ void TForm1::FontSize1Click() {
 
 // ---- modes and view
 
+// Both mode items stay in the menu, the current one checked.
 void TForm1::ExpertModeClick() {
-    SimpleUserMode->setVisible(true);
     logoption1->setVisible(true);
     UseEditorNotepad1->setVisible(true);
     View1->menuAction()->setVisible(true);
-    ExpertMode->setVisible(false);
+    ExpertMode->setChecked(true);
 }
 
 void TForm1::SimpleUserModeClick() {
-    ExpertMode->setVisible(true);
     logoption1->setVisible(false);
     UseEditorNotepad1->setVisible(false);
     View1->menuAction()->setVisible(false);
-    SimpleUserMode->setVisible(false);
+    SimpleUserMode->setChecked(true);
 }
 
 void TForm1::nx1D1Click() {
     if (DisplayStateShowing())
         BitBtnRetourSaisieClick();
     ViewMode = 2;
+    nx1D1->setChecked(true);
 }
 
 void TForm1::N1x2D1Click() {
     if (DisplayStateShowing())
         BitBtnRetourSaisieClick();
     ViewMode = 1;
+    N1x2D1->setChecked(true);
     TFormAffichage dialog(*this);
     dialog.ShowModal();
 }
@@ -485,6 +853,7 @@ void TForm1::DontView1Click() {
     if (DisplayStateShowing())
         BitBtnRetourSaisieClick();
     ViewMode = 0;
+    DontView1->setChecked(true);
 }
 
 void TForm1::BitBtnRetourSaisieClick() {
@@ -511,8 +880,8 @@ void TForm1::Image2DClick() { BitBtnRetourSaisieClick(); }
 void TForm1::BitBtnRunClick() { Run2Click(); }
 
 void TForm1::Quit1Click() {
-    close();
-    QCoreApplication::quit();
+    if (close())
+        QCoreApplication::quit();
 }
 
 void TForm1::About1Click() {
@@ -524,6 +893,10 @@ void TForm1::ToggleEditControls() {
     for (QWidget* w : {static_cast<QWidget*>(LabelVisualisation), static_cast<QWidget*>(LabelVariables),
                        static_cast<QWidget*>(LabelContraintes), static_cast<QWidget*>(LabelResults),
                        static_cast<QWidget*>(ListBoxVariables), static_cast<QWidget*>(ListBoxConstraints),
+                       static_cast<QWidget*>(ListBoxOutputs), static_cast<QWidget*>(LabelOutputs),
+                       static_cast<QWidget*>(SpeedButtonAddOut), static_cast<QWidget*>(SpeedButtonDelOut),
+                       static_cast<QWidget*>(SpeedButtonCutOut), static_cast<QWidget*>(SpeedButtonCopyOut),
+                       static_cast<QWidget*>(SpeedButtonPasteOut),
                        static_cast<QWidget*>(SpeedButtonOpen), static_cast<QWidget*>(SpeedButtonHelp),
                        static_cast<QWidget*>(SpeedButtonSave), static_cast<QWidget*>(SpeedButtonDelVar),
                        static_cast<QWidget*>(SpeedButtonCutVar), static_cast<QWidget*>(SpeedButtonCopyVar),
@@ -535,6 +908,7 @@ void TForm1::ToggleEditControls() {
         flip(w);
     flip(ChangeFont1);
     flip(FontSize1);
+    flip(AddOutput1);
 }
 
 // ---- layout
@@ -561,10 +935,28 @@ void TForm1::FormResize() {
     MessageMemo->resize(l.memoWidth, MessageMemo->height());
     BitBtnSaisieVar->resize(l.saisieVarWidth, BitBtnSaisieVar->height());
     BitBtnSaisieCtr->setGeometry(l.saisieCtrLeft, BitBtnSaisieCtr->y(), l.saisieCtrWidth, BitBtnSaisieCtr->height());
-    ListBoxVariables->resize(l.variablesWidth, ListBoxVariables->height());
     ListBoxConstraints->setGeometry(l.constraintsLeft, ListBoxConstraints->y(), l.constraintsWidth, ListBoxConstraints->height());
     LabelContraintes->move(l.constraintsLeft, LabelContraintes->y());
     BitBtnRun->move(l.runLeft, BitBtnRun->y());
+
+    // Heights: the lists and the memo take what the window has beyond its design height.
+    const heightLayout h = layoutForHeight(client_->height());
+    Bevel1->resize(Bevel1->width(), 249 + h.listsGrow);
+    ListBoxVariables->setGeometry(ListBoxVariables->x(), 192, l.variablesWidth, h.variablesHeight);
+    LabelOutputs->move(LabelOutputs->x(), h.outputsLabelTop);
+    ListBoxOutputs->setGeometry(ListBoxOutputs->x(), h.outputsTop, l.variablesWidth, h.outputsHeight);
+    int left = ListBoxVariables->x() + l.variablesWidth;
+    for (QToolButton* b : {SpeedButtonPasteOut, SpeedButtonCopyOut, SpeedButtonCutOut, SpeedButtonDelOut,
+                           SpeedButtonAddOut}) {
+        left -= b->width();
+        b->move(left, h.outputsLabelTop - 2);
+    }
+    ListBoxConstraints->resize(ListBoxConstraints->width(), h.constraintsHeight);
+    Bevel3->setGeometry(Bevel3->x(), 392 + h.resultsTop, Bevel3->width(), h.resultsFrameHeight);
+    BitBtnRun->move(BitBtnRun->x(), 400 + h.resultsTop);
+    BitBtnRetourSaisie->move(BitBtnRetourSaisie->x(), 400 + h.resultsTop);
+    LabelResults->move(LabelResults->x(), 432 + h.resultsTop);
+    MessageMemo->setGeometry(MessageMemo->x(), 456 + h.resultsTop, MessageMemo->width(), h.memoHeight);
 }
 
 // ---- language
@@ -575,11 +967,14 @@ void TForm1::setLanguageTexts(language lang) {
     platform::setCaption(LabelVariables, u8(t.labelVariables));
     platform::setCaption(LabelContraintes, u8(t.labelContraintes));
     platform::setCaption(LabelResults, u8(t.labelResults));
+    platform::setCaption(LabelOutputs, u8(t.labelOutputs));
     BitBtnRun->setText(u8(t.bitBtnRun));
     BitBtnSaisieVar->setText(u8(t.bitBtnSaisieVar));
     BitBtnSaisieCtr->setText(u8(t.bitBtnSaisieCtr));
     BitBtnRetourSaisie->setText(u8(t.bitBtnRetourSaisie));
     File1->setTitle(u8(t.menuFile));
+    New1->setText(u8(t.newFile));
+    RecentFiles1->setTitle(u8(t.recentFiles));
     Open1->setText(u8(t.open));
     Reload1->setText(u8(t.reload));
     Save1->setText(u8(t.save));
@@ -587,6 +982,9 @@ void TForm1::setLanguageTexts(language lang) {
     ExportView1->setText(u8(exportViewCaption(lang)));
     Quit1->setText(u8(t.quit));
     Edit1->setTitle(u8(t.menuEdit));
+    Undo1->setText(u8(t.undo));
+    Redo1->setText(u8(t.redo));
+    AddOutput1->setText(u8(t.addOutput));
     UseEditorNotepad1->setText(u8(UseNotepad ? t.editorOn : t.editorOff));
     ChangeFont1->setText(u8(t.fontDown));
     FontSize1->setText(u8(t.fontUp));
@@ -614,6 +1012,21 @@ void TForm1::setLanguageTexts(language lang) {
     SpeedButtonPasteCtr->setToolTip(u8(t.hintPasteCtr));
     SpeedButtonFontPlus->setToolTip(u8(t.hintFontPlus));
     SpeedButtonFontMoins->setToolTip(u8(t.hintFontMoins));
+    SpeedButtonAddOut->setToolTip(u8(t.hintAddOut));
+    SpeedButtonDelOut->setToolTip(u8(t.hintDelOut));
+    SpeedButtonCutOut->setToolTip(u8(t.hintCutOut));
+    SpeedButtonCopyOut->setToolTip(u8(t.hintCopyOut));
+    SpeedButtonPasteOut->setToolTip(u8(t.hintPasteOut));
+    refreshMnemonics();
+    updateCaption();
+    // Qt's own dialogs (file dialogs, message box buttons) speak the same language.
+    platform::useQtTranslations(lang == language::french);
+}
+
+void TForm1::refreshMnemonics() {
+    addMnemonics(menuBar()->actions());
+    for (QMenu* m : {File1, Edit1, Run1, View1, Help1})
+        addMnemonics(m->actions());
 }
 
 void TForm1::SpeedButtonVersionFrancaiseClick() {
@@ -640,18 +1053,22 @@ void TForm1::UseEditorNotepad1Click() {
     flip(SaveAs1);
     flip(Bevel3);
     ToggleEditControls();
+    refreshMnemonics();
 }
 
 void TForm1::Howto1Click() {
-    OpenInEditor(WorkDirectory + (CurrentLanguage() == language::english ? "/Help.txt" : "/Aide.txt"));
+    const std::string file = WorkDirectory + (CurrentLanguage() == language::english ? "/Help.txt" : "/Aide.txt");
+    // Without an editor or a desktop program for text files, the program shows it itself.
+    if (!OpenInEditor(file))
+        platform::showTextFile(this, Howto1->text().remove(QLatin1Char('&')), file);
 }
 
 void TForm1::logoption1Click() {
     LogOption = !LogOption;
     logoption1->setText(u8(LogOption ? kLogOptionOn : kLogOptionOff));
+    refreshMnemonics();
 }
 
-void TForm1::OpenInEditor(const std::string& file) {
-    if (EditorLauncher)
-        EditorLauncher(file);
+bool TForm1::OpenInEditor(const std::string& file) {
+    return EditorLauncher && EditorLauncher(file);
 }

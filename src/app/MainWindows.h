@@ -14,10 +14,13 @@
 #include "app/LanguageTables.h"
 #include "app/ListCommands.h"
 #include "display/scene.h"
+#include "app/ProblemFile.h"
 #include "interval/box.h"
 #include "platform/Controls.h"
+#include "platform/Dialogs.h"
 
 class QAction;
+class QActionGroup;
 class QFrame;
 class QMenu;
 class QSlider;
@@ -42,12 +45,19 @@ public:
     QToolButton* SpeedButtonHelp = nullptr;
     QLabel* LabelVariables = nullptr;
     QLabel* LabelContraintes = nullptr;
+    QLabel* LabelOutputs = nullptr;
     platform::TListBox* ListBoxVariables = nullptr;
+    platform::TListBox* ListBoxOutputs = nullptr;
     platform::TListBox* ListBoxConstraints = nullptr;
     QToolButton* SpeedButtonDelVar = nullptr;
     QToolButton* SpeedButtonCutVar = nullptr;
     QToolButton* SpeedButtonCopyVar = nullptr;
     QToolButton* SpeedButtonPasteVar = nullptr;
+    QToolButton* SpeedButtonAddOut = nullptr;
+    QToolButton* SpeedButtonDelOut = nullptr;
+    QToolButton* SpeedButtonCutOut = nullptr;
+    QToolButton* SpeedButtonCopyOut = nullptr;
+    QToolButton* SpeedButtonPasteOut = nullptr;
     QToolButton* SpeedButtonDelCtr = nullptr;
     QToolButton* SpeedButtonCutCtr = nullptr;
     QToolButton* SpeedButtonCopyCtr = nullptr;
@@ -66,13 +76,18 @@ public:
 
     // ---- menus
     QMenu* File1 = nullptr;
+    QAction* New1 = nullptr;
     QAction* Open1 = nullptr;
+    QMenu* RecentFiles1 = nullptr;
     QAction* Reload1 = nullptr;
     QAction* Save1 = nullptr;
     QAction* SaveAs1 = nullptr;
     QAction* ExportView1 = nullptr;   // the view shown, as a PNG or SVG file
     QAction* Quit1 = nullptr;
     QMenu* Edit1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    QAction* AddOutput1 = nullptr;
     QAction* UseEditorNotepad1 = nullptr;
     QAction* ChangeFont1 = nullptr;   // font size down
     QAction* FontSize1 = nullptr;     // font size up
@@ -85,6 +100,8 @@ public:
     QAction* nx1D1 = nullptr;
     QAction* N1x2D1 = nullptr;
     QAction* DontView1 = nullptr;
+    QActionGroup* ViewModes = nullptr;    // the three view items, the current one checked
+    QActionGroup* UserModes = nullptr;    // Expert and Simple User, the current one checked
     QMenu* Help1 = nullptr;
     QAction* Howto1 = nullptr;
     QAction* About1 = nullptr;
@@ -99,47 +116,75 @@ public:
     std::string AxisVariableY;
     std::string AxisVariableX;
     std::string VariableClipboard;
+    std::string OutputClipboard;
     std::string ConstraintClipboard;
+    // The layout of the problem file last read (comments, empty lines, headers), so that a save
+    // puts the lists back where they were; a new problem has the four headers.
+    std::vector<layoutLine> ProblemLayout = problemDocument().layout;
     std::vector<std::string> VariableNames;       // of the last 1-D run; entry 0 a placeholder
     box DisplayedBox;                             // bounds the 1-D image hints show
     box ReferenceBox;                             // scale of the 1-D images
     std::vector<platform::TImage*> ProjectionImages;  // image k-1 shows variable k; owned by the window
     scene Scene2D;                                // the last 2-D run's drawing, as recorded
 
-    // Opens a file in the external editor; tests replace it to see what would be opened.
-    std::function<void(const std::string& file)> EditorLauncher;
+    // Opens a file in the external editor; tests replace it to see what would be opened. False
+    // when no program could be started for the file.
+    std::function<bool(const std::string& file)> EditorLauncher;
     // The file dialogs of Open and Save As; tests replace them. Nothing means cancelled.
     std::function<std::optional<std::string>()> ChooseOpenFile;
     std::function<std::optional<std::string>()> ChooseSaveFile;
     // The file dialog of Export view; tests replace it. Nothing means cancelled.
     std::function<std::optional<std::string>()> ChooseExportFile;
+    // Asks whether to save the unsaved changes before they would be lost.
+    std::function<platform::saveChoice()> AskSaveChanges;
 
     // ---- interface state
     language CurrentLanguage() const;        // English while the French flag is offered
     bool DisplayStateShowing() const;        // BitBtnRetourSaisie is visible
+    bool IsModified() const;                 // the lists differ from the file last read or saved
+    problemDocument Document() const;        // the lists and the layout they go into
+
+    // ---- the lists' undo history: a list command or dialog that changes a list records the
+    // lists as they were before it.
+    void Undo1Click();
+    void Redo1Click();
 
     // ---- problem file (no control calls the first three directly)
     std::string ButtonSaveClick(const std::string& path);         // "" or why it failed
     void ButtonOpenClick(const std::string& path);
     std::string CopyProblemFile(const std::string& source, const std::string& target);   // "" or why not
+    void New1Click();                 // an empty problem without file, after the unsaved-changes question
     void Open1Click();
     void Reload1Click();
-    void Save1Click();
+    void Save1Click();                // to the problem file; without one, as Save As
     void SaveAs1Click();
+    // Opens a problem file (command line, recent files, a dropped file), after the question.
+    void OpenProblemFile(const std::string& path);
+    // Asks Save / Discard / Cancel when there are unsaved changes; false when the user cancels
+    // (or a save is cancelled), so that the command that asked does nothing.
+    bool MaySetProblemAside();
+    std::vector<std::string> RecentFiles() const;   // most recent first
 
     // ---- list editing
     void SpeedButtonDelVarClick();
     void SpeedButtonCutVarClick();
     void SpeedButtonCopyVarClick();
     void SpeedButtonPasteVarClick();
+    void SpeedButtonAddOutClick();
+    void SpeedButtonDelOutClick();
+    void SpeedButtonCutOutClick();
+    void SpeedButtonCopyOutClick();
+    void SpeedButtonPasteOutClick();
     void SpeedButtonDelCtrClick();
     void SpeedButtonCutCtrClick();
     void SpeedButtonCopyCtrClick();
     void SpeedButtonPasteCtrClick();
     void ListBoxVariablesDblClick();
     void ListBoxConstraintsDblClick();
+    void ListBoxOutputsDblClick();
     void ListBoxVariablesKeyPress(QChar key);
     void ListBoxConstraintsKeyPress(QChar key);
+    void ListBoxOutputsKeyPress(QChar key);
     void BitBtnSaisieVarClick();
     void BitBtnSaisieCtrClick();
 
@@ -165,7 +210,7 @@ public:
     void UseEditorNotepad1Click();
     void Howto1Click();
     void logoption1Click();
-    void OpenInEditor(const std::string& file);
+    bool OpenInEditor(const std::string& file);   // false when nothing could open it
 
     // ---- the contraction run and the 1-D images (defined with the run)
     void Run2Click();
@@ -187,8 +232,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
+    struct listsState {
+        lineList variables, outputs, constraints;
+        friend bool operator==(const listsState&, const listsState&) = default;
+    };
     void createControls();
     void createMenus();
     void createReplaySlider();
@@ -196,10 +248,25 @@ private:
     void setLanguageTexts(language lang);
     void applyFontPoints(int points);
     void runListCommand(platform::TListBox* list, std::string& clipboard, listKey command);
-    void openVariableDialog();
+    bool listShortcut(platform::TListBox* list, std::string& clipboard, const QKeyEvent& key);
+    void editListFor(platform::TListBox* list);
+    void openVariableDialog(problemList target);
     void openConstraintDialog();
+    listsState currentLists() const;
+    void setLists(const listsState& lists);
+    // Runs a change of the lists, and records the lists before it when it changed them.
+    void recordEdit(const std::function<void()>& change);
+    void readProblem(const std::string& path);   // lists and layout; the problem is then saved
+    bool saveTo(const std::string& path);
+    void rememberRecent(const std::string& path);
+    void fillRecentMenu();
+    void updateCaption();
+    void refreshMnemonics();
 
     QWidget* client_ = nullptr;
+    listsState saved_;                    // the lists as last read or saved
+    std::vector<listsState> undo_;
+    std::vector<listsState> redo_;
 };
 
 // Caption of File > Export view in each language.

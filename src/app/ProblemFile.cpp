@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "compile/filewrite.h"
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,10 @@ std::string readFileText(const std::string& path) {
     return readText(path, failure);
 }
 
+std::string readFileText(const std::string& path, std::string& failure) { return readText(path, failure); }
+
+std::string writeFileText(const std::string& path, const std::string& text) { return replaceFileText(path, text); }
+
 lineList splitLines(const std::string& text) {
     lineList lines;
     size_t start = 0;
@@ -99,29 +104,185 @@ lineList splitLines(const std::string& text) {
     return lines;
 }
 
-void readProblemText(const std::string& text, lineList& variables, lineList& constraints) {
+problemDocument::problemDocument() {
+    for (const char* header : {"Input variables", "Output variables", "Constraints", "End"})
+        layout.push_back(layoutLine{false, problemList::variables, header});
+}
+
+lineList& problemDocument::items(problemList which) {
+    switch (which) {
+    case problemList::outputs: return outputs;
+    case problemList::constraints: return constraints;
+    case problemList::variables: break;
+    }
+    return variables;
+}
+
+const lineList& problemDocument::items(problemList which) const {
+    return const_cast<problemDocument&>(*this).items(which);
+}
+
+bool isCommentLine(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t");
+    return first != std::string::npos && line.compare(first, 2, "//") == 0;
+}
+
+problemDocument readProblemDocument(const std::string& text) {
     enum class section { none, inputLines, outputLines, constraintLines, endLines };
-    variables.clear();
-    constraints.clear();
+    problemDocument document;
+    const lineList lines = splitLines(text);
+    if (lines.empty())
+        return document;   // a missing or empty file: a new problem with its four headers
+    document.layout.clear();
     section current = section::none;
-    for (const std::string& line : splitLines(text)) {
+    for (const std::string& line : lines) {
         // The closing tests come before the append and the opening ones after it, so no header
         // is kept in the section that it opens or closes.
+        const bool closes = startsWith(line, "Outpu") || startsWith(line, "End");
         if (startsWith(line, "Outpu"))
             current = section::outputLines;
         if (startsWith(line, "End"))
             current = section::endLines;
-        if (!line.empty()) {
+        layoutLine entry{false, problemList::variables, std::string()};
+        if (!line.empty() && !closes && !isCommentLine(line)) {
             if (current == section::inputLines)
-                variables.push_back(line);
+                entry = {true, problemList::variables, std::string()};
             else if (current == section::constraintLines)
-                constraints.push_back(line);
+                entry = {true, problemList::constraints, std::string()};
+            else if (current == section::outputLines && !startsWith(line, "Input") && !startsWith(line, "Const"))
+                entry = {true, problemList::outputs, std::string()};
         }
+        if (entry.isItem)
+            document.items(entry.list).push_back(line);
+        else
+            entry.text = line;
+        document.layout.push_back(std::move(entry));
         if (startsWith(line, "Input"))
             current = section::inputLines;
         if (startsWith(line, "Const"))
             current = section::constraintLines;
     }
+    return document;
+}
+
+namespace {
+
+const problemList kLists[] = {problemList::variables, problemList::outputs, problemList::constraints};
+
+int listIndex(problemList list) { return static_cast<int>(list); }
+
+// The header prefix that opens a list's section, and the header a new section gets.
+const char* headerPrefix(problemList list) {
+    switch (list) {
+    case problemList::outputs: return "Outpu";
+    case problemList::constraints: return "Const";
+    case problemList::variables: break;
+    }
+    return "Input";
+}
+
+const char* newHeader(problemList list) {
+    switch (list) {
+    case problemList::outputs: return "Output variables";
+    case problemList::constraints: return "Constraints";
+    case problemList::variables: break;
+    }
+    return "Input variables";
+}
+
+// Whether a kept line is the header of a section that comes after the list's own section.
+bool headerAfter(const std::string& line, problemList list) {
+    if (startsWith(line, "End"))
+        return true;
+    if (list == problemList::variables && startsWith(line, "Outpu"))
+        return true;
+    return list != problemList::constraints && startsWith(line, "Const");
+}
+
+} // namespace
+
+std::string problemDocumentText(const problemDocument& document, std::vector<lineOrigin>* origins) {
+    const int n = static_cast<int>(document.layout.size());
+    // For each list: the last layout line that holds one of its items, else the header after
+    // which its items go, else the place where a new section with its header goes (n: the end).
+    int lastItem[3] = {-1, -1, -1};
+    int afterHeader[3] = {-1, -1, -1};
+    int newSectionAt[3] = {n, n, n};
+    for (problemList list : kLists) {
+        const int l = listIndex(list);
+        for (int i = 0; i < n; ++i) {
+            const layoutLine& line = document.layout[static_cast<size_t>(i)];
+            if (line.isItem && line.list == list)
+                lastItem[l] = i;
+        }
+        if (lastItem[l] >= 0)
+            continue;
+        for (int i = 0; i < n && afterHeader[l] < 0; ++i) {
+            const layoutLine& line = document.layout[static_cast<size_t>(i)];
+            if (!line.isItem && startsWith(line.text, headerPrefix(list)))
+                afterHeader[l] = i;
+        }
+        if (afterHeader[l] >= 0)
+            continue;
+        for (int i = 0; i < n; ++i) {
+            const layoutLine& line = document.layout[static_cast<size_t>(i)];
+            if (!line.isItem && headerAfter(line.text, list)) {
+                newSectionAt[l] = i;
+                break;
+            }
+        }
+    }
+
+    std::string text;
+    size_t next[3] = {0, 0, 0};
+    auto emit = [&](const std::string& line, lineOrigin origin) {
+        text += line;
+        text += kLineEnd;
+        if (origins)
+            origins->push_back(origin);
+    };
+    auto emitItem = [&](problemList list) {
+        const int l = listIndex(list);
+        const lineList& items = document.items(list);
+        emit(items[next[l]], lineOrigin{true, list, static_cast<int>(next[l])});
+        ++next[l];
+    };
+    auto emitRest = [&](problemList list) {
+        while (next[listIndex(list)] < document.items(list).size())
+            emitItem(list);
+    };
+    auto emitNewSections = [&](int at) {
+        for (problemList list : kLists) {
+            const int l = listIndex(list);
+            if (lastItem[l] < 0 && afterHeader[l] < 0 && newSectionAt[l] == at && !document.items(list).empty()) {
+                emit(newHeader(list), lineOrigin{});
+                emitRest(list);
+            }
+        }
+    };
+    for (int i = 0; i < n; ++i) {
+        emitNewSections(i);
+        const layoutLine& line = document.layout[static_cast<size_t>(i)];
+        if (line.isItem) {
+            if (next[listIndex(line.list)] < document.items(line.list).size())
+                emitItem(line.list);
+            if (lastItem[listIndex(line.list)] == i)
+                emitRest(line.list);
+        } else {
+            emit(line.text, lineOrigin{});
+            for (problemList list : kLists)
+                if (afterHeader[listIndex(list)] == i)
+                    emitRest(list);
+        }
+    }
+    emitNewSections(n);
+    return text;
+}
+
+void readProblemText(const std::string& text, lineList& variables, lineList& constraints) {
+    problemDocument document = readProblemDocument(text);
+    variables = std::move(document.variables);
+    constraints = std::move(document.constraints);
 }
 
 std::string readProblemFile(const std::string& path, lineList& variables, lineList& constraints) {

@@ -1,10 +1,57 @@
-// The problem file: its two lists of lines written in sections with CR LF line ends, read back
-// leniently by header prefixes, and copied line by line.
+// The problem file: its lists of lines written in sections with CR LF line ends, read back
+// leniently by header prefixes, and copied line by line. A problem document also keeps every
+// line that no list shows (comments, empty lines, lines outside the sections) where it was.
 #pragma once
 #include <string>
 #include <vector>
 
 using lineList = std::vector<std::string>;
+
+// The three lists a problem file fills.
+enum class problemList { variables, outputs, constraints };
+
+// One line of a problem file as it was read: either the next item of one of the lists, or a
+// line kept as it is (a header, a comment, an empty line, a line outside the sections).
+struct layoutLine {
+    bool isItem = false;
+    problemList list = problemList::variables;   // when isItem
+    std::string text;                            // when not isItem
+};
+
+// A problem as the window holds it: the three lists, and the layout of the file they came
+// from. Writing puts the lists' current items into the layout's item places in order; items
+// beyond those places follow the last place of their list (or the header of their section).
+struct problemDocument {
+    lineList variables;
+    lineList outputs;
+    lineList constraints;
+    std::vector<layoutLine> layout;   // starts as the four headers of a new problem
+
+    problemDocument();
+    lineList& items(problemList which);
+    const lineList& items(problemList which) const;
+};
+
+// Reads a problem file's text. Header prefixes work as for readProblemText; lines of the
+// output section go to the output list; comment lines ("//" after optional blanks), empty
+// lines and lines outside the three sections are kept in the layout only.
+[[nodiscard]] problemDocument readProblemDocument(const std::string& text);
+
+// Where a line of a written document comes from: the list and the item's row (from 0), or no
+// list (isItem false) for a kept line.
+struct lineOrigin {
+    bool isItem = false;
+    problemList list = problemList::variables;
+    int row = -1;
+};
+
+// The text of a document, every line with CR LF. When origins is given, it gets one entry per
+// written line (line n of the file, counted from 1, is origins[n - 1]).
+[[nodiscard]] std::string problemDocumentText(const problemDocument& document,
+                                              std::vector<lineOrigin>* origins = nullptr);
+
+// Whether a line is a comment line of the problem language: "//" after optional blanks.
+[[nodiscard]] bool isCommentLine(const std::string& line);
 
 // The whole text a problem file holds for these lists.
 [[nodiscard]] std::string problemFileText(const lineList& variables, const lineList& constraints);
@@ -19,6 +66,7 @@ using lineList = std::vector<std::string>;
 
 // Sorts the lines of a problem file's text into the variable and constraint lists, by the
 // section headers "Input", "Outpu", "Const" and "End" recognised on the first characters.
+// Comment lines are not list lines (see readProblemDocument).
 void readProblemText(const std::string& text, lineList& variables, lineList& constraints);
 
 // Empties both lists and fills them from the file at path; a missing file leaves them empty.
@@ -34,3 +82,8 @@ std::string copyProblemFile(const std::string& source, const std::string& target
 
 // The file's bytes, or "" when it cannot be read or is not a regular file.
 [[nodiscard]] std::string readFileText(const std::string& path);
+// The same, with failure set to "cannot read PATH: reason" ("" for a missing file).
+[[nodiscard]] std::string readFileText(const std::string& path, std::string& failure);
+
+// Replaces path by a file holding text, as writeProblemFile does; "" or why it failed.
+[[nodiscard]] std::string writeFileText(const std::string& path, const std::string& text);

@@ -16,13 +16,17 @@ TFormSaisieCtr::TFormSaisieCtr(TForm1& owner)
     : platform::TDialogForm(&owner, 344, 127), owner_(owner) {
     FormSaisieCtr = this;
     const dialogTexts& texts = dialogTextsFor(owner.CurrentLanguage());
-    setWindowTitle(QString::fromUtf8(texts.constraintCaption));
+    const bool editing = owner.ListBoxConstraints->Tag == 8;
+    setWindowTitle(QString::fromUtf8(editing ? texts.editConstraintCaption : texts.constraintCaption));
 
     BitBtnOKCtr = new QPushButton(QStringLiteral("OK"), this);
     BitBtnOKCtr->setObjectName(QStringLiteral("BitBtnOKCtr"));
     BitBtnOKCtr->setIcon(glyphIcon(glyph::ok));
     BitBtnOKCtr->setDefault(true);
     platform::setBounds(BitBtnOKCtr, 240, 88, 83, 33);
+    BitBtnCancelCtr = new QPushButton(QString::fromUtf8(texts.cancel), this);
+    BitBtnCancelCtr->setObjectName(QStringLiteral("BitBtnCancelCtr"));
+    platform::setBounds(BitBtnCancelCtr, 150, 88, 83, 33);
 
     LabelContrainte = new QLabel(this);
     LabelContrainte->setObjectName(QStringLiteral("LabelContrainte"));
@@ -36,16 +40,20 @@ TFormSaisieCtr::TFormSaisieCtr(TForm1& owner)
 
     const int points = platform::fontPoints(owner.LabelVariables);
     for (QWidget* w : {static_cast<QWidget*>(LabelContrainte), static_cast<QWidget*>(EditConstraint),
-                       static_cast<QWidget*>(LabelSaisieCtr), static_cast<QWidget*>(BitBtnOKCtr)})
+                       static_cast<QWidget*>(LabelSaisieCtr), static_cast<QWidget*>(BitBtnOKCtr),
+                       static_cast<QWidget*>(BitBtnCancelCtr)})
         platform::setFontPoints(w, points);
     platform::setCaption(LabelContrainte, QString::fromUtf8(texts.labelContrainte));
-    platform::setCaption(LabelSaisieCtr, QString::fromUtf8(texts.labelSaisieCtr));
+    platform::setCaption(LabelSaisieCtr, QString::fromUtf8(editing ? texts.labelEditCtr : texts.labelSaisieCtr));
 
     platform::TListBox* list = owner.ListBoxConstraints;
     if (list->Tag == 8 && list->ItemIndex() >= 0)
         EditConstraint->setText(QString::fromStdString(owner.ConstraintClipboard));
     connect(BitBtnOKCtr, &QPushButton::clicked, this, &TFormSaisieCtr::BitBtnOKCtrClick);
-    BitBtnOKCtr->setFocus();
+    connect(BitBtnCancelCtr, &QPushButton::clicked, this, &QDialog::reject);
+    setTabOrder(EditConstraint, BitBtnOKCtr);
+    setTabOrder(BitBtnOKCtr, BitBtnCancelCtr);
+    EditConstraint->setFocus();
 }
 
 TFormSaisieCtr::~TFormSaisieCtr() {

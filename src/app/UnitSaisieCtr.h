@@ -17,6 +17,7 @@ public:
     QLineEdit* EditConstraint = nullptr;
     QLabel* LabelSaisieCtr = nullptr;
     QPushButton* BitBtnOKCtr = nullptr;
+    QPushButton* BitBtnCancelCtr = nullptr;   // closes without a change
 
     void BitBtnOKCtrClick();   // commits the field to the constraint list and closes
 

@@ -39,11 +39,17 @@ std::string variableLine(const std::string& name, const std::string& domain) {
     return name + " in " + domain;
 }
 
-TFormSaisieVar::TFormSaisieVar(TForm1& owner)
-    : platform::TDialogForm(&owner, 343, 128), owner_(owner) {
+TFormSaisieVar::TFormSaisieVar(TForm1& owner, problemList target)
+    : platform::TDialogForm(&owner, 343, 128), owner_(owner),
+      list_(target == problemList::outputs ? owner.ListBoxOutputs : owner.ListBoxVariables) {
     FormSaisieVar = this;
     const dialogTexts& texts = dialogTextsFor(owner.CurrentLanguage());
-    setWindowTitle(QString::fromUtf8(texts.variableCaption));
+    const bool outputs = target == problemList::outputs;
+    const bool editing = list_->Tag == 8;
+    if (editing)
+        setWindowTitle(QString::fromUtf8(outputs ? texts.editOutputCaption : texts.editVariableCaption));
+    else
+        setWindowTitle(QString::fromUtf8(outputs ? texts.outputCaption : texts.variableCaption));
 
     // The OK button is made first so that it comes first in the tab order and has the focus.
     BitBtnOKVar = new QPushButton(QStringLiteral("OK"), this);
@@ -51,6 +57,9 @@ TFormSaisieVar::TFormSaisieVar(TForm1& owner)
     BitBtnOKVar->setIcon(glyphIcon(glyph::ok));
     BitBtnOKVar->setDefault(true);
     platform::setBounds(BitBtnOKVar, 240, 88, 83, 33);
+    BitBtnCancelVar = new QPushButton(QString::fromUtf8(texts.cancel), this);
+    BitBtnCancelVar->setObjectName(QStringLiteral("BitBtnCancelVar"));
+    platform::setBounds(BitBtnCancelVar, 150, 88, 83, 33);
 
     LabelVariable = new QLabel(this);
     LabelVariable->setObjectName(QStringLiteral("LabelVariable"));
@@ -71,20 +80,25 @@ TFormSaisieVar::TFormSaisieVar(TForm1& owner)
     const int points = platform::fontPoints(owner.LabelVariables);
     for (QWidget* w : {static_cast<QWidget*>(LabelVariable), static_cast<QWidget*>(LabelDomaine),
                        static_cast<QWidget*>(EditVariable), static_cast<QWidget*>(EditDomain),
-                       static_cast<QWidget*>(LabelSaisieVar), static_cast<QWidget*>(BitBtnOKVar)})
+                       static_cast<QWidget*>(LabelSaisieVar), static_cast<QWidget*>(BitBtnOKVar),
+                       static_cast<QWidget*>(BitBtnCancelVar)})
         platform::setFontPoints(w, points);
     platform::setCaption(LabelVariable, QString::fromUtf8(texts.labelVariable));
     platform::setCaption(LabelDomaine, QString::fromUtf8(texts.labelDomaine));
-    platform::setCaption(LabelSaisieVar, QString::fromUtf8(texts.labelSaisieVar));
+    platform::setCaption(LabelSaisieVar, QString::fromUtf8(editing ? texts.labelEditVar : texts.labelSaisieVar));
 
-    platform::TListBox* list = owner.ListBoxVariables;
-    if (list->Tag == 8 && list->ItemIndex() >= 0) {
-        const variableFields fields = splitVariableLine(owner.VariableClipboard);
+    if (editing && list_->ItemIndex() >= 0) {
+        const variableFields fields = splitVariableLine(outputs ? owner.OutputClipboard : owner.VariableClipboard);
         EditVariable->setText(QString::fromStdString(fields.name));
         EditDomain->setText(QString::fromStdString(fields.domain));
     }
     connect(BitBtnOKVar, &QPushButton::clicked, this, &TFormSaisieVar::BitBtnOKVarClick);
-    BitBtnOKVar->setFocus();
+    connect(BitBtnCancelVar, &QPushButton::clicked, this, &QDialog::reject);
+    // The fields come first: the dialog opens ready to type the name; Enter still commits.
+    setTabOrder(EditVariable, EditDomain);
+    setTabOrder(EditDomain, BitBtnOKVar);
+    setTabOrder(BitBtnOKVar, BitBtnCancelVar);
+    EditVariable->setFocus();
 }
 
 TFormSaisieVar::~TFormSaisieVar() {
@@ -95,7 +109,7 @@ TFormSaisieVar::~TFormSaisieVar() {
 void TFormSaisieVar::BitBtnOKVarClick() {
     const std::string name = EditVariable->text().toStdString();
     if (!name.empty()) {
-        platform::TListBox* list = owner_.ListBoxVariables;
+        platform::TListBox* list = list_;
         const QString line = QString::fromStdString(variableLine(name, EditDomain->text().toStdString()));
         if (list->Tag == 8) {
             if (list->ItemIndex() >= 0)

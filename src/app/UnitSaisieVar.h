@@ -1,7 +1,9 @@
-// The variable entry dialog: adds a variable line, or replaces the line being edited.
+// The variable entry dialog: adds a variable line, or replaces the line being edited, in the
+// list of input variables or in the list of output variables.
 #pragma once
 #include <string>
 
+#include "app/ProblemFile.h"
 #include "platform/Controls.h"
 
 class QLabel;
@@ -27,7 +29,8 @@ struct variableFields {
 class TFormSaisieVar : public platform::TDialogForm {
     Q_OBJECT
 public:
-    explicit TFormSaisieVar(TForm1& owner);
+    // target is problemList::variables or problemList::outputs.
+    explicit TFormSaisieVar(TForm1& owner, problemList target = problemList::variables);
     ~TFormSaisieVar() override;
 
     QLabel* LabelVariable = nullptr;
@@ -36,11 +39,13 @@ public:
     QLineEdit* EditDomain = nullptr;
     QLabel* LabelSaisieVar = nullptr;
     QPushButton* BitBtnOKVar = nullptr;
+    QPushButton* BitBtnCancelVar = nullptr;   // closes without a change
 
     void BitBtnOKVarClick();   // commits the fields to the variable list and closes
 
 private:
     TForm1& owner_;
+    platform::TListBox* list_;
 };
 
 // The variable entry dialog while it exists.

@@ -138,6 +138,10 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TListBox::keyPressEvent(QKeyEvent* e) {
+    if (OnKeyDown && OnKeyDown(*e)) {
+        e->accept();
+        return;
+    }
     // A character typed with Ctrl, Alt or Meta is not a plain character.
     const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (OnKeyPress && !(e->modifiers() & chord) && e->text().size() == 1)
@@ -149,6 +153,11 @@ void TListBox::keyPressEvent(QKeyEvent* e) {
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The memo shows what the program says: it can be read, selected and copied, not typed
+    // into, and Tab moves on to the next control.
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setTabChangesFocus(true);
 }
 
 void TMemo::AddLine(const QString& line) {

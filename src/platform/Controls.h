@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QKeyEvent;
 class QMenu;
 
 namespace platform {
@@ -30,6 +31,8 @@ public:
     int Tag = 0;                               // free mark for the owner (8 while being edited)
     std::function<void()> OnDblClick;          // after a double-click has selected its line
     std::function<void(QChar)> OnKeyPress;     // a typed character, before the list's own keys
+    // Any key, before OnKeyPress; true when the owner took it (the list then ignores it).
+    std::function<bool(const QKeyEvent&)> OnKeyDown;
 
     int Count() const { return count(); }
     QString Item(int i) const;                 // "" outside 0..Count()-1

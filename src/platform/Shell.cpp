@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 
 namespace platform {
@@ -24,18 +26,42 @@ bool fileExists(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).isFile();
 }
 
-void openInEditor(const std::string& editor, const std::string& file) {
+bool openInEditor(const std::string& editor, const std::string& file) {
     const QFileInfo program(QString::fromStdString(editor));
     QStringList arguments;
     if (!file.empty())
         arguments << QString::fromStdString(file);
     if (program.isFile() && program.isExecutable()) {
         // An argument list: the file name reaches the editor as it is, never through a shell.
-        QProcess::startDetached(program.absoluteFilePath(), arguments);
-        return;
+        if (QProcess::startDetached(program.absoluteFilePath(), arguments))
+            return true;
     }
-    if (!file.empty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(QString::fromStdString(file)).absoluteFilePath()));
+    if (file.empty())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(QString::fromStdString(file)).absoluteFilePath()));
+}
+
+bool ensureDirectoryPath(const std::string& path) {
+    const QString dir = QString::fromStdString(path);
+    if (!QFileInfo(dir).isDir())
+        QDir().mkpath(dir);
+    return QFileInfo(dir).isDir();
+}
+
+bool isWritableDirectory(const std::string& path) {
+    const QString dir = QString::fromStdString(path);
+    if (!QFileInfo(dir).isDir())
+        return false;
+    // The permission bits do not tell everything (read-only mounts, access lists): try it.
+    QTemporaryFile probe(dir + QStringLiteral("/.quarvane_write_test_XXXXXX"));
+    return probe.open();
+}
+
+std::string userDataDirectory() {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return (base + QStringLiteral("/quarvane")).toStdString();
 }
 
 void openUrl(const std::string& url) {

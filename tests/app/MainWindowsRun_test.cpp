@@ -92,7 +92,7 @@ struct RunTest : ::testing::Test {
 
     void SetUp() override {
         form = std::make_unique<TForm1>();
-        form->EditorLauncher = [this](const std::string& f) { opened.push_back(f); };
+        form->EditorLauncher = [this](const std::string& f) { opened.push_back(f); return true; };
         form->ChooseOpenFile = [this] { return openChoice; };
         form->ChooseSaveFile = [] { return std::optional<std::string>(); };
     }
@@ -176,10 +176,12 @@ struct RunTest : ::testing::Test {
         EXPECT_TRUE(shown(form->Bevel3));
     }
 
+    // The files a run leaves in the working directory (the window's list of recent files aside).
     std::vector<std::string> workFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(form->WorkDirectory))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != "recent_files.txt")
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include "app/MainWindows.h"
 #include "app/ProblemFile.h"
@@ -29,6 +32,10 @@ QStringList items(std::initializer_list<const char*> lines) {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
+// A menu caption without its mnemonic mark.
+QString caption(const QAction* a) { return a->text().remove(QLatin1Char('&')); }
+QString caption(const QMenu* m) { return m->title().remove(QLatin1Char('&')); }
+
 // A window started in a fresh current directory, with the editor and file dialogs recorded.
 struct WindowTest : ::testing::Test {
     TempCwd dir;
@@ -36,13 +43,19 @@ struct WindowTest : ::testing::Test {
     std::vector<std::string> opened;           // files handed to the editor
     std::optional<std::string> openChoice;     // what the Open dialog answers
     std::optional<std::string> saveChoice;
+    platform::saveChoice unsavedAnswer = platform::saveChoice::discard;   // to the unsaved-changes question
+    int asked = 0;                             // how often it was asked
 
     void SetUp() override { start(); }
     void start() {
         form = std::make_unique<TForm1>();
-        form->EditorLauncher = [this](const std::string& f) { opened.push_back(f); };
+        form->EditorLauncher = [this](const std::string& f) { opened.push_back(f); return true; };
         form->ChooseOpenFile = [this] { return openChoice; };
         form->ChooseSaveFile = [this] { return saveChoice; };
+        form->AskSaveChanges = [this] {
+            ++asked;
+            return unsavedAnswer;
+        };
     }
     bool shown(QWidget* w) const { return platform::visible(w); }
 };
@@ -67,9 +80,10 @@ TEST_F(WindowTest, StartUpMakesTheWorkingDirectoryAndReadsTheWorkFile) {
     EXPECT_TRUE(shown(form->SpeedButtonVersionFrancaise));
     EXPECT_FALSE(shown(form->SpeedButtonEnglishVersion));
     EXPECT_EQ(form->SpeedButtonVersionFrancaise->toolTip(), u8("Version française"));
-    // simple user mode
-    EXPECT_TRUE(form->ExpertMode->isVisible());
-    EXPECT_FALSE(form->SimpleUserMode->isVisible());
+    // simple user mode, checked among the two modes
+    EXPECT_TRUE(form->SimpleUserMode->isChecked());
+    EXPECT_FALSE(form->ExpertMode->isChecked());
+    EXPECT_TRUE(form->DontView1->isChecked());
     EXPECT_FALSE(form->View1->menuAction()->isVisible());
     EXPECT_FALSE(form->UseEditorNotepad1->isVisible());
     EXPECT_FALSE(form->logoption1->isVisible());
@@ -78,11 +92,11 @@ TEST_F(WindowTest, StartUpMakesTheWorkingDirectoryAndReadsTheWorkFile) {
     EXPECT_FALSE(shown(form->BitBtnRetourSaisie));
     EXPECT_FALSE(shown(form->Image2D));
 
-    // A help file the user changed is kept; a problem saved without a file name comes back.
+    // A help file the user changed is kept; the problem of the last run comes back.
     writeFile(wd + "/Help.txt", "mine");
     form->ListBoxVariables->SetItems(items({"x in [0,1]"}));
     form->ListBoxConstraints->SetItems(items({"x = 1"}));
-    form->Save1Click();
+    form->ButtonSaveClick(form->WorkFileName);
     form.reset();
     start();
     EXPECT_EQ(form->ListBoxVariables->Items(), items({"x in [0,1]"}));
@@ -136,11 +150,27 @@ TEST_F(WindowTest, KeysThatCountAndKeysThatDoNot) {
     vars->SetItemIndex(1);
     QTest::keyClick(vars, 'C');
     QTest::keyClick(vars, 'X');
-    QTest::keyClick(vars, 'c', Qt::ControlModifier);
-    QTest::keyClick(vars, 'x', Qt::ControlModifier);
     QTest::keyClick(vars, 'v', Qt::AltModifier);
     EXPECT_EQ(form->VariableClipboard, "");
     EXPECT_EQ(vars->Count(), 3);
+
+    // The desktop's keys work beside the single letters: Ctrl+C, Ctrl+X, Ctrl+V and Delete.
+    vars->SetItemIndex(1);   // the typed letters moved the selection, as in any list
+    QTest::keyClick(vars, 'c', Qt::ControlModifier);
+    EXPECT_EQ(form->VariableClipboard, "b");
+    vars->SetItemIndex(2);
+    QTest::keyClick(vars, 'x', Qt::ControlModifier);
+    EXPECT_EQ(form->VariableClipboard, "c");
+    EXPECT_EQ(vars->Items(), items({"a", "b"}));
+    vars->SetItemIndex(-1);
+    QTest::keyClick(vars, 'v', Qt::ControlModifier);
+    EXPECT_EQ(vars->Items(), items({"a", "b", "c"}));
+    vars->SetItemIndex(0);
+    QTest::keyClick(vars, Qt::Key_Delete);
+    EXPECT_EQ(vars->Items(), items({"b", "c"}));
+    form->Undo1->trigger();
+    vars->SetItems(items({"a", "b", "c"}));
+    form->VariableClipboard.clear();
 
     vars->SetItemIndex(1);
     QTest::keyClick(vars, 'c');
@@ -257,7 +287,22 @@ TEST_F(WindowTest, ResizeLaysOutTheControls) {
     EXPECT_EQ(form->BitBtnSaisieCtr->x(), 16 + 315 + 5);
     EXPECT_EQ(form->BitBtnRun->x(), 208);
     EXPECT_EQ(form->BitBtnRun->y(), 400);   // tops never move
-    EXPECT_EQ(form->ListBoxVariables->height(), 185);
+    EXPECT_EQ(form->ListBoxVariables->height(), 98);
+    EXPECT_EQ(form->ListBoxOutputs->y() + form->ListBoxOutputs->height(), 192 + 185);
+    EXPECT_EQ(form->ListBoxConstraints->height(), 185);
+
+    // The design size is the smallest; what is more goes half to the lists, half to the memo.
+    EXPECT_EQ(form->minimumSize().width(), kDesignClientWidth);
+    form->resize(900, form->height() + 200);
+    QCoreApplication::processEvents();
+    const int extra = form->centralWidget()->height() - 641;
+    ASSERT_GT(extra, 100);
+    EXPECT_EQ(form->ListBoxConstraints->height(), 185 + extra / 2);
+    EXPECT_EQ(form->MessageMemo->height(), 161 + extra - extra / 2);
+    EXPECT_EQ(form->BitBtnRun->y(), 400 + extra / 2);
+    EXPECT_EQ(form->ListBoxOutputs->y() + form->ListBoxOutputs->height(), 192 + 185 + extra / 2);
+    EXPECT_GT(form->ListBoxVariables->height(), 98);
+    EXPECT_EQ(form->ListBoxVariables->width(), 900 / 3);
 }
 
 TEST_F(WindowTest, LanguageSwitchesSetEveryText) {
@@ -271,22 +316,22 @@ TEST_F(WindowTest, LanguageSwitchesSetEveryText) {
     EXPECT_EQ(form->LabelResults->text(), u8("Résultats"));
     EXPECT_EQ(form->BitBtnRun->text(), u8("Exécuter la contraction"));
     EXPECT_EQ(form->BitBtnRetourSaisie->text(), u8("Retour à la saisie"));
-    EXPECT_EQ(form->File1->title(), "Fichier");
-    EXPECT_EQ(form->Reload1->text(), "Re ouvrir");
-    EXPECT_EQ(form->UseEditorNotepad1->text(), u8("Sans l'éditeur Notepad"));
-    EXPECT_EQ(form->DontView1->text(), "Pas d'affichage");
-    EXPECT_EQ(form->About1->text(), "Version");
+    EXPECT_EQ(caption(form->File1), "Fichier");
+    EXPECT_EQ(caption(form->Reload1), "Re ouvrir");
+    EXPECT_EQ(caption(form->UseEditorNotepad1), u8("Sans l'éditeur Notepad"));
+    EXPECT_EQ(caption(form->DontView1), "Pas d'affichage");
+    EXPECT_EQ(caption(form->About1), "Version");
     EXPECT_EQ(form->SpeedButtonPasteCtr->toolTip(), "Coller une contrainte");
     EXPECT_EQ(form->SpeedButtonFontMoins->toolTip(), "Taille de la police");
-    EXPECT_EQ(form->logoption1->text(), "log option");   // never translated
+    EXPECT_EQ(caption(form->logoption1), "log option");   // never translated
 
     form->SpeedButtonEnglishVersion->click();
     EXPECT_EQ(form->CurrentLanguage(), language::english);
     EXPECT_EQ(form->LabelVisualisation->text(), "View");
     EXPECT_EQ(form->BitBtnRetourSaisie->text(), "Back to edit windows");
-    EXPECT_EQ(form->UseEditorNotepad1->text(), "Don't Use Notepad Editor");
-    EXPECT_EQ(form->ChangeFont1->text(), "- Font Size");
-    EXPECT_EQ(form->Howto1->text(), "Howto");
+    EXPECT_EQ(caption(form->UseEditorNotepad1), "Don't Use Notepad Editor");
+    EXPECT_EQ(caption(form->ChangeFont1), "- Font Size");
+    EXPECT_EQ(caption(form->Howto1), "Howto");
     EXPECT_EQ(form->SpeedButtonOpen->toolTip(), "Open file");
     EXPECT_EQ(form->SpeedButtonCutVar->toolTip(), "Cut a variable");
 
@@ -307,21 +352,23 @@ TEST_F(WindowTest, LanguageSwitchesSetEveryText) {
 
 TEST_F(WindowTest, ExpertAndSimpleUserModes) {
     form->ExpertMode->trigger();
-    EXPECT_FALSE(form->ExpertMode->isVisible());
-    EXPECT_TRUE(form->SimpleUserMode->isVisible());
+    EXPECT_TRUE(form->ExpertMode->isChecked());
+    EXPECT_FALSE(form->SimpleUserMode->isChecked());
+    EXPECT_TRUE(form->ExpertMode->isVisible());
     EXPECT_TRUE(form->logoption1->isVisible());
     EXPECT_TRUE(form->UseEditorNotepad1->isVisible());
     EXPECT_TRUE(form->View1->menuAction()->isVisible());
 
     form->logoption1->trigger();
     EXPECT_TRUE(form->LogOption);
-    EXPECT_EQ(form->logoption1->text(), "no log option");
+    EXPECT_EQ(caption(form->logoption1), "no log option");
     form->SimpleUserMode->trigger();
+    EXPECT_TRUE(form->SimpleUserMode->isChecked());
     EXPECT_TRUE(form->LogOption);   // hiding the item keeps the option
     EXPECT_FALSE(form->logoption1->isVisible());
     form->logoption1Click();
     EXPECT_FALSE(form->LogOption);
-    EXPECT_EQ(form->logoption1->text(), "log option");
+    EXPECT_EQ(caption(form->logoption1), "log option");
 }
 
 TEST_F(WindowTest, EditorModeHidesTheListsAndOpensFilesInTheEditor) {
@@ -331,7 +378,7 @@ TEST_F(WindowTest, EditorModeHidesTheListsAndOpensFilesInTheEditor) {
                                       form->SpeedButtonFontPlus, form->LabelResults};
     form->UseEditorNotepad1->trigger();
     EXPECT_TRUE(form->UseNotepad);
-    EXPECT_EQ(form->UseEditorNotepad1->text(), "Don't Use Notepad Editor");
+    EXPECT_EQ(caption(form->UseEditorNotepad1), "Don't Use Notepad Editor");
     for (QWidget* w : group)
         EXPECT_FALSE(shown(w)) << w->objectName().toStdString();
     EXPECT_FALSE(shown(form->Bevel3));
@@ -360,7 +407,7 @@ TEST_F(WindowTest, EditorModeHidesTheListsAndOpensFilesInTheEditor) {
 
     form->UseEditorNotepad1Click();
     EXPECT_FALSE(form->UseNotepad);
-    EXPECT_EQ(form->UseEditorNotepad1->text(), u8("Utiliser l'éditeur Notepad"));
+    EXPECT_EQ(caption(form->UseEditorNotepad1), u8("Utiliser l'éditeur Notepad"));
     for (QWidget* w : group)
         EXPECT_TRUE(shown(w)) << w->objectName().toStdString();
     EXPECT_TRUE(shown(form->Bevel3));
@@ -373,29 +420,33 @@ TEST_F(WindowTest, ReloadInEditorModeWithoutFileStartsTheEditorEmpty) {
     EXPECT_EQ(opened, std::vector<std::string>{""});
 }
 
-TEST_F(WindowTest, FileCommandsUseTheProblemFileOrTheWorkFile) {
+TEST_F(WindowTest, FileCommandsUseTheProblemFile) {
     form->ListBoxVariables->SetItems(items({"x in [0,1]"}));
     form->ListBoxConstraints->SetItems(items({"x = 1"}));
 
     saveChoice.reset();
     form->SaveAs1Click();   // cancelled: nothing happens
     EXPECT_EQ(form->ProblemFileName, "");
+    form->Save1->trigger();   // no problem file yet: Save As, cancelled again
+    EXPECT_EQ(form->ProblemFileName, "");
     EXPECT_FALSE(std::filesystem::exists(form->WorkFileName));
-
-    form->Save1->trigger();   // no problem file yet: the work file
-    EXPECT_EQ(readFileText(form->WorkFileName),
-              "Input variables\r\nx in [0,1]\r\nOutput variables\r\nConstraints\r\nx = 1\r\nEnd\r\n");
+    EXPECT_TRUE(form->IsModified());
 
     saveChoice = dir.file("mine.csp");
-    form->SpeedButtonSave->click();
+    form->Save1->trigger();
     EXPECT_EQ(form->ProblemFileName, dir.file("mine.csp"));
-    EXPECT_EQ(readFileText(dir.file("mine.csp")), readFileText(form->WorkFileName));
+    EXPECT_EQ(readFileText(dir.file("mine.csp")),
+              "Input variables\r\nx in [0,1]\r\nOutput variables\r\nConstraints\r\nx = 1\r\nEnd\r\n");
+    EXPECT_FALSE(form->IsModified());
+    EXPECT_EQ(form->windowTitle(), "mine.csp - Quarvane");
 
-    // Cancelling Open still reloads the problem file, discarding edits.
+    // Cancelling Open changes nothing, edits included.
     form->ListBoxVariables->SetItems(items({"edited"}));
+    EXPECT_EQ(form->windowTitle(), "mine.csp* - Quarvane");
     openChoice.reset();
     form->Open1->trigger();
-    EXPECT_EQ(form->ListBoxVariables->Items(), items({"x in [0,1]"}));
+    EXPECT_EQ(form->ListBoxVariables->Items(), items({"edited"}));
+    EXPECT_EQ(form->ProblemFileName, dir.file("mine.csp"));
 
     writeFile(dir.file("other.csp"), "Input variables\nv\nConstraints\nc\n");
     openChoice = dir.file("other.csp");
@@ -409,6 +460,218 @@ TEST_F(WindowTest, FileCommandsUseTheProblemFileOrTheWorkFile) {
     EXPECT_EQ(form->ListBoxVariables->Count(), 0);
     EXPECT_EQ(form->ListBoxConstraints->Count(), 0);
     EXPECT_TRUE(opened.empty());
+
+    // Both files are remembered, the last one first; a recent file opens from the menu.
+    const std::vector<std::string> recent = form->RecentFiles();
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0], dir.file("other.csp"));
+    EXPECT_EQ(recent[1], dir.file("mine.csp"));
+    ASSERT_EQ(form->RecentFiles1->actions().size(), 2);
+    form->RecentFiles1->actions()[1]->trigger();
+    EXPECT_EQ(form->ProblemFileName, dir.file("mine.csp"));
+    EXPECT_EQ(form->ListBoxVariables->Items(), items({"x in [0,1]"}));
+
+    // New: an empty problem without file.
+    form->New1->trigger();
+    EXPECT_EQ(form->ProblemFileName, "");
+    EXPECT_EQ(form->ListBoxVariables->Count(), 0);
+    EXPECT_EQ(form->windowTitle(), "Quarvane");
+}
+
+TEST_F(WindowTest, UnsavedChangesAreAskedAboutAnsweredEachWay) {
+    writeFile(dir.file("p.csp"), "Input variables\r\nx in [0,1]\r\nOutput variables\r\nConstraints\r\nEnd\r\n");
+    form->OpenProblemFile(dir.file("p.csp"));
+    EXPECT_EQ(asked, 0);   // nothing to lose yet
+
+    // Each command that would drop the edits asks; Cancel leaves everything as it is.
+    struct Command { const char* name; std::function<void()> run; };
+    const Command commands[] = {
+        {"New", [&] { form->New1->trigger(); }},
+        {"Open", [&] { openChoice = dir.file("p.csp"); form->Open1->trigger(); }},
+        {"Reload", [&] { form->Reload1->trigger(); }},
+        {"Quit", [&] { form->show(); form->Quit1Click(); }},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.name);
+        form->ListBoxVariables->SetItems(items({"x in [0,1]", "y in [0,2]"}));
+        asked = 0;
+        unsavedAnswer = platform::saveChoice::cancel;
+        c.run();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(form->ListBoxVariables->Count(), 2);
+        EXPECT_EQ(form->ProblemFileName, dir.file("p.csp"));
+        EXPECT_TRUE(form->IsModified());
+    }
+    EXPECT_TRUE(form->isVisible());   // Quit was cancelled
+
+    // Discard drops the edits; the file is untouched.
+    unsavedAnswer = platform::saveChoice::discard;
+    form->Reload1->trigger();
+    EXPECT_EQ(form->ListBoxVariables->Items(), items({"x in [0,1]"}));
+    EXPECT_FALSE(form->IsModified());
+
+    // Save writes the edits first, then the command goes on.
+    form->ListBoxVariables->SetItems(items({"z in [1,2]"}));
+    unsavedAnswer = platform::saveChoice::save;
+    form->New1->trigger();
+    EXPECT_EQ(form->ListBoxVariables->Count(), 0);
+    lineList v, c;
+    readProblemFile(dir.file("p.csp"), v, c);
+    EXPECT_EQ(v, lineList{"z in [1,2]"});
+
+    // Save of a problem without file asks for one; cancelling that cancels the command.
+    form->ListBoxVariables->SetItems(items({"w"}));
+    saveChoice.reset();
+    form->Reload1->trigger();
+    EXPECT_EQ(form->ListBoxVariables->Items(), items({"w"}));
+    EXPECT_EQ(form->windowTitle(), "Untitled* - Quarvane");
+
+    // Closing the window asks too, and a discard lets it close.
+    form->show();
+    unsavedAnswer = platform::saveChoice::discard;
+    asked = 0;
+    form->Quit1Click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(WindowTest, UnsavedChangesQuestionIsAStandardBox) {
+    // The real question box, answered by its buttons.
+    start();
+    struct Case { QMessageBox::StandardButton button; bool goesOn; };
+    const Case cases[] = {{QMessageBox::Cancel, false}, {QMessageBox::Discard, true}};
+    for (const Case& c : cases) {
+        form->ListBoxConstraints->SetItems(items({"x = 1"}));
+        form->AskSaveChanges = [this] {
+            return platform::askSaveChanges(form.get(), "Quarvane", "Save?");
+        };
+        onNextDialog([&](QDialog& d) {
+            auto& box = dynamic_cast<QMessageBox&>(d);
+            box.button(c.button)->click();
+        });
+        form->New1Click();
+        EXPECT_EQ(form->ListBoxConstraints->Count() == 0, c.goesOn);
+    }
+}
+
+TEST_F(WindowTest, UndoAndRedoOfListEdits) {
+    platform::TListBox* vars = form->ListBoxVariables;
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    onNextDialog([](QDialog& d) {
+        auto& dialog = dynamic_cast<TFormSaisieVar&>(d);
+        dialog.EditVariable->setText("a");
+        dialog.BitBtnOKVar->click();
+    });
+    form->BitBtnSaisieVarClick();
+    vars->SetItemIndex(0);
+    form->SpeedButtonCopyVarClick();   // no change, no undo step
+    form->SpeedButtonPasteVarClick();
+    EXPECT_EQ(vars->Items(), items({"a in [-oo,+oo]", "a in [-oo,+oo]"}));
+    EXPECT_EQ(form->Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(form->Redo1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    form->Undo1->trigger();
+    EXPECT_EQ(vars->Items(), items({"a in [-oo,+oo]"}));
+    form->Undo1->trigger();
+    EXPECT_EQ(vars->Count(), 0);
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    EXPECT_FALSE(form->IsModified());
+    form->Redo1->trigger();
+    form->Redo1->trigger();
+    EXPECT_EQ(vars->Count(), 2);
+    EXPECT_FALSE(form->Redo1->isEnabled());
+    EXPECT_TRUE(form->IsModified());
+    // A new edit after an undo drops what could be redone.
+    form->Undo1->trigger();
+    vars->SetItemIndex(0);
+    form->SpeedButtonDelVarClick();
+    EXPECT_FALSE(form->Redo1->isEnabled());
+}
+
+TEST_F(WindowTest, OutputVariablesHaveTheirOwnList) {
+    platform::TListBox* outs = form->ListBoxOutputs;
+    onNextDialog([](QDialog& d) {
+        auto& dialog = dynamic_cast<TFormSaisieVar&>(d);
+        EXPECT_EQ(dialog.windowTitle(), "Add new output variable");
+        EXPECT_EQ(dialog.focusWidget(), dialog.EditVariable);
+        dialog.EditVariable->setText("area");
+        dialog.EditDomain->setText("[20,30]");
+        dialog.BitBtnOKVar->click();
+    });
+    form->SpeedButtonAddOut->click();
+    EXPECT_EQ(outs->Items(), items({"area in [20,30]"}));
+    EXPECT_EQ(form->ListBoxVariables->Count(), 0);
+
+    outs->SetItemIndex(0);
+    onNextDialog([](QDialog& d) {
+        auto& dialog = dynamic_cast<TFormSaisieVar&>(d);
+        EXPECT_EQ(dialog.windowTitle(), "Edit output variable");
+        EXPECT_EQ(dialog.EditDomain->text(), "[20,30]");
+        dialog.EditDomain->setText("[0,30]");
+        dialog.BitBtnOKVar->click();
+    });
+    form->ListBoxOutputsDblClick();
+    EXPECT_EQ(outs->Items(), items({"area in [0,30]"}));
+    outs->SetItemIndex(0);
+    QTest::keyClick(outs, 'c');
+    QTest::keyClick(outs, 'v');
+    EXPECT_EQ(outs->Count(), 2);
+    EXPECT_EQ(form->OutputClipboard, "area in [0,30]");
+    form->SpeedButtonDelOut->click();
+    EXPECT_EQ(outs->Count(), 1);
+
+    form->ListBoxVariables->SetItems(items({"w in [1,10]"}));
+    form->ListBoxConstraints->SetItems(items({"area = w*w"}));
+    form->ButtonSaveClick(dir.file("o.csp"));
+    EXPECT_EQ(readFileText(dir.file("o.csp")), "Input variables\r\nw in [1,10]\r\nOutput variables\r\n"
+                                               "area in [0,30]\r\nConstraints\r\narea = w*w\r\nEnd\r\n");
+}
+
+TEST_F(WindowTest, EveryExampleComesBackFromOpenAndSave) {
+    // Nothing changes but the line ends: comments, output variables, empty lines stay.
+    auto crlf = [](const std::string& text) {
+        std::string out;
+        for (const std::string& line : splitLines(text))
+            out += line + "\r\n";
+        return out;
+    };
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QUARVANE_EXAMPLES)) {
+        if (entry.path().extension() != ".csp")
+            continue;
+        ++files;
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string copy = dir.file(entry.path().filename().string());
+        std::filesystem::copy_file(entry.path(), copy);
+        form->OpenProblemFile(copy);
+        form->Save1Click();
+        EXPECT_EQ(readFileText(copy), crlf(readFileText(entry.path().string())));
+    }
+    EXPECT_GE(files, 10);
+
+    form->OpenProblemFile(std::string(QUARVANE_EXAMPLES) + "/output_variable.csp");
+    EXPECT_EQ(form->ListBoxOutputs->Items(), items({"area in [20,30]", "perimeter in [0,22]"}));
+    EXPECT_EQ(form->ListBoxVariables->Items(), items({"w in [1,10]", "h in [1,10]"}));
+}
+
+TEST_F(WindowTest, ADroppedProblemFileOpens) {
+    writeFile(dir.file("d.csp"), "Input variables\r\nd in [0,1]\r\nEnd\r\n");
+    writeFile(dir.file("d.txt"), "Input variables\r\nt\r\nEnd\r\n");
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (const char* name : {"d.txt", "d.csp"}) {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.file(name)))});
+        const QPoint at(300, 300);
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        if (enter.isAccepted()) {
+            QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form.get(), &drop);
+        }
+        delete data;
+    }
+    EXPECT_EQ(form->ProblemFileName, dir.file("d.csp"));
+    EXPECT_EQ(form->ListBoxVariables->Items(), items({"d in [0,1]"}));
 }
 
 TEST_F(WindowTest, BackToEditRestoresTheEditingState) {

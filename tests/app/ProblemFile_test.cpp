@@ -158,3 +158,49 @@ TEST(ProblemFileFailures, FilesThatAreNotProblemsAreNamedAndLeftAlone) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path)) ++entries;
     EXPECT_EQ(entries, 3);
 }
+
+TEST(ProblemDocument, KeepsEveryLineTheListsDoNotShow) {
+    const std::string text =
+        "// a problem\r\n\r\nInput variables\r\nx in [0,1]\r\n// the second one\r\ny in [0,2]\r\n"
+        "Output variables\r\ns in [0,3]\r\nConstraints\r\n  // indented comment\r\ns = x + y\r\nEnd\r\nafter the end\r\n";
+    const problemDocument read = readProblemDocument(text);
+    EXPECT_EQ(read.variables, (lineList{"x in [0,1]", "y in [0,2]"}));
+    EXPECT_EQ(read.outputs, lineList{"s in [0,3]"});
+    EXPECT_EQ(read.constraints, lineList{"s = x + y"});
+    EXPECT_EQ(problemDocumentText(read), text);
+
+    // Edited lists go back into the places of their items; extra items follow the last one.
+    problemDocument edited = read;
+    edited.variables = {"x in [0,5]", "y in [0,2]", "z in [1,2]"};
+    edited.outputs.clear();
+    edited.constraints.push_back("x = y");
+    std::vector<lineOrigin> origins;
+    EXPECT_EQ(problemDocumentText(edited, &origins),
+              "// a problem\r\n\r\nInput variables\r\nx in [0,5]\r\n// the second one\r\ny in [0,2]\r\nz in [1,2]\r\n"
+              "Output variables\r\nConstraints\r\n  // indented comment\r\ns = x + y\r\nx = y\r\nEnd\r\nafter the end\r\n");
+    ASSERT_EQ(origins.size(), 14u);
+    EXPECT_FALSE(origins[0].isItem);
+    EXPECT_TRUE(origins[6].isItem);
+    EXPECT_EQ(origins[6].list, problemList::variables);
+    EXPECT_EQ(origins[6].row, 2);
+    EXPECT_EQ(origins[11].list, problemList::constraints);
+    EXPECT_EQ(origins[11].row, 1);
+}
+
+TEST(ProblemDocument, ListsWithoutASectionGetOne) {
+    struct Case { const char* name; std::string text; lineList outputs; std::string written; };
+    const Case cases[] = {
+        {"a new problem", "", {"o in [0,1]"},
+         "Input variables\r\nOutput variables\r\no in [0,1]\r\nConstraints\r\nEnd\r\n"},
+        {"no output section, Constraints read as a variable: before End", "Input variables\r\nx\r\nConstraints\r\nc\r\nEnd\r\n", {"o"},
+         "Input variables\r\nx\r\nConstraints\r\nc\r\nOutput variables\r\no\r\nEnd\r\n"},
+        {"no section at all: at the end", "// only a comment\r\n", {"o"},
+         "// only a comment\r\nOutput variables\r\no\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        problemDocument d = readProblemDocument(c.text);
+        d.outputs = c.outputs;
+        EXPECT_EQ(problemDocumentText(d), c.written);
+    }
+}

@@ -71,7 +71,7 @@ TEST_F(DialogTest, Screenshots) {
 // The window after a run with each view, in each language: the 2-D view over the editing area
 // with its axis labels, and one bar per variable.
 TEST_F(DialogTest, ScreenshotsAfterRuns) {
-    form->EditorLauncher = [](const std::string&) {};
+    form->EditorLauncher = [](const std::string&) { return true; };
     form->ListBoxVariables->SetItems(lines({"x in [0,3]", "y in [-3,3]", "r in [1,2]"}));
     form->ListBoxConstraints->SetItems(lines({"x^2 + y^2 = r^2", "y = x/2 + 1"}));
     form->ExpertModeClick();
