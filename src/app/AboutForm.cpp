@@ -9,6 +9,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/Shell.h"
+#include "quarvane_version.h"
 
 TFormVersion* FormVersion = nullptr;
 
@@ -44,7 +45,7 @@ TFormVersion::TFormVersion(QWidget* owner) : platform::TDialogForm(owner, 357, 2
 
     platform::setCaption(Label1, QStringLiteral("Quarvane"));
     platform::setCaption(Label3, QStringLiteral("The Quarvane authors"));
-    platform::setCaption(Label2, QStringLiteral("Version 1.0"));
+    platform::setCaption(Label2, QStringLiteral("Version " QUARVANE_VERSION));
     platform::setCaption(Label5, QString::fromLatin1(kContactAddress));
     platform::setCaption(Label6, QString::fromLatin1(kHomePage));
     for (QLabel* link : {Label5, Label6}) {
