@@ -744,3 +744,28 @@ TEST_F(WindowTest, ViewModeCommands) {
     form->N1x2D1Click();
     EXPECT_EQ(form->ViewMode, 1);
 }
+
+TEST_F(WindowTest, WorkingFilesThatCannotBeUsedAreNamedAndTheWindowGoesOn) {
+    const std::string wd = dir.path + "/W_D";
+    const auto memo = [this] { return form->MessageMemo->Text().toStdString(); };
+    {
+        // A folder where the working problem file should be: read and written as no file.
+        form.reset();
+        std::filesystem::create_directories(wd + "/work_file.csp");
+        start();
+        EXPECT_NE(memo().find("cannot read " + wd + "/work_file.csp: it is a directory"), std::string::npos) << memo();
+        EXPECT_EQ(form->ListBoxVariables->Count(), 0);
+        form->Run2Click();
+        EXPECT_EQ(memo(), "cannot write " + wd + "/work_file.csp: Is a directory\n");
+        EXPECT_TRUE(std::filesystem::is_directory(wd + "/work_file.csp"));
+        form.reset();
+        std::filesystem::remove_all(wd);
+    }
+    {
+        // A working directory that cannot be made, or written.
+        writeFile(wd, "a file where the folder should be");
+        start();
+        form->Run2Click();
+        EXPECT_EQ(memo(), "cannot write the working directory " + wd + ": Not a directory\n");
+    }
+}
