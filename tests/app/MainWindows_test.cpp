@@ -762,10 +762,11 @@ TEST_F(WindowTest, WorkingFilesThatCannotBeUsedAreNamedAndTheWindowGoesOn) {
         std::filesystem::remove_all(wd);
     }
     {
-        // A working directory that cannot be made, or written.
-        writeFile(wd, "a file where the folder should be");
+        // A working directory that has gone, or cannot be written.
         start();
+        form->WorkDirectory = dir.path + "/gone";
+        form->WorkFileName = form->WorkDirectory + "/work_file.csp";
         form->Run2Click();
-        EXPECT_EQ(memo(), "cannot write the working directory " + wd + ": Not a directory\n");
+        EXPECT_EQ(memo(), "cannot write the working directory " + dir.path + "/gone: No such file or directory\n");
     }
 }
