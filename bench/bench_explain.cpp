@@ -63,7 +63,9 @@ constexpr int REPEATS = 7;
 
 // 1000 constraints: 997 bands x_i + x_(i+1) in [1, 3] on 998 variables, and three constraints on
 // u1 and u2 spread among them that have no common solution: u1 >= 2, u2 >= 2, u1 + u2 <= 3.
-std::string plantedCoreProblem() {
+// Linked, two of the bands become x1 + u1 and x998 + u2 in [0, 20], which tie every constraint
+// to the core's variables without cutting anything.
+std::string plantedCoreProblem(bool linked) {
     const int bands = 997;
     std::string text = "Input variables\n";
     for (int i = 1; i <= bands + 1; ++i) text += "x" + std::to_string(i) + " in [0, 10]\n";
@@ -72,7 +74,9 @@ std::string plantedCoreProblem() {
         if (i == 100) text += "u1 in [2, 10]\n";
         if (i == 500) text += "u2 in [2, 10]\n";
         if (i == 900) text += "u1 + u2 in [-10, 3]\n";
-        text += "x" + std::to_string(i) + " + x" + std::to_string(i + 1) + " in [1, 3]\n";
+        if (linked && i == 1) text += "x1 + u1 in [0, 20]\n";
+        else if (linked && i == bands) text += "x998 + u2 in [0, 20]\n";
+        else text += "x" + std::to_string(i) + " + x" + std::to_string(i + 1) + " in [1, 3]\n";
     }
     return text + "End\n";
 }
@@ -111,7 +115,7 @@ void BM_RecorderTrigonometric(benchmark::State& state) { recorderCost(state, pro
 
 void BM_CoreOf1000(benchmark::State& state) {
     setDiagnosticsStream(nullptr);
-    const std::string text = plantedCoreProblem();
+    const std::string text = plantedCoreProblem(state.range(0) != 0);
     const std::string path = writeText("core1000.csp", text);
     double contraction = std::numeric_limits<double>::infinity();
     double feasibleContraction = contraction;
@@ -170,6 +174,6 @@ void BM_CoreOf1000(benchmark::State& state) {
 
 BENCHMARK(BM_RecorderBanded)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecorderTrigonometric)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CoreOf1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreOf1000)->Arg(0)->Arg(1)->ArgName("linked")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -31,7 +31,9 @@ bool boxesEmpty(const box& inputs, const box& outputs) {
 subsetTester::subsetTester(const dag& dagNodes, const box& constantBox, const constraintList& list,
                            const box& inputBox, const box& outputBox, double eps)
     : nodes(dagNodes), constants(constantBox), constraints(list), inputs(inputBox),
-      outputs(outputBox), tolerance(eps) {}
+      outputs(outputBox), tolerance(eps), kinds(dagNodes.size()) {
+    for (std::size_t k = 0; k < nodes.size(); ++k) kinds[k] = operandsOf(nodes[k].code);
+}
 
 namespace {
 
@@ -105,8 +107,13 @@ bool subsetTester::empty(const std::vector<int>& active, int& firstEmptied) {
 void subsetTester::buildPart(const std::vector<int>& active) {
     const std::size_t n = nodes.size();
     activeEntry.assign(constraints.entries.size(), 0);
-    for (const int e : active)
-        if (e >= 0 && static_cast<std::size_t>(e) < activeEntry.size()) activeEntry[static_cast<std::size_t>(e)] = 1;
+    needed.assign(n, 0);
+    for (const int e : active) {
+        if (e < 0 || static_cast<std::size_t>(e) >= activeEntry.size()) continue;
+        activeEntry[static_cast<std::size_t>(e)] = 1;
+        for (const int root : constraints.entries[static_cast<std::size_t>(e)].roots)
+            needed[static_cast<std::size_t>(root)] = 1;
+    }
     const auto ownerActive = [&](std::size_t k) {
         const int owner = k < constraints.ownerOf.size() ? constraints.ownerOf[k] : -1;
         return owner >= 0 && activeEntry[static_cast<std::size_t>(owner)] != 0;
@@ -115,13 +122,11 @@ void subsetTester::buildPart(const std::vector<int>& active) {
     // Users come after their operands, so one pass from the end finds every node the active
     // roots reach. An output leaf whose constraint is left out stays a variable for its users
     // but loses its definition: it gets a free leaf in place of its defining node.
-    needed.assign(n, 0);
     int freeLeaves = 0;
     for (std::size_t k = n; k-- > 0;) {
-        const nodedag& nd = nodes[k];
-        if (isRoot(nd) && ownerActive(k)) needed[k] = 1;
         if (needed[k] == 0) continue;
-        switch (operandsOf(nd.code)) {
+        const nodedag& nd = nodes[k];
+        switch (kinds[k]) {
         case operandKind::inputComponent:
         case operandKind::constantComponent: break;
         case operandKind::outputDefinition:
@@ -137,16 +142,26 @@ void subsetTester::buildPart(const std::vector<int>& active) {
         }
     }
 
-    // Free leaves first, each on an input component of its own with the whole line as domain,
-    // so that two cut definitions are not tied together through one leaf.
+    // Only the box components the part names go into its boxes, renumbered in order of first
+    // use. Free leaves come first, each on an input component of its own with the whole line
+    // as domain, so that two cut definitions are not tied together through one leaf.
     part.clear();
-    partInputs = inputs;
-    const int firstFree = inputs.size() + 1;
+    partInputs.items.clear();
+    partOutputs.items.clear();
+    inputMap.assign(static_cast<std::size_t>(inputs.size()) + 1, 0);
+    outputMap.assign(static_cast<std::size_t>(outputs.size()) + 1, 0);
     for (int f = 0; f < freeLeaves; ++f) {
-        part.push_back(nodedag{nodeCode::INPUT, firstFree + f, -1});
+        part.push_back(nodedag{nodeCode::INPUT, f + 1, -1});
         partInputs.items.push_back(WHOLE_LINE);
     }
-    partInputs.dim = static_cast<int>(partInputs.items.size());
+    const auto component = [](std::vector<int>& map, box& into, const box& from, std::int32_t k) {
+        int& mapped = map[static_cast<std::size_t>(k)];
+        if (mapped == 0) {
+            into.items.push_back(from.item(k));
+            mapped = static_cast<int>(into.items.size());
+        }
+        return mapped;
+    };
     renumbered.assign(n, -1);
     origin.assign(static_cast<std::size_t>(freeLeaves), -1);
     int nextFree = 0;
@@ -154,10 +169,13 @@ void subsetTester::buildPart(const std::vector<int>& active) {
         if (needed[k] == 0) continue;
         nodedag nd = nodes[k];
         const auto map = [&](std::int32_t operand) { return renumbered[static_cast<std::size_t>(operand)]; };
-        switch (operandsOf(nd.code)) {
-        case operandKind::inputComponent:
+        switch (kinds[k]) {
+        case operandKind::inputComponent: nd.arg1 = component(inputMap, partInputs, inputs, nd.arg1); break;
         case operandKind::constantComponent: break;
-        case operandKind::outputDefinition: nd.arg2 = ownerActive(k) ? map(nd.arg2) : nextFree++; break;
+        case operandKind::outputDefinition:
+            nd.arg1 = component(outputMap, partOutputs, outputs, nd.arg1);
+            nd.arg2 = ownerActive(k) ? map(nd.arg2) : nextFree++;
+            break;
         case operandKind::unary:
         case operandKind::power: nd.arg1 = map(nd.arg1); break;
         case operandKind::binary:
@@ -169,5 +187,6 @@ void subsetTester::buildPart(const std::vector<int>& active) {
         part.push_back(nd);
         origin.push_back(static_cast<int>(k));
     }
-    partOutputs = outputs;
+    partInputs.dim = static_cast<int>(partInputs.items.size());
+    partOutputs.dim = static_cast<int>(partOutputs.items.size());
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/dag.h"
+#include "engine/nodecodes.h"
 #include "explain/constraints.h"
 #include "interval/box.h"
 
@@ -43,6 +44,7 @@ private:
     const box& inputs;
     const box& outputs;
     double tolerance;
+    std::vector<operandKind> kinds;       // of every node, from the registry
     int count = 0;
     // Builds `part` and its boxes for the active entries; `origin` maps its nodes back (-1 for
     // the free leaves).
@@ -52,6 +54,8 @@ private:
     std::vector<char> needed;
     std::vector<int> renumbered;
     std::vector<int> origin;
+    std::vector<int> inputMap;            // box component -> component of the part, 0 for none
+    std::vector<int> outputMap;
     dag part;
     box partInputs;
     box partOutputs;
