@@ -85,9 +85,28 @@ std::vector<cliOption> makeTable()
          [](cliOptions& o, const std::string& v) -> std::string {
              return paveValue("--max-boxes", v, o) ? "" : "a whole number from 0 up";
          }},
-        {"--schedule", "sweep|worklist", "how each box of the paving is contracted (default sweep)",
+        {"--schedule", "sweep|worklist", "how the domains (or each box of the paving) are contracted:\n"
+                                         "sweep, the whole DAG forward and backward until a pass\n"
+                                         "moves no bound by more than EPS (the default), or worklist,\n"
+                                         "only the constraints whose variables narrowed",
          [](cliOptions& o, const std::string& v) -> std::string {
+             if (v != "sweep" && v != "worklist") return "sweep or worklist";
+             o.contraction.schedule = v == "worklist" ? scheduleKind::worklist : scheduleKind::sweep;
              return paveValue("--schedule", v, o) ? "" : "sweep or worklist";
+         }},
+        {"--ratio", "R", "worklist: a variable that narrows by more than R of its width\n"
+                         "schedules its constraints again (0 < R <= 1, default 1e-3)",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             double r = 0;
+             if (!parsePositiveNumber(v, r) || r > 1) return "a number above 0, at most 1";
+             o.contraction.ratio = r;
+             return "";
+         }},
+        {"--stats", nullptr, "print one line of statistics to standard error: the schedule, the\n"
+                             "DAG's nodes, the sweeps or node revisions, the contraction's time",
+         [](cliOptions& o, const std::string&) -> std::string {
+             o.stats = true;
+             return "";
          }},
         {"--help", nullptr, "show this text",
          [](cliOptions& o, const std::string&) -> std::string {

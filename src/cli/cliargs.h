@@ -19,11 +19,12 @@ enum class outputFormat { text, json };
 // Everything the command line chose.
 struct cliOptions {
     std::string problem;                    // the problem file, or "-" for the standard input
-    contractionOptions contraction;         // tolerance (--precision), --max-passes
+    contractionOptions contraction;         // --precision, --max-passes, --schedule, --ratio
     bool english = true;                    // --lang
     outputFormat format = outputFormat::text;
     double timeoutSeconds = -1;             // --timeout; negative for none
     std::string output;                     // --output: the solution file; "" for the default
+    bool stats = false;                     // --stats
     paveOptions pave;                       // --pave and the paving's own options
     bool explain = false;                   // --explain
     bool help = false;

@@ -2,6 +2,7 @@
 #include "cli/clireport.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "search/pavingoutput.h"
 
@@ -48,4 +49,15 @@ std::string jsonReport(const headlessResult& result, scheduleKind schedule, cons
     text += ", \"time_s\": " + std::string(seconds, end);
     if (!message.empty()) text += ", \"message\": " + jsonString(message);
     return text + "}\n";
+}
+
+std::string statsLine(const headlessResult& result, scheduleKind schedule)
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.6f", result.contractionSeconds);
+    const bool sweep = schedule == scheduleKind::sweep;
+    return "stats: schedule=" + scheduleName(schedule) + " nodes=" + std::to_string(result.dagNodes)
+           + (sweep ? " sweeps=" + std::to_string(result.contraction.passes)
+                    : " revisions=" + std::to_string(result.contraction.revisions))
+           + " time_s=" + seconds + "\n";
 }

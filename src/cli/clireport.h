@@ -17,3 +17,9 @@
 // "passes", "time_s", and "message" when the run failed or stopped (`message` then says why).
 [[nodiscard]] std::string jsonReport(const headlessResult& result, scheduleKind schedule,
                                      const std::string& message);
+
+// The --stats line, with its newline: "stats: schedule=S nodes=N sweeps=P time_s=T" for the
+// sweep schedule, "revisions=R" in place of the sweeps for the worklist; N counts the nodes of
+// the DAG the schedule ran on, T is the contraction's time on a steady clock, in seconds with
+// six decimals.
+[[nodiscard]] std::string statsLine(const headlessResult& result, scheduleKind schedule);

@@ -138,6 +138,7 @@ int main(int argc, char** argv)
         for (const std::string& line : lines) std::printf("%s\n", line.c_str());
     }
     std::fflush(stdout);
+    if (cli.stats && result.status != HEADLESS_FAILED) std::fputs(statsLine(result, cli.contraction.schedule).c_str(), stderr);
     if (!result.message.empty()) printMessage(result.message);
     if (!stopMessage.empty()) std::fprintf(stderr, "quarvane-cli: %s\n", stopMessage.c_str());
     return result.status;

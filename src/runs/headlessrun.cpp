@@ -1,6 +1,8 @@
 // The headless run: a private copy of the problem, compilation, the fixpoint, the solution file.
 #include "runs/headlessrun.h"
 
+#include <chrono>
+
 #include "compile/contractor.h"
 #include "compile/filewrite.h"
 #include "compile/privatecopy.h"
@@ -48,7 +50,12 @@ headlessResult runWithoutView(const std::string& problemPath, const headlessOpti
         return result;
     }
     (void)problem.loadDomains(result.inputs, result.outputs);
+    const auto start = std::chrono::steady_clock::now();
     result.contraction = problem.contractToFixpoint(result.inputs, result.outputs, options.contraction);
+    result.contractionSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.dagNodes = options.contraction.schedule == scheduleKind::worklist
+                          ? problem.engineProblem().sharedNodeCount()
+                          : problem.engineProblem().nodeCount();
     const long t2 = processClockMilliseconds();
     result.seconds = elapsedSeconds(t1, t2);
     result.inputNames = problem.inputNames;

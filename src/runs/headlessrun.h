@@ -41,6 +41,8 @@ struct headlessResult {
     std::vector<std::string> outputNames;
     contractionResult contraction;        // passes and how the loop ended
     float seconds = 0;                    // of the time line
+    double contractionSeconds = 0;        // of the contraction alone, on a steady clock
+    int dagNodes = 0;                     // nodes of the DAG the schedule ran on
     std::string solutionPath;             // the solution file written, "" when none
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -270,5 +271,45 @@ TEST(CliExplain, CoreOfTheInfeasibleExampleAndCausesOfTheRobotArmsBounds)
         const cliRun refused = runCli(folder, args);
         EXPECT_EQ(refused.status, 2);
         EXPECT_NE(refused.err.find("--explain"), std::string::npos) << refused.err;
+    }
+}
+
+// The worklist schedule on every golden problem: the same outcome as the default run, the
+// schedule named in the JSON report, and the --stats line on standard error.
+TEST(CliSchedule, WorklistGivesTheSameOutcomesAndItsStatistics)
+{
+    TempDir folder;
+    const std::regex statsLine("(^|\n)stats: schedule=(sweep|worklist) nodes=[0-9]+ (sweeps|revisions)=[0-9]+ "
+                               "time_s=[0-9]+\\.[0-9]{6}\n");
+    for (const std::filesystem::path& problem : problemsIn(std::filesystem::path(QUARVANE_TEST_DATA) / "golden")) {
+        SCOPED_TRACE(problem.filename().string());
+        std::filesystem::copy_file(problem, folder.path / "p.csp", std::filesystem::copy_options::overwrite_existing);
+        cliRun sweep = runCli(folder, {"--stats", "p.csp"});
+        cliRun worklist = runCli(folder, {"--schedule=worklist", "--stats", "--format", "json", "p.csp"});
+        sweep.err = withoutEchoedReturns(sweep.err);
+        worklist.err = withoutEchoedReturns(worklist.err);
+        EXPECT_EQ(worklist.status, sweep.status);
+        if (sweep.status == 2) continue;   // compile errors: nothing ran, no statistics
+        EXPECT_NE(worklist.out.find("\"schedule\": \"worklist\""), std::string::npos) << worklist.out;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(sweep.err, m, statsLine)) << sweep.err;
+        EXPECT_EQ(m[2], "sweep");
+        EXPECT_EQ(m[3], "sweeps");
+        ASSERT_TRUE(std::regex_search(worklist.err, m, statsLine)) << worklist.err;
+        EXPECT_EQ(m[2], "worklist");
+        EXPECT_EQ(m[3], "revisions");
+    }
+    struct Case { std::vector<std::string> args; const char* err; };
+    const Case cases[] = {
+        {{"--schedule", "random", "p.csp"}, "invalid argument 'random' for '--schedule' (sweep or worklist)"},
+        {{"--ratio", "0", "p.csp"}, "invalid argument '0' for '--ratio' (a number above 0, at most 1)"},
+        {{"--ratio=1.5", "p.csp"}, "invalid argument '1.5' for '--ratio' (a number above 0, at most 1)"},
+        {{"--stats=1", "p.csp"}, "option '--stats' doesn't allow an argument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const cliRun run = runCli(folder, c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     }
 }
