@@ -205,39 +205,48 @@ std::string helpText()
 {
     std::string text =
         "Usage: quarvane-cli [OPTION]... FILE.csp\n"
-        "Compiles FILE.csp, contracts its domains to a fixed point and writes FILE.sol beside it.\n"
-        "Prints the time line, then one line per input variable, or the empty box line.\n"
-        "With FILE '-' the problem is read from standard input; no solution file is then written\n"
-        "unless --output names one.\n"
+        "Compiles FILE.csp, contracts its domains to a fixed point and writes FILE.sol\n"
+        "beside it. Prints the time line, then one line per input variable, or the empty\n"
+        "box line. With FILE '-' the problem is read from standard input; no solution\n"
+        "file is then written unless --output names one.\n"
         "\n";
-    std::vector<std::string> heads;
-    std::size_t width = 0;
+    // Each help text starts in one column and is wrapped to the line width; an option too wide
+    // for that column has its help on the lines below it.
+    constexpr std::size_t column = 24;
+    constexpr std::size_t room = 79 - column;
     for (const cliOption& option : cliOptionTable()) {
-        std::string head = std::string("  ") + option.name;
-        if (option.valueName != nullptr) head += std::string(" ") + option.valueName;
-        width = std::max(width, head.size());
-        heads.push_back(head);
-    }
-    for (std::size_t k = 0; k < heads.size(); ++k) {
-        std::string help = cliOptionTable()[k].help;
-        std::string line = heads[k] + std::string(width + 2 - heads[k].size(), ' ');
-        for (std::size_t start = 0;;) {
-            const std::size_t end = help.find('\n', start);
-            line += help.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string line = std::string("  ") + option.name;
+        if (option.valueName != nullptr) line += std::string(" ") + option.valueName;
+        if (line.size() + 2 > column) {
             text += line + "\n";
-            if (end == std::string::npos) break;
-            start = end + 1;
-            line = std::string(width + 2, ' ');
+            line.clear();
+        }
+        std::string words = option.help;
+        for (char& ch : words)
+            if (ch == '\n') ch = ' ';
+        while (!words.empty()) {
+            std::size_t take = words.size();
+            if (take > room) {
+                take = words.rfind(' ', room);
+                if (take == std::string::npos || take == 0) take = words.find(' ');
+                if (take == std::string::npos) take = words.size();
+            }
+            line.resize(column, ' ');
+            text += line + words.substr(0, take) + "\n";
+            line.clear();
+            words.erase(0, take);
+            while (!words.empty() && words[0] == ' ') words.erase(0, 1);
         }
     }
     text +=
         "\n"
         "Options take their value as --option=value or as --option value.\n"
         "\n"
-        "Exit status: 0 contracted box (paving: complete, with a box), 1 empty box, no solution\n"
-        "(paving: no box), 2 compile error, unreadable problem, a file that cannot be written,\n"
-        "or bad usage, 3 stopped by --max-passes, --timeout or --max-boxes before the end (the\n"
-        "box reached still holds every solution; the paving's undecided boxes are unexplored).\n";
+        "Exit status: 0 contracted box (paving: complete, with a box), 1 empty box, no\n"
+        "solution (paving: no box), 2 compile error, unreadable problem, a file that\n"
+        "cannot be written, or bad usage, 3 stopped by --max-passes, --timeout or\n"
+        "--max-boxes before the end (the box reached still holds every solution; the\n"
+        "paving's undecided boxes are unexplored).\n";
     return text;
 }
 

@@ -36,7 +36,7 @@ struct cliOptions {
 struct cliOption {
     const char* name;        // "--precision"
     const char* valueName;   // "EPS"; nullptr for an option without value
-    const char* help;        // what --help says of it; "\n" starts a further line
+    const char* help;        // what --help says of it, wrapped to the line width
     // Stores the value (the empty string for an option without value). Returns "" on success,
     // otherwise what the value should be ("a number above 0"), for the usage error.
     std::function<std::string(cliOptions&, const std::string& value)> apply;
