@@ -25,6 +25,7 @@
 #include "app/FormLayout.h"
 #include "app/Glyphs.h"
 #include "app/HelpFiles.h"
+#include "app/PavingRun.h"
 #include "platform/Translations.h"
 #include "app/UnitSaisieCtr.h"
 #include "app/UnitSaisieVar.h"
@@ -366,6 +367,7 @@ void TForm1::createMenus() {
 
     Run1 = menu("Run1");
     Run2 = item(Run1, "Run2", QKeySequence(Qt::Key_F9), &TForm1::Run2Click);
+    Paving = new PavingCommands(*this, Run1);
     Run1->addSeparator();
     Run1->addSeparator();
     ExpertMode = item(Run1, "ExpertMode", QKeySequence(), &TForm1::ExpertModeClick);
@@ -963,6 +965,7 @@ void TForm1::FormResize() {
 
 void TForm1::setLanguageTexts(language lang) {
     const mainTexts& t = mainTextsFor(lang);
+    if (Paving != nullptr) Paving->setLanguage(lang);
     platform::setCaption(LabelVisualisation, u8(t.labelVisualisation));
     platform::setCaption(LabelVariables, u8(t.labelVariables));
     platform::setCaption(LabelContraintes, u8(t.labelContraintes));

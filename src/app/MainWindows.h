@@ -19,6 +19,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 
+class PavingCommands;
 class QAction;
 class QActionGroup;
 class QFrame;
@@ -93,6 +94,7 @@ public:
     QAction* FontSize1 = nullptr;     // font size up
     QMenu* Run1 = nullptr;
     QAction* Run2 = nullptr;
+    PavingCommands* Paving = nullptr;   // Run > Pave and Run > Paving options
     QAction* ExpertMode = nullptr;
     QAction* SimpleUserMode = nullptr;
     QAction* logoption1 = nullptr;
