@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/canvas.h"
+#include "display/scene.h"
 #include "interval/box.h"
 
 // Image k of the list (counted from 1) shows input variable k. Dropping an image frees it.
@@ -19,7 +20,21 @@ struct projectionView {
     box DisplayedBox;                         // bounds shown by the hints
     box ReferenceBox;                         // fixes the scale of every image
     projectionImageList ProjectionImages;
+    scene Picture;                            // the whole view as recorded: bars, names, scales
 };
+
+// Place of bar k (counted from 1) in the main window and in the recorded view.
+inline constexpr int BAR_LEFT = 10;
+inline constexpr int BAR_PITCH = 20;
+inline constexpr int BAR_TOP = 25;
+inline constexpr int BAR_WIDTH = 10;
+inline constexpr int BAR_HEIGHT = 300;
+[[nodiscard]] inline int barLeft(int k) { return BAR_LEFT + BAR_PITCH * (k - 1); }
+// The bar whose column, or the gap after it, holds x; 0 when none of the n bars does.
+[[nodiscard]] int barAt(int x, int n);
+// The value at row y of bar k on the scale of ReferenceBox[k]: the inverse of the bar's
+// mapping. NaN when k names no component or its reference has no width.
+[[nodiscard]] double projectionValueAt(const projectionView& view, int k, int y, int height = BAR_HEIGHT);
 
 // For every image k: sets its brush and pen, then, when component k of r has a width above 0,
 // paints the rows of component k of pieces across the whole width, on the scale of r[k].
@@ -44,5 +59,15 @@ using projectionImageMaker = std::function<std::unique_ptr<canvas>(int left, int
 
 // Clears the images of the previous run on its ReferenceBox, takes DisplayedBox as the new
 // ReferenceBox, creates one image per entry of VariableNames after the placeholder (Left 10, 30,
-// ..., Top 25, 10 by 300) and paints DisplayedBox on all of them in yellow.
+// ..., Top 25, 10 by 300) and paints DisplayedBox on all of them in yellow. Picture starts
+// again: the names and scales of the bars, then the yellow bars.
 void BuildProjectionImages(projectionView& view, const projectionImageMaker& make);
+
+// DrawProjections on the view's images and ReferenceBox, recorded in Picture as well, each
+// bar's shapes at the bar's place.
+void PaintProjections(projectionView& view, const box& pieces, colour pen, colour brush);
+
+// Records in Picture, for every bar, its variable's name upright under the bar and the bounds
+// of its reference upright beside it, the upper one at the top, the lower one at the bottom.
+// The picture is then wide and high enough for every bar and text.
+void LabelProjections(projectionView& view);

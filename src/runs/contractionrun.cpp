@@ -120,8 +120,8 @@ void runOneD(runView& view, contractor& problem, box& inputs, box& outputs, int&
     while (!inputs.isEmpty() && change > PRECISION_WITH_VIEW) {
         problem.contractOnce(inputs, outputs);
         RemovedPieces(inputs, previousInputs, leftPieces, rightPieces);
-        DrawProjections(leftPieces, bars.ReferenceBox, bars.ProjectionImages, colours::black, colours::blue);
-        DrawProjections(rightPieces, bars.ReferenceBox, bars.ProjectionImages, colours::black, colours::blue);
+        PaintProjections(bars, leftPieces, colours::black, colours::blue);
+        PaintProjections(bars, rightPieces, colours::black, colours::blue);
         ++passes;
         change = boxMovement(previousInputs, inputs, previousOutputs, outputs);
         previousInputs = inputs;
@@ -129,7 +129,7 @@ void runOneD(runView& view, contractor& problem, box& inputs, box& outputs, int&
     }
     bars.DisplayedBox = inputs;
     if (!bars.DisplayedBox.isEmpty())
-        DrawProjections(bars.DisplayedBox, bars.ReferenceBox, bars.ProjectionImages, colours::yellow, colours::yellow);
+        PaintProjections(bars, bars.DisplayedBox, colours::yellow, colours::yellow);
     RefreshProjections(bars.ProjectionImages);
 }
 
