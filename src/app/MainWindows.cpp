@@ -274,7 +274,7 @@ void TForm1::createControls() {
     platform::setBounds(Image2D, 216, 0, 105, 25);
     Image2D->hide();
     Image2D->OnClick = [this] { Image2DClick(); };
-    createReplaySlider();
+    createViewControls();
     LabelY = label("LabelY", 648, 176, 11, false);
     LabelX = label("LabelX", 312, 368, 11, false);
     LabelY->hide();

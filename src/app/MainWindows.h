@@ -24,6 +24,7 @@ class QAction;
 class QActionGroup;
 class QFrame;
 class QMenu;
+class QScrollArea;
 class QSlider;
 
 class TForm1 : public QMainWindow {
@@ -74,6 +75,8 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* GiveValue2 = nullptr;
     QSlider* SliderPasses = nullptr;   // steps through the passes of the 2-D view shown
+    QScrollArea* ProjectionArea = nullptr;          // scrolls the 1-D view when it does not fit
+    platform::TImage* ProjectionStrip = nullptr;    // its content: the names and scales, under the bars
 
     // ---- menus
     QMenu* File1 = nullptr;
@@ -128,6 +131,7 @@ public:
     box ReferenceBox;                             // scale of the 1-D images
     std::vector<platform::TImage*> ProjectionImages;  // image k-1 shows variable k; owned by the window
     scene Scene2D;                                // the last 2-D run's drawing, as recorded
+    scene Scene1D;                                // the last 1-D run's drawing, as recorded
 
     // Opens a file in the external editor; tests replace it to see what would be opened. False
     // when no program could be started for the file.
@@ -231,6 +235,10 @@ public:
     void ShowPass(int pass);
     // After a 2-D run: the replay slider over the passes of Scene2D, with the keyboard focus.
     void ShowReplay();
+    // Shows the 1-D view's scroll area, as large as the recorded view, with its names and scales.
+    void ShowProjectionArea();
+    // "name = value" for row y of 1-D image k, on its scale; empty when the image has no scale.
+    [[nodiscard]] std::string projectionValueText(int k, int y, char decimalSeparator) const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -245,7 +253,7 @@ private:
     };
     void createControls();
     void createMenus();
-    void createReplaySlider();
+    void createViewControls();
     void FormCreate();
     void setLanguageTexts(language lang);
     void applyFontPoints(int points);

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVariant>
 
 #include "app/MainWindows.h"
@@ -33,6 +35,7 @@ projectionView takeProjections(TForm1& form)
     view.VariableNames = std::move(form.VariableNames);
     view.DisplayedBox = form.DisplayedBox;
     view.ReferenceBox = form.ReferenceBox;
+    view.Picture = std::move(form.Scene1D);
     for (platform::TImage* image : form.ProjectionImages)
         view.ProjectionImages.push_back(std::make_unique<platform::QtCanvas>(*image, true));
     form.ProjectionImages.clear();
@@ -45,6 +48,7 @@ void giveBackProjections(TForm1& form, projectionView& view)
     form.VariableNames = std::move(view.VariableNames);
     form.DisplayedBox = view.DisplayedBox;
     form.ReferenceBox = view.ReferenceBox;
+    form.Scene1D = std::move(view.Picture);
     form.ProjectionImages.clear();
     for (auto& image : view.ProjectionImages)
         form.ProjectionImages.push_back(static_cast<platform::QtCanvas&>(*image).release());
@@ -173,7 +177,7 @@ void TForm1::BuildProjectionImages()
     int k = 0;
     auto make = [this, &k](int left, int top, int width, int height) -> std::unique_ptr<canvas> {
         const int index = ++k;
-        auto* image = new platform::TImage(centralWidget());
+        auto* image = new platform::TImage(ProjectionStrip);
         image->setObjectName(QStringLiteral("ProjectionImage%1").arg(index));
         platform::setBounds(image, left, top, width, height);
         image->OnMouseMove = [this, index](int x, int y) { ProjectionImageMouseMove(index, x, y); };
@@ -185,6 +189,7 @@ void TForm1::BuildProjectionImages()
     };
     ::BuildProjectionImages(view, make);
     giveBackProjections(*this, view);
+    ShowProjectionArea();
 }
 
 void TForm1::ClearProjectionImages()
@@ -192,6 +197,7 @@ void TForm1::ClearProjectionImages()
     projectionView view = takeProjections(*this);
     ClearProjections(view.ProjectionImages, view.DisplayedBox);
     giveBackProjections(*this, view);
+    ProjectionArea->hide();
 }
 
 namespace {
@@ -206,12 +212,13 @@ std::string hintOf(const TForm1& form, int k)
 
 } // namespace
 
-void TForm1::ProjectionImageMouseMove(int k, int, int)
+void TForm1::ProjectionImageMouseMove(int k, int, int y)
 {
     if (k < 1 || k > static_cast<int>(ProjectionImages.size())) return;
     ProjectionImages[static_cast<std::size_t>(k - 1)]->setToolTip(fromUtf8(hintOf(*this, k)));
-    // "Give Value" reports the image the pointer was last over.
+    // "Give Value" reports the image and the row the pointer was last over.
     PopupMenu1->setProperty("projectionImage", k);
+    PopupMenu1->setProperty("projectionRow", y);
 }
 
 void TForm1::ProjectionImageMouseUp(int k, int x, int y)
@@ -219,12 +226,18 @@ void TForm1::ProjectionImageMouseUp(int k, int x, int y)
     if (k < 1 || k > static_cast<int>(ProjectionImages.size())) return;
     const platform::TImage* image = ProjectionImages[static_cast<std::size_t>(k - 1)];
     PopupMenu1->setProperty("projectionImage", k);
-    PopupMenu1->popup(QPoint(this->x() + image->x() + x + 10, this->y() + image->y() + y + 10));
+    PopupMenu1->setProperty("projectionRow", y);
+    // The image's place in the client area, less how far the bars are scrolled.
+    const QPoint place = image->pos() - QPoint(ProjectionArea->horizontalScrollBar()->value(), ProjectionArea->verticalScrollBar()->value());
+    PopupMenu1->popup(QPoint(this->x() + place.x() + x + 10, this->y() + place.y() + y + 10));
 }
 
 void TForm1::GiveValue2Click()
 {
     const int k = PopupMenu1->property("projectionImage").toInt();
     const std::string hint = hintOf(*this, k);
-    if (!hint.empty()) MessageMemo->AddLine(fromUtf8(hint));
+    if (hint.empty()) return;
+    const std::string value = projectionValueText(k, PopupMenu1->property("projectionRow").toInt(),
+                                                  localeDecimalSeparator());
+    MessageMemo->AddLine(fromUtf8(value.empty() ? hint : value + "   " + hint));
 }

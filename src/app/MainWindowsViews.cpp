@@ -1,12 +1,19 @@
 // The recorded views of the main window: File > Export view, and the replay of a 2-D run's
 // passes with a slider (Left, Right, Home and End when it has the focus).
+#include <cmath>
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 
 #include "app/MainWindows.h"
+#include "display/Projbox.h"
 #include "display/svg.h"
 #include "platform/FileDialogs.h"
 #include "platform/QtCanvas.h"
 #include "platform/SceneImage.h"
+#include "runs/numberformat.h"
 
 namespace {
 
@@ -37,8 +44,21 @@ const char* exportViewCaption(language lang)
     return lang == language::english ? "Export view as PNG or SVG..." : "Exporter la vue en PNG ou SVG...";
 }
 
-void TForm1::createReplaySlider()
+void TForm1::createViewControls()
 {
+    // The 1-D view: bars and their texts on one strip, at the bars' own places when it is not
+    // scrolled, behind every other control.
+    ProjectionArea = new QScrollArea(Image2D->parentWidget());
+    ProjectionArea->setObjectName(QStringLiteral("ProjectionArea"));
+    ProjectionArea->setFrameStyle(QFrame::NoFrame);
+    ProjectionArea->setLineWidth(0);
+    ProjectionArea->setContentsMargins(0, 0, 0, 0);
+    ProjectionArea->setWidgetResizable(false);
+    ProjectionStrip = new platform::TImage;
+    ProjectionStrip->setObjectName(QStringLiteral("ProjectionStrip"));
+    ProjectionArea->setWidget(ProjectionStrip);
+    ProjectionArea->hide();
+
     SliderPasses = new QSlider(Qt::Horizontal, Image2D->parentWidget());
     SliderPasses->setObjectName(QStringLiteral("SliderPasses"));
     SliderPasses->setFocusPolicy(Qt::StrongFocus);
@@ -77,11 +97,42 @@ void TForm1::ShowPass(int pass)
     SliderPasses->setToolTip(QStringLiteral("%1 / %2").arg(pass).arg(Scene2D.lastStep()));
 }
 
+void TForm1::ShowProjectionArea()
+{
+    // Above the results area, as wide as the window.
+    const int height = Bevel3->y() - 2;
+    platform::setBounds(ProjectionArea, 0, 0, centralWidget()->width(), height);
+    ProjectionStrip->resize(std::max(Scene1D.width, 1), std::max(Scene1D.height, 1));
+    platform::QtCanvas strip(*ProjectionStrip);
+    strip.showScene(Scene1D, Scene1D.shapes.size());
+    ProjectionArea->horizontalScrollBar()->setValue(0);
+    ProjectionArea->show();
+    ProjectionArea->lower();
+}
+
+std::string TForm1::projectionValueText(int k, int y, char decimalSeparator) const
+{
+    projectionView scale;
+    scale.ReferenceBox = ReferenceBox;
+    if (k < 1 || k >= static_cast<int>(VariableNames.size()) || k > static_cast<int>(ProjectionImages.size()))
+        return {};
+    const double value = projectionValueAt(scale, k, y, ProjectionImages[static_cast<std::size_t>(k - 1)]->height());
+    if (std::isnan(value)) return {};
+    return VariableNames[static_cast<std::size_t>(k)] + " = " + formatNumber(value, decimalSeparator);
+}
+
+// The recording of the view on the screen, as far as its replay has gone.
 bool TForm1::ExportView(const std::string& path)
 {
-    if (!platform::visible(Image2D) || Scene2D.shapes.empty()) return false;
-    const int pass = platform::visible(SliderPasses) ? SliderPasses->value() : static_cast<int>(Scene2D.lastStep());
-    const scene shown = shownPart(Scene2D, Scene2D.shapesAt(static_cast<std::size_t>(std::max(0, pass))));
+    scene shown;
+    if (platform::visible(Image2D) && !Scene2D.shapes.empty()) {
+        const int pass = platform::visible(SliderPasses) ? SliderPasses->value() : static_cast<int>(Scene2D.lastStep());
+        shown = shownPart(Scene2D, Scene2D.shapesAt(static_cast<std::size_t>(std::max(0, pass))));
+    } else if (platform::visible(ProjectionArea) && !Scene1D.shapes.empty()) {
+        shown = Scene1D;
+    } else {
+        return false;
+    }
     if (endsWith(path, ".svg")) return writeSvg(shown, path);
     if (endsWith(path, ".png")) return platform::writePng(shown, path);
     return false;
@@ -90,9 +141,11 @@ bool TForm1::ExportView(const std::string& path)
 void TForm1::ExportView1Click()
 {
     const bool english = CurrentLanguage() == language::english;
-    if (!platform::visible(Image2D) || Scene2D.shapes.empty()) {
-        MessageMemo->AddLine(QString::fromUtf8(english ? "No view to export: run a contraction in the 2-D view first"
-                                                       : "Aucune vue à exporter : lancer d'abord une contraction en vue 2D"));
+    const bool shown = (platform::visible(Image2D) && !Scene2D.shapes.empty())
+                       || (platform::visible(ProjectionArea) && !Scene1D.shapes.empty());
+    if (!shown) {
+        MessageMemo->AddLine(QString::fromUtf8(english ? "No view to export: run a contraction in the 1-D or 2-D view first"
+                                                       : "Aucune vue à exporter : lancer d'abord une contraction en vue 1D ou 2D"));
         return;
     }
     const std::optional<std::string> chosen = ChooseExportFile ? ChooseExportFile() : std::nullopt;

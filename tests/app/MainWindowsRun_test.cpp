@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include "app/AffichageForm.h"
@@ -188,7 +189,7 @@ struct RunTest : ::testing::Test {
     int imageChildren() const {
         int n = 0;
         for (const platform::TImage* image : form->centralWidget()->findChildren<platform::TImage*>())
-            n += image != form->Image2D ? 1 : 0;
+            n += image != form->Image2D && image != form->ProjectionStrip ? 1 : 0;
         return n;
     }
 };
@@ -481,7 +482,7 @@ TEST_F(RunTest, OneDRunPaintsTheBarsAndGivesTheirHints) {
     ASSERT_EQ(form->ProjectionImages.size(), 3u);
     for (int k = 0; k < 3; ++k) {
         const platform::TImage* image = form->ProjectionImages[static_cast<std::size_t>(k)];
-        EXPECT_EQ(image->parentWidget(), form->centralWidget());
+        EXPECT_EQ(image->parentWidget(), form->ProjectionStrip);   // scrolls with the names and scales
         EXPECT_EQ(image->geometry(), QRect(10 + 20 * k, 25, 10, 300)) << k;
         EXPECT_TRUE(shown(image));
         EXPECT_EQ(image->PopupMenu(), form->PopupMenu1);
@@ -533,11 +534,11 @@ TEST_F(RunTest, OneDRunPaintsTheBarsAndGivesTheirHints) {
     form->GiveValue2->trigger();
     form->PopupMenu1->hide();
     EXPECT_EQ(memo().size(), 5u);
-    EXPECT_EQ(memo().back(), "z [4 , 6 ]");
+    EXPECT_EQ(memo().back(), "z = 6.65   z [4 , 6 ]");
     sendMouse(form->ProjectionImages[0], QEvent::MouseButtonRelease, QPoint(4, 100), Qt::LeftButton);
     form->GiveValue2->trigger();
     form->PopupMenu1->hide();
-    EXPECT_EQ(memo().back(), "x [4 , 10 ]");
+    EXPECT_EQ(memo().back(), "x = 6.65   x [4 , 10 ]");
 
     // A second run replaces the images, and back to edit frees them.
     std::vector<QPointer<platform::TImage>> first;
