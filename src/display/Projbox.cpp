@@ -75,7 +75,7 @@ void PaintProjections(projectionView& view, const box& pieces, colour pen, colou
     for (const auto& image : view.ProjectionImages) {
         ++k;
         recorders.push_back(std::make_unique<recordingCanvas>(view.Picture, barLeft(k), BAR_TOP, image->clientWidth(),
-                                                              image->clientHeight()));
+                                                              image->clientHeight(), nullptr, true));
     }
     DrawProjections(pieces, view.ReferenceBox, recorders, pen, brush);
 }

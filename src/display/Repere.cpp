@@ -101,7 +101,7 @@ repereView::repereView(int width, int height, double x0, double x1, double y0, d
                        const std::string& nameY, canvas* screen)
     : area(repereLayout(width, height, interval(y0 < y1 ? y0 : y1, y0 < y1 ? y1 : y0), interval())),
       whole_(picture, 0, 0, width, height, screen),
-      plot_(picture, area.left, area.top, area.width, area.height, screen)
+      plot_(picture, area.left, area.top, area.width, area.height, screen, true)
 {
     picture.width = width;
     picture.height = height;

@@ -26,6 +26,8 @@ enum class textAnchor { start, middle, end };
 // Only solid fills are used; the style is still passed so that a canvas sets it explicitly.
 enum class brushStyle { solid };
 
+struct shape;
+
 // A canvas in the manner of the window library: a brush fills, a pen outlines, coordinates are
 // client pixels. A rectangle's corners may come in any order; the canvas normalises them.
 class canvas {
@@ -47,4 +49,8 @@ public:
     virtual int clientHeight() const = 0;
     // Shows what was drawn at once, without waiting for the event loop.
     virtual void repaint() = 0;
+    // Draws one recorded shape with its own colours. This default sets the colours and calls
+    // the drawing operation of its kind, which draws it whole: a canvas that can clip draws a
+    // clipped shape only inside its clip.
+    virtual void draw(const shape& s);
 };

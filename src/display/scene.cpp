@@ -2,6 +2,7 @@
 #include "display/scene.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -35,9 +36,22 @@ pixelArea areaOf(const shape& s, int width, int height)
     return a;
 }
 
-recordingCanvas::recordingCanvas(scene& target, int left, int top, int width, int height, canvas* screen)
-    : scene_(&target), left_(left), top_(top), width_(width), height_(height), screen_(screen)
+recordingCanvas::recordingCanvas(scene& target, int left, int top, int width, int height, canvas* screen, bool clip)
+    : scene_(&target), left_(left), top_(top), width_(width), height_(height), screen_(screen), clip_(clip)
 {
+}
+
+void canvas::draw(const shape& d)
+{
+    setBrushColour(d.brush);
+    setBrushStyle(brushStyle::solid);
+    setPenColour(d.pen);
+    switch (d.kind) {
+    case shapeKind::rectangle: rectangle(d.x1, d.y1, d.x2, d.y2); break;
+    case shapeKind::ellipse: ellipse(d.x1, d.y1, d.x2, d.y2); break;
+    case shapeKind::line: line(d.x1, d.y1, d.x2, d.y2); break;
+    case shapeKind::text: text(d.x1, d.y1, d.text, d.size, d.anchor, d.upright); break;
+    }
 }
 
 void recordingCanvas::setBrushColour(colour c)
@@ -65,35 +79,43 @@ void recordingCanvas::record(shape s)
     s.y2 = shifted(s.y2, top_);
     s.brush = brush_;
     s.pen = pen_;
-    scene_->shapes.push_back(s);
-    if (screen_ == nullptr) return;
-    const shape& r = scene_->shapes.back();
-    switch (r.kind) {
-    case shapeKind::rectangle: screen_->rectangle(r.x1, r.y1, r.x2, r.y2); break;
-    case shapeKind::ellipse: screen_->ellipse(r.x1, r.y1, r.x2, r.y2); break;
-    case shapeKind::line: screen_->line(r.x1, r.y1, r.x2, r.y2); break;
-    case shapeKind::text: screen_->text(r.x1, r.y1, r.text, r.size, r.anchor, r.upright); break;
+    if (clip_) {
+        s.clipped = true;
+        s.clip = {left_, top_, shifted(left_, width_), shifted(top_, height_)};
     }
+    scene_->shapes.push_back(s);
+    if (screen_ != nullptr) screen_->draw(scene_->shapes.back());
 }
 
-void recordingCanvas::rectangle(int x1, int y1, int x2, int y2)
+namespace {
+
+shape shapeOf(shapeKind kind, int x1, int y1, int x2, int y2)
 {
-    record({shapeKind::rectangle, x1, y1, x2, y2, {}, {}, {}, 0, textAnchor::start, false});
+    shape s;
+    s.kind = kind;
+    s.x1 = x1;
+    s.y1 = y1;
+    s.x2 = x2;
+    s.y2 = y2;
+    return s;
 }
 
-void recordingCanvas::ellipse(int x1, int y1, int x2, int y2)
-{
-    record({shapeKind::ellipse, x1, y1, x2, y2, {}, {}, {}, 0, textAnchor::start, false});
-}
+}  // namespace
 
-void recordingCanvas::line(int x1, int y1, int x2, int y2)
-{
-    record({shapeKind::line, x1, y1, x2, y2, {}, {}, {}, 0, textAnchor::start, false});
-}
+void recordingCanvas::rectangle(int x1, int y1, int x2, int y2) { record(shapeOf(shapeKind::rectangle, x1, y1, x2, y2)); }
+
+void recordingCanvas::ellipse(int x1, int y1, int x2, int y2) { record(shapeOf(shapeKind::ellipse, x1, y1, x2, y2)); }
+
+void recordingCanvas::line(int x1, int y1, int x2, int y2) { record(shapeOf(shapeKind::line, x1, y1, x2, y2)); }
 
 void recordingCanvas::text(int x, int y, const std::string& s, int size, textAnchor anchor, bool upright)
 {
-    record({shapeKind::text, x, y, x, y, {}, {}, s, size, anchor, upright});
+    shape t = shapeOf(shapeKind::text, x, y, x, y);
+    t.text = s;
+    t.size = size;
+    t.anchor = anchor;
+    t.upright = upright;
+    record(t);
 }
 
 void recordingCanvas::repaint()
@@ -104,16 +126,49 @@ void recordingCanvas::repaint()
 void replay(const scene& s, std::size_t count, canvas& target)
 {
     const std::size_t n = std::min(count, s.shapes.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) target.draw(s.shapes[i]);
+}
+
+namespace {
+
+std::string hexOf(colour c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red, c.green, c.blue);
+    return text;
+}
+
+}  // namespace
+
+std::string sceneText(const scene& s)
+{
+    std::string out = "scene " + std::to_string(s.width) + " " + std::to_string(s.height) + " " + hexOf(s.background)
+                      + "\n";
+    std::size_t step = 0;
+    auto marks = [&](std::size_t shapesSoFar) {
+        while (step < s.steps.size() && s.steps[step] == shapesSoFar) out += "step " + std::to_string(step++) + "\n";
+    };
+    marks(0);
+    for (std::size_t i = 0; i < s.shapes.size(); ++i) {
         const shape& d = s.shapes[i];
-        target.setBrushColour(d.brush);
-        target.setBrushStyle(brushStyle::solid);
-        target.setPenColour(d.pen);
+        const std::string corners = std::to_string(d.x1) + " " + std::to_string(d.y1) + " " + std::to_string(d.x2)
+                                    + " " + std::to_string(d.y2);
         switch (d.kind) {
-        case shapeKind::rectangle: target.rectangle(d.x1, d.y1, d.x2, d.y2); break;
-        case shapeKind::ellipse: target.ellipse(d.x1, d.y1, d.x2, d.y2); break;
-        case shapeKind::line: target.line(d.x1, d.y1, d.x2, d.y2); break;
-        case shapeKind::text: target.text(d.x1, d.y1, d.text, d.size, d.anchor, d.upright); break;
+        case shapeKind::rectangle: out += "rect " + corners + " " + hexOf(d.brush) + " " + hexOf(d.pen); break;
+        case shapeKind::ellipse: out += "ellipse " + corners + " " + hexOf(d.brush) + " " + hexOf(d.pen); break;
+        case shapeKind::line: out += "line " + corners + " " + hexOf(d.pen); break;
+        case shapeKind::text: {
+            const char* anchor = d.anchor == textAnchor::start ? "start" : (d.anchor == textAnchor::middle ? "middle" : "end");
+            out += "text " + std::to_string(d.x1) + " " + std::to_string(d.y1) + " " + std::to_string(d.size) + " "
+                   + anchor + (d.upright ? " upright " : " flat ") + hexOf(d.pen) + " " + d.text;
+            break;
         }
+        }
+        if (d.clipped)
+            out += " clip " + std::to_string(d.clip.left) + " " + std::to_string(d.clip.top) + " "
+                   + std::to_string(d.clip.right) + " " + std::to_string(d.clip.bottom);
+        out += "\n";
+        marks(i + 1);
     }
+    return out;
 }

@@ -10,6 +10,14 @@
 
 enum class shapeKind { rectangle, ellipse, line, text };
 
+// Columns [left, right) and rows [top, bottom) of a picture; empty when right <= left or
+// bottom <= top.
+struct pixelArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    [[nodiscard]] bool isEmpty() const { return right <= left || bottom <= top; }
+    friend bool operator==(const pixelArea&, const pixelArea&) = default;
+};
+
 // One drawing call with the colours it was made with, in the pixels of its scene.
 struct shape {
     shapeKind kind = shapeKind::rectangle;
@@ -22,6 +30,8 @@ struct shape {
     int size = 0;                       // text only: character height in pixels
     textAnchor anchor = textAnchor::start;
     bool upright = false;               // text only: reads from bottom to top
+    bool clipped = false;               // drawn only inside clip, as on an image of that size
+    pixelArea clip;
     friend bool operator==(const shape&, const shape&) = default;
 };
 
@@ -43,21 +53,18 @@ struct scene {
     [[nodiscard]] std::size_t shapesAt(std::size_t i) const;
 };
 
-// The columns [left, right) and rows [top, bottom) a rectangle or an ellipse covers, with its
-// corners ordered and cut to just outside a picture of the given size; empty when right <= left
-// or bottom <= top.
-struct pixelArea {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    [[nodiscard]] bool isEmpty() const { return right <= left || bottom <= top; }
-};
+// The part of a picture of the given size that a rectangle or an ellipse covers, with its
+// corners ordered and cut to just outside the picture (the clip is not applied).
 [[nodiscard]] pixelArea areaOf(const shape& s, int width, int height);
 
 // A canvas that records every shape into a scene, shifted by (left, top), and passes the same
-// shifted call on to another canvas when one is given (the screen). Its own client area is
-// width x height; several recorders may share one scene, each over its own part of it.
+// shifted shape on to another canvas when one is given (the screen). Its own client area is
+// width x height; with clip, what falls outside that area is not drawn, as on an image of that
+// size. Several recorders may share one scene, each over its own part of it.
 class recordingCanvas : public canvas {
 public:
-    recordingCanvas(scene& target, int left, int top, int width, int height, canvas* screen = nullptr);
+    recordingCanvas(scene& target, int left, int top, int width, int height, canvas* screen = nullptr,
+                    bool clip = false);
 
     void setBrushColour(colour c) override;
     void setBrushStyle(brushStyle s) override;
@@ -79,9 +86,16 @@ private:
     scene* scene_;
     int left_, top_, width_, height_;
     canvas* screen_;
+    bool clip_;
     colour brush_ = colours::white;
     colour pen_ = colours::black;
 };
+
+// The scene as text, one line per shape ("rect 1 2 3 4 #0000ff #00ffff", "ellipse ...",
+// "line x1 y1 x2 y2 #pen", "text x y size start|middle|end flat|upright #pen the text"), after a
+// first line "scene WIDTH HEIGHT #background" and with a line "step N" at each step's end:
+// small fixtures for tests and a readable dump.
+[[nodiscard]] std::string sceneText(const scene& s);
 
 // Draws shapes [0, count) of a scene on a canvas, in order, the way they were recorded.
 void replay(const scene& s, std::size_t count, canvas& target);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -167,13 +168,50 @@ std::string svgOf(const scene& s, std::size_t count)
     attribute(out, "fill", hex(s.background));
     out += "/>\n";
     const std::size_t n = std::min(count, s.shapes.size());
+    // One clip path per distinct clip area, each shape naming its own.
+    std::vector<pixelArea> clips;
+    std::vector<std::size_t> clipOf(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!s.shapes[i].clipped) continue;
+        const pixelArea& c = s.shapes[i].clip;
+        std::size_t j = 0;
+        while (j < clips.size() && !(clips[j].left == c.left && clips[j].top == c.top && clips[j].right == c.right
+                                     && clips[j].bottom == c.bottom))
+            ++j;
+        if (j == clips.size()) clips.push_back(c);
+        clipOf[i] = j + 1;
+    }
+    if (!clips.empty()) {
+        out += "<defs>\n";
+        for (std::size_t j = 0; j < clips.size(); ++j) {
+            const pixelArea& c = clips[j];
+            out += "<clipPath";
+            attribute(out, "id", "clip" + std::to_string(j + 1));
+            out += "><rect";
+            attribute(out, "x", number(c.left));
+            attribute(out, "y", number(c.top));
+            attribute(out, "width", number(std::max(0, c.right - c.left)));
+            attribute(out, "height", number(std::max(0, c.bottom - c.top)));
+            out += "/></clipPath>\n";
+        }
+        out += "</defs>\n";
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const shape& d = s.shapes[i];
+        if (clipOf[i] != 0) {
+            out += "<g";
+            attribute(out, "clip-path", "url(#clip" + std::to_string(clipOf[i]) + ")");
+            out += ">";
+        }
         switch (d.kind) {
         case shapeKind::rectangle: rectangleElement(out, d, s.width, s.height); break;
         case shapeKind::ellipse: ellipseElement(out, d, s.width, s.height); break;
         case shapeKind::line: lineElement(out, d, s.width, s.height); break;
         case shapeKind::text: textElement(out, d); break;
+        }
+        if (clipOf[i] != 0) {
+            out.pop_back();   // the element's line end goes after the group
+            out += "</g>\n";
         }
     }
     out += "</svg>\n";

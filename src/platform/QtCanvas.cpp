@@ -54,32 +54,53 @@ void QtCanvas::fitPicture()
     picture = grown;
 }
 
+shape QtCanvas::current(shapeKind kind, int x1, int y1, int x2, int y2) const
+{
+    shape s;
+    s.kind = kind;
+    s.x1 = x1;
+    s.y1 = y1;
+    s.x2 = x2;
+    s.y2 = y2;
+    s.brush = brushColour_;
+    s.pen = penColour_;
+    return s;
+}
+
 void QtCanvas::draw(const shape& s)
 {
     fitPicture();
     QImage& picture = image_->Picture();
     QPainter p(&picture);
-    paintShape(p, s, picture.width(), picture.height());
+    shape shown = s;
+    shown.brush = shownColour(s.brush);
+    shown.pen = shownColour(s.pen);
+    paintShape(p, shown, picture.width(), picture.height());
 }
 
 void QtCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
-    draw({shapeKind::rectangle, x1, y1, x2, y2, brushColour_, penColour_, {}, 0, textAnchor::start, false});
+    draw(current(shapeKind::rectangle, x1, y1, x2, y2));
 }
 
 void QtCanvas::ellipse(int x1, int y1, int x2, int y2)
 {
-    draw({shapeKind::ellipse, x1, y1, x2, y2, brushColour_, penColour_, {}, 0, textAnchor::start, false});
+    draw(current(shapeKind::ellipse, x1, y1, x2, y2));
 }
 
 void QtCanvas::line(int x1, int y1, int x2, int y2)
 {
-    draw({shapeKind::line, x1, y1, x2, y2, brushColour_, penColour_, {}, 0, textAnchor::start, false});
+    draw(current(shapeKind::line, x1, y1, x2, y2));
 }
 
 void QtCanvas::text(int x, int y, const std::string& s, int size, textAnchor anchor, bool upright)
 {
-    draw({shapeKind::text, x, y, x, y, brushColour_, penColour_, s, size, anchor, upright});
+    shape t = current(shapeKind::text, x, y, x, y);
+    t.text = s;
+    t.size = size;
+    t.anchor = anchor;
+    t.upright = upright;
+    draw(t);
 }
 
 void QtCanvas::showScene(const scene& s, std::size_t count)

@@ -33,6 +33,7 @@ public:
     int clientWidth() const override;
     int clientHeight() const override;
     void repaint() override;
+    void draw(const shape& s) override;
 
     // Repaints the picture from the first count shapes of a recorded scene, on its background.
     void showScene(const scene& s, std::size_t count);
@@ -44,8 +45,8 @@ public:
 private:
     colour shownColour(colour c) const;   // the button face colour is the platform's own
     static QColor toQColor(colour c);
+    shape current(shapeKind kind, int x1, int y1, int x2, int y2) const;   // in the colours set
     void fitPicture();   // the picture follows the control's size, even while it is hidden
-    void draw(const shape& s);
 
     TImage* image_;
     bool owns_;

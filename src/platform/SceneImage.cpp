@@ -35,9 +35,21 @@ void paintText(QPainter& painter, const shape& s)
 
 } // namespace
 
+void paintUnclipped(QPainter& painter, const shape& s, int width, int height);
+
 void paintShape(QPainter& painter, const shape& s, int width, int height)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
+    if (s.clipped) {
+        if (s.clip.isEmpty()) return;
+        painter.setClipRect(QRect(QPoint(s.clip.left, s.clip.top), QPoint(s.clip.right - 1, s.clip.bottom - 1)));
+    }
+    paintUnclipped(painter, s, width, height);
+    if (s.clipped) painter.setClipping(false);
+}
+
+void paintUnclipped(QPainter& painter, const shape& s, int width, int height)
+{
     switch (s.kind) {
     case shapeKind::rectangle: {
         const pixelArea a = areaOf(s, width, height);

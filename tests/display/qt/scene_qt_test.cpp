@@ -79,10 +79,16 @@ TEST(SceneQt, SvgParsesWithOneElementPerShape)
     int elements = 0;
     int texts = 0;
     QString root;
+    int clipPaths = 0;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         if (root.isEmpty()) root = xml.name().toString();
         const QString name = xml.name().toString();
+        if (name == "clipPath") {   // its area is no shape of the picture
+            ++clipPaths;
+            xml.skipCurrentElement();
+            continue;
+        }
         if (xml.attributes().value(QStringLiteral("id")) == QStringLiteral("background")) continue;
         if (name == "rect" || name == "ellipse" || name == "line" || name == "text") ++elements;
         if (name == "text" && xml.readElementText() == QStringLiteral("x<&>\"")) ++texts;
@@ -91,6 +97,7 @@ TEST(SceneQt, SvgParsesWithOneElementPerShape)
     EXPECT_EQ(root, "svg");
     EXPECT_EQ(elements, static_cast<int>(view.picture.shapes.size()));
     EXPECT_EQ(texts, 1);
+    EXPECT_EQ(clipPaths, 1);   // the plot
 
     QTemporaryDir folder;
     const std::string path = QDir(folder.path()).filePath("view.svg").toStdString();
