@@ -59,7 +59,7 @@ struct ViewsTest : ::testing::Test {
     std::optional<std::string> exportChoice;
 
     void SetUp() override {
-        form->EditorLauncher = [](const std::string&) {};
+        form->EditorLauncher = [](const std::string&) { return true; };
         form->ChooseExportFile = [this] { return exportChoice; };
     }
     void enterFile(const std::string& path) {
