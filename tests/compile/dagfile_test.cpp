@@ -46,6 +46,16 @@ TEST(DagFile, WritesEveryLineWithItsLineBreakAndLoadsTheTriples) {
     dag nodes;
     loadDag(nodes, path);
     expectNodes(nodes, {{'i', 1, -1}, {'N', 1, -1}, {'*', 0, 0}, {'-', 2, 1}, {'o', 1, 3}});
+
+    // The nodes written back give the same file, and so do nodes with large operands.
+    const std::string again = dir.file("q.dag");
+    EXPECT_EQ(writeDagNodes(again, nodes), "");
+    EXPECT_EQ(readFile(again), readFile(path));
+    const dag wide = {{'i', 2147483647, -1}, {'^', 0, 2147483647}, {'-', 1, 0}};
+    EXPECT_EQ(writeDagNodes(again, wide), "");
+    EXPECT_EQ(readFile(again), "i#2147483647#-1\n^#0#2147483647\n-#1#0\n");
+    EXPECT_EQ(writeDagNodes(again, dag{}), "");
+    EXPECT_EQ(readFile(again), "");
 }
 
 TEST(DagFile, WritingTruncatesAnOlderFile) {
@@ -147,6 +157,9 @@ TEST(DagFile, LargeFilesRoundTripAcrossReadBlocks) {
     dag nodes;
     loadDag(nodes, dir.file("big.dag"));
     expectNodes(nodes, want);
+    // Written from the nodes, across the writer's blocks, the file is the same.
+    EXPECT_EQ(writeDagNodes(dir.file("again.dag"), nodes), "");
+    EXPECT_TRUE(readFile(dir.file("again.dag")) == readFile(dir.file("big.dag")));
 }
 
 }  // namespace
