@@ -47,7 +47,10 @@ std::string jsonReport(const headlessResult& result, scheduleKind schedule, cons
     text += ", \"schedule\": " + jsonString(scheduleName(schedule));
     text += ", \"passes\": " + std::to_string(result.contraction.passes);
     text += ", \"time_s\": " + std::string(seconds, end);
-    if (!message.empty()) text += ", \"message\": " + jsonString(message);
+    // A message is one or more lines; the line end after the last is not part of it.
+    std::string said = message;
+    while (!said.empty() && said.back() == '\n') said.pop_back();
+    if (!said.empty()) text += ", \"message\": " + jsonString(said);
     return text + "}\n";
 }
 

@@ -14,7 +14,8 @@
 
 // One JSON object on one line, with its newline: "status", "inputs" and "outputs" (name to
 // [lo, hi]; infinite bounds as "-oo" and "+oo", an empty component as null), "schedule",
-// "passes", "time_s", and "message" when the run failed or stopped (`message` then says why).
+// "passes", "time_s", and "message" when the run failed or stopped (`message` then says why;
+// its final line end is left out).
 [[nodiscard]] std::string jsonReport(const headlessResult& result, scheduleKind schedule,
                                      const std::string& message);
 

@@ -391,7 +391,7 @@ TEST(CliRun, JsonReportOfEachOutcome)
          "\"schedule\": \"sweep\", \"passes\": 0, \"time_s\": T}\n"},
         {{"--format=json", "bad.csp"}, 2,
          "{\"status\": \"error\", \"inputs\": {}, \"outputs\": {}, \"schedule\": \"sweep\", \"passes\": 0, "
-         "\"time_s\": T, \"message\": \"line : 4 Grammatical error \\u000a\"}\n"},
+         "\"time_s\": T, \"message\": \"line : 4 Grammatical error \"}\n"},
         {{"--format=json", "missing.csp"}, 2,
          "{\"status\": \"error\", \"inputs\": {}, \"outputs\": {}, \"schedule\": \"sweep\", \"passes\": 0, "
          "\"time_s\": T, \"message\": \"cannot read the problem file missing.csp: No such file or directory\"}\n"},
