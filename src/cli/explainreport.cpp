@@ -8,6 +8,9 @@ std::string explainRefusal(const cliOptions& cli)
     if (cli.pave.pave) return "--explain explains a contraction, not a paving";
     if (cli.problem == STDIN_PROBLEM) return "--explain reads a problem file, not the standard input";
     if (cli.format != outputFormat::text) return "--explain prints text lines, not JSON";
+    // The causes are those of the sweep schedule's steps; another schedule reaches its box by
+    // other steps.
+    if (cli.contraction.schedule != scheduleKind::sweep) return "--explain follows the sweep schedule, not --schedule worklist";
     return "";
 }
 

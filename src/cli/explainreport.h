@@ -7,7 +7,8 @@
 #include "runs/headlessrun.h"
 
 // Why --explain cannot go with the other options chosen ("" when it can): it reads the problem
-// file a second time, so not the standard input, and prints text lines only.
+// file a second time, so not the standard input, prints text lines only, and explains the steps
+// of the sweep schedule.
 [[nodiscard]] std::string explainRefusal(const cliOptions& cli);
 
 // The lines of a run, each variable's line followed by the causes of its two bounds, or the

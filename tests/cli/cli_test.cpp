@@ -267,7 +267,8 @@ TEST(CliExplain, CoreOfTheInfeasibleExampleAndCausesOfTheRobotArmsBounds)
 
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--explain", "-"},
                                                  std::vector<std::string>{"--explain", "--format=json", "robot_arm.csp"},
-                                                 std::vector<std::string>{"--explain", "--pave", "robot_arm.csp"}}) {
+                                                 std::vector<std::string>{"--explain", "--pave", "robot_arm.csp"},
+                                                 std::vector<std::string>{"--explain", "--schedule=worklist", "robot_arm.csp"}}) {
         const cliRun refused = runCli(folder, args);
         EXPECT_EQ(refused.status, 2);
         EXPECT_NE(refused.err.find("--explain"), std::string::npos) << refused.err;
