@@ -123,12 +123,13 @@ struct smallDisk {
     bool mounted = false;
     std::string why;
 
-    smallDisk(const fs::path& at, int kilobytes) : path(at)
+    smallDisk(const fs::path& at, int kilobytes, bool readOnly = false) : path(at)
     {
         fs::create_directories(at);
         if (!ownMounts(why)) return;
         const std::string options = "size=" + std::to_string(kilobytes) + "k";
-        mounted = ::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+        const unsigned long flags = MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+        mounted = ::mount("tmpfs", at.c_str(), "tmpfs", flags, options.c_str()) == 0;
         if (!mounted) why = std::string("cannot mount a small file system: ") + std::strerror(errno);
     }
     ~smallDisk()
@@ -211,7 +212,7 @@ TEST(CliFiles, WhatIsNotARegularFileIsRefusedAtOnce)
     EXPECT_EQ(filesIn(folder.path), (std::vector<std::string>{"folder.csp", "pipe.csp"}));
 }
 
-TEST(CliFiles, FullDisksStopTheRunWithTheFileAndTheReason)
+TEST(CliFiles, FullOrReadOnlyDisksStopTheRunWithTheFileAndTheReason)
 {
     TempDir folder;
     TempDir scratch;
@@ -233,6 +234,19 @@ TEST(CliFiles, FullDisksStopTheRunWithTheFileAndTheReason)
         expectUserFilesKept(folder.path, problem);
         EXPECT_FALSE(fs::exists(folder.path / "p.sol"));
         EXPECT_TRUE(filesIn(disk.path).empty());
+    }
+    {
+        // A read-only temporary folder, which even a superuser cannot write.
+        const smallDisk disk(scratch.path / "small", 16, true);
+        writeUserFiles(folder.path, HALVING_PROBLEM);
+        cliLaunch launch = launchIn(folder, {"p.csp"});
+        launch.environment = {{"TMPDIR", disk.path.string()}};
+        const cliRun run = runCli(launch);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "cannot make a private folder for the run in " + disk.path.string()
+                               + ": Read-only file system\n");
+        expectUserFilesKept(folder.path, HALVING_PROBLEM);
+        EXPECT_FALSE(fs::exists(folder.path / "p.sol"));
     }
     {
         // Room for the copy, not for the compiled files: a stage that cannot write stops the
