@@ -43,9 +43,23 @@ innerTest innerTestOf(const pavingProblem& problem) {
 boxWorker::boxWorker(const pavingProblem& p, const contractionProblem& shared, const innerTest& t,
                      const pavingSettings& settings)
     : problem(p), test(t), workspace(shared), values(p.nodes.size(), WHOLE_LINE), inputs(p.inputs),
-      outputs(p.outputs), evaluated(p.outputs) {
+      outputs(p.outputs), evaluated(p.outputs), passInputs(p.inputs), passOutputs(p.outputs) {
     options.schedule = settings.schedule == pavingSchedule::worklist ? scheduleKind::worklist : scheduleKind::sweep;
     options.tolerance = settings.tolerance;
+    if (options.schedule == scheduleKind::sweep) {
+        // The loop's own test measures its second full sweep from the boxes on entry, which
+        // costs a box a sweep it does not need once pass 0 has done the work: stop as soon as
+        // one pass moves no bound by more than the tolerance.
+        const double tolerance = settings.tolerance;
+        options.observer = [this, tolerance](const passReport& report) {
+            bool goOn = true;
+            if (report.pass > 0)
+                goOn = boxMovement(passInputs, report.inputs, passOutputs, report.outputs) > tolerance;
+            passInputs.items = report.inputs.items;
+            passOutputs.items = report.outputs.items;
+            return goOn;
+        };
+    }
 }
 
 bool boxWorker::innerAfterEvaluation() const {

@@ -30,6 +30,9 @@ public:
     // `shared` is the problem's DAG as the fixpoint loop runs it, made once for all workers.
     boxWorker(const pavingProblem& problem, const contractionProblem& shared, const innerTest& test,
               const pavingSettings& settings);
+    // The loop's observer holds this worker's address.
+    boxWorker(const boxWorker&) = delete;
+    boxWorker& operator=(const boxWorker&) = delete;
 
     // Contracts the box (problem.inputs.size() components at items) in place with the settings'
     // schedule until no bound moves by more than the tolerance; empty when nothing is left;
@@ -49,6 +52,8 @@ private:
     box inputs;
     box outputs;
     box evaluated;      // the output leaves' values after a forward evaluation
+    box passInputs;     // the boxes after the previous pass of the sweep schedule
+    box passOutputs;
 
     bool innerAfterEvaluation() const;
 };
