@@ -18,10 +18,10 @@ void appendInt(std::string& text, long long v) {
     text.append(digits, end);
 }
 
-// Writes the whole text; a file that cannot be written is reported like a syntax error, so that
-// no later stage reads a missing or cut file.
-bool writeText(const std::string& path, const std::string& text) {
-    const std::string failure = writeFileText(path, text);
+// Writes (or appends) the whole text; a file that cannot be written is reported like a syntax
+// error, so that no later stage reads a missing or cut file.
+bool writeText(const std::string& path, const std::string& text, bool append = false) {
+    const std::string failure = writeFileText(path, text, append);
     if (failure.empty()) return true;
     frontEnd.errorFlag = true;
     frontEnd.errorText += failure + "\n";
@@ -112,10 +112,7 @@ void declareAuxiliariesAsOutputs(const std::string& baseName) {
         lines += v.NameVar + " in " + domainText(v.Interval) + "\n";
     }
     if (lines.empty()) return;
-    if (std::FILE* out = std::fopen((baseName + "out").c_str(), "a")) {
-        std::fwrite(lines.data(), 1, lines.size(), out);
-        std::fclose(out);
-    }
+    (void)writeText(baseName + "out", lines, true);
 }
 
 bool readDomainFile(const std::string& path, box& result, std::vector<std::string>& names,

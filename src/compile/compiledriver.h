@@ -14,7 +14,8 @@
 bool compileProblem(const std::string& baseName, std::string& message);
 
 // Turns every auxiliary variable (first met in a constraint) into an output variable of domain
-// [-oo, +oo], numbered after the declared outputs, and appends its line to baseName + "out".
+// [-oo, +oo], numbered after the declared outputs, and appends its line to baseName + "out"
+// (a failed write is reported like a syntax error).
 // Call it between compileProblem and buildDag: the conversion then gives a constraint that
 // defines such a variable an output leaf of its own instead of making the variable an alias of
 // its expression, so that every converted constraint has a root. The constraints mean the same.
