@@ -95,14 +95,19 @@ std::vector<std::string> boundLines(const explanation& e, int k, bool english) {
     return {boundText(true, c.lower, e.constraints, english), boundText(false, c.upper, e.constraints, english)};
 }
 
-std::vector<std::string> coreLines(const explanation& e, bool english, int rowOffset) {
+std::vector<std::string> coreLines(const explanation& e, bool english, const std::vector<int>& rowOfLine) {
     if (!e.core.found || e.core.constraints.empty()) return {};
     coreNumbers numbers;
+    bool everyRow = !rowOfLine.empty();
     for (const int member : e.core.constraints) {
         const int line = e.constraints.entries[static_cast<std::size_t>(member)].line;
         numbers.lines.push_back(line);
-        if (rowOffset > 0) numbers.rows.push_back(line - rowOffset);
+        const int row = line >= 1 && static_cast<std::size_t>(line) <= rowOfLine.size()
+                            ? rowOfLine[static_cast<std::size_t>(line - 1)] : 0;
+        if (row < 1) everyRow = false;
+        numbers.rows.push_back(row);
     }
+    if (!everyRow) numbers.rows.clear();
     std::vector<std::string> lines{coreText(numbers, english)};
     for (const int member : e.core.constraints)
         lines.push_back(coreMemberText(e.constraints.entries[static_cast<std::size_t>(member)], english));

@@ -27,9 +27,11 @@ struct explanation {
 // The two bound lines of input component k (1-based), "" lines when k is out of range.
 [[nodiscard]] std::vector<std::string> boundLines(const explanation& e, int k, bool english);
 
-// The core line and one line per member; `rowOffset` > 0 also names the rows of the window's
-// constraint list (row = line - rowOffset). Nothing when no core was found.
-[[nodiscard]] std::vector<std::string> coreLines(const explanation& e, bool english, int rowOffset = 0);
+// The core line and one line per member. With `rowOfLine` (entry L - 1: the row, from 1, of the
+// window's constraint list that line L of the problem file holds, 0 for none) the rows are named
+// too, when every member has one. Nothing when no core was found.
+[[nodiscard]] std::vector<std::string> coreLines(const explanation& e, bool english,
+                                                 const std::vector<int>& rowOfLine = {});
 
 // The lines of a run without view (the time line, then one line per input variable or the
 // empty box line) with the explanation put in: the two bound lines after each variable's line,

@@ -151,9 +151,16 @@ TEST_F(Explain, InfeasibleExampleGivesItsTwoConstraints) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "These 2 constraints have no common solution: lines 8, 9");
     EXPECT_EQ(lines[1], "  line 8: x^2 + y^2 = 4");
-    EXPECT_EQ(coreLines(e, false, 7)[0],
+    // Rows of the window's constraint list where the window wrote lines 8 and 9; without a
+    // row for every member, none are named.
+    std::vector<int> rows(12, 0);
+    rows[7] = 1;
+    rows[8] = 2;
+    EXPECT_EQ(coreLines(e, false, rows)[0],
               "Ces 2 contraintes n'ont pas de solution commune : lignes 8, 9 "
               "(lignes 1, 2 de la liste des contraintes)");
+    rows[8] = 0;
+    EXPECT_EQ(coreLines(e, true, rows)[0], "These 2 constraints have no common solution: lines 8, 9");
 }
 
 // A constraint that defines an auxiliary variable belongs to the core like any other.
