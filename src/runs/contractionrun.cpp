@@ -13,6 +13,7 @@
 
 #include "compile/contractor.h"
 #include "compile/filewrite.h"
+#include "compile/problemoptions.h"
 #include "display/Repere.h"
 #include "engine/schedule.h"
 #include "display/pixels.h"
@@ -46,8 +47,14 @@ void runWithoutViewMode(runView& view, contractor& problem, box& inputs, box& ou
 // Returns false when the run stops at one of its axis checks.
 bool runTwoD(runView& view, contractor& problem, box& inputs, box& outputs, int& passes)
 {
-    const std::string nameY = view.axisVariableY();
-    const std::string nameX = view.axisVariableX();
+    std::string nameY = view.axisVariableY();
+    std::string nameX = view.axisVariableX();
+    // Axes never chosen: the problem's first two visualization variables, when it lists them.
+    const std::vector<std::string> listed = readProblemOptions().visualized;
+    if (nameY.empty() && nameX.empty() && listed.size() >= 2) {
+        nameX = listed[0];
+        nameY = listed[1];
+    }
     int y = -1;
     int x = -1;
     problem.findAxisIndices(nameY, nameX, x, y);

@@ -113,6 +113,17 @@ TEST_F(PaveTest, TheOptionsDialogWritesTheBisectedListAndTheEpsilons) {
     EXPECT_EQ(form->ListBoxConstraints->Items(), expected);
 }
 
+TEST_F(PaveTest, VisualizationVariablesAreTheDefaultAxesOfAContraction) {
+    enter(RING_VARIABLES, {"x^2 + y^2 in [1,2]", "Visualization variables", "y x"});
+    form->ViewMode = 1;
+    form->AxisVariableX.clear();
+    form->AxisVariableY.clear();
+    form->Run2Click();
+    EXPECT_EQ(memo().find("don't exist"), std::string::npos) << memo();
+    EXPECT_EQ(form->LabelX->text().toStdString(), "X : y");
+    EXPECT_EQ(form->LabelY->text().toStdString(), "Y : x");
+}
+
 TEST(PavingOptions, OptionLinesReadAndRewrite) {
     const std::vector<std::string> lines{"x + y = 1", "Bisected variables", "x; y", "Epsilon", "0.01",
                                          "Epsilon C", "2"};
