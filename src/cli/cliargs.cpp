@@ -64,6 +64,25 @@ std::vector<cliOption> makeTable()
              o.explain = true;
              return "";
          }},
+        {"--svg", "FILE", "also draw the result in the 2-D view as an SVG picture: the initial\n"
+                          "box in blue, the final box in yellow with a red mark at its centre;\n"
+                          "with --pave, every box of the paving in its colour",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "a file name";
+             o.pictures.svgPath = v;
+             return "";
+         }},
+        {"--png", "FILE", "the same picture as PNG",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "a file name";
+             o.pictures.pngPath = v;
+             return "";
+         }},
+        {"--axes", "X,Y", "the input variables of the picture's horizontal and vertical axes\n"
+                          "(default the first two)",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             return parseAxes(v, o.pictures) ? "" : "two variable names, X,Y";
+         }},
         {"--pave", nullptr, "pave the problem instead: split the boxes of the bisected variables\n"
                             "(\"Bisected variables\", default every input) and contract each part;\n"
                             "writes FILE.pav and prints the counts, clusters and projections.\n"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/export.h"
 #include "cli/pave.h"
 #include "engine/schedule.h"
 
@@ -27,6 +28,7 @@ struct cliOptions {
     bool stats = false;                     // --stats
     paveOptions pave;                       // --pave and the paving's own options
     bool explain = false;                   // --explain
+    exportOptions pictures;                 // --svg, --png, --axes
     bool help = false;
     bool version = false;
 

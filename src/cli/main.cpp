@@ -95,7 +95,7 @@ int main(int argc, char** argv)
     if (cli.pave.pave) {
         if (cli.problem == STDIN_PROBLEM) return usageError("--pave reads a problem file, not the standard input");
         setDiagnosticsStream(stderr);
-        return runPave(cli.problem, cli.pave);
+        return runPave(cli.problem, cli.pave, &cli.pictures);
     }
     // Standard output holds only results; the front end's echoes and errors go to stderr.
     setDiagnosticsStream(stderr);
@@ -138,6 +138,14 @@ int main(int argc, char** argv)
         for (const std::string& line : lines) std::printf("%s\n", line.c_str());
     }
     std::fflush(stdout);
+    if (cli.pictures.wanted() && result.status != HEADLESS_FAILED) {
+        std::string error;
+        if (!exportResult(result, cli.pictures, error)) {
+            std::fprintf(stderr, "quarvane-cli: %s\n", error.c_str());
+            if (!result.message.empty()) printMessage(result.message);
+            return HEADLESS_FAILED;
+        }
+    }
     if (cli.stats && result.status != HEADLESS_FAILED) std::fputs(statsLine(result, cli.contraction.schedule).c_str(), stderr);
     if (!result.message.empty()) printMessage(result.message);
     if (!stopMessage.empty()) std::fprintf(stderr, "quarvane-cli: %s\n", stopMessage.c_str());

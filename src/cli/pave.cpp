@@ -1,6 +1,8 @@
 // quarvane-cli --pave: compiles a problem, paves it, writes FILE.pav and prints the summary.
 #include "cli/pave.h"
 
+#include "cli/export.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -57,14 +59,16 @@ std::string pavPathOf(const std::string& problemPath) {
 // once the header keys are known.
 class cliSink : public pavingSink {
 public:
-    cliSink(pavFileWriter& pav, pavingSummary& summary, std::FILE* json, const std::vector<std::string>& names)
-        : pav(pav), summary(summary), json(json), names(names) {}
+    cliSink(pavFileWriter& pav, pavingSummary& summary, std::FILE* json, const std::vector<std::string>& names,
+            pavingPicture* drawing)
+        : pav(pav), summary(summary), json(json), names(names), picture(drawing) {}
     void encode(boxLabel label, const interval* items, int dim, std::string& text) const override {
         pav.encode(label, items, dim, text);
     }
     void take(boxLabel label, const interval* items, int dim, std::string_view text) override {
         pav.take(label, items, dim, text);
         summary.add(items);
+        if (picture != nullptr) picture->add(label, items, dim);
         if (json == nullptr) return;
         std::string line = first ? "\n    " : ",\n    ";
         first = false;
@@ -92,6 +96,7 @@ private:
     pavingSummary& summary;
     std::FILE* json;
     const std::vector<std::string>& names;
+    pavingPicture* picture;
     bool first = true;
 };
 
@@ -172,7 +177,7 @@ bool readPaveOption(const std::string& name, const std::string& value, paveOptio
     return true;
 }
 
-int runPave(const std::string& problemPath, const paveOptions& options) {
+int runPave(const std::string& problemPath, const paveOptions& options, const exportOptions* pictures) {
     pavingInput input;
     const std::string message = loadPavingInput(problemPath, input);
     if (!message.empty()) {
@@ -202,7 +207,17 @@ int runPave(const std::string& problemPath, const paveOptions& options) {
         std::fputs("quarvane-cli: cannot create a scratch file for the JSON output\n", stderr);
         return 2;
     }
-    cliSink sink(pav, summary, json, names);
+    pavingPicture picture;
+    const bool drawn = pictures != nullptr && pictures->wanted();
+    if (drawn) {
+        std::string error;
+        if (!picture.begin(input.problem.inputs, names, *pictures, error)) {
+            std::fprintf(stderr, "quarvane-cli: %s\n", error.c_str());
+            if (json != nullptr) std::fclose(json);
+            return 2;
+        }
+    }
+    cliSink sink(pav, summary, json, names, drawn ? &picture : nullptr);
     const pavingResult result = pave(input.problem, settings, sink);
     const bool written = pav.finish(result);
     if (json != nullptr) {
@@ -216,6 +231,13 @@ int runPave(const std::string& problemPath, const paveOptions& options) {
     if (!written) {
         std::fprintf(stderr, "quarvane-cli: writing %s failed\n", pavPath.c_str());
         return 2;
+    }
+    if (drawn) {
+        std::string error;
+        if (!picture.finish(*pictures, error)) {
+            std::fprintf(stderr, "quarvane-cli: %s\n", error.c_str());
+            return 2;
+        }
     }
     if (!result.complete) return 3;
     return result.total() > 0 ? 0 : 1;

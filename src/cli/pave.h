@@ -28,4 +28,7 @@ bool readPaveOption(const std::string& name, const std::string& value, paveOptio
 // on standard output, compile messages on standard error. Exit status: 0 a complete paving with
 // at least one box, 1 no box (no solution), 2 compile error or unwritable file, 3 a paving that a
 // limit stopped (its undecided boxes are output as unexplored).
-int runPave(const std::string& problemPath, const paveOptions& options);
+// With pictures that ask for them, the paving's boxes are also drawn in the 2-D view and written
+// as SVG or PNG once the paving ends (status 2 when that fails).
+struct exportOptions;
+int runPave(const std::string& problemPath, const paveOptions& options, const exportOptions* pictures = nullptr);

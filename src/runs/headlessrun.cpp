@@ -50,6 +50,7 @@ headlessResult runWithoutView(const std::string& problemPath, const headlessOpti
         return result;
     }
     (void)problem.loadDomains(result.inputs, result.outputs);
+    result.initialInputs = result.inputs;
     const auto start = std::chrono::steady_clock::now();
     result.contraction = problem.contractToFixpoint(result.inputs, result.outputs, options.contraction);
     result.contractionSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

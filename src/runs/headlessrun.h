@@ -35,6 +35,7 @@ struct headlessResult {
     // the problem or writing a file. Empty otherwise.
     std::string message;
     std::vector<std::string> lines;       // time line, then the result lines; empty when nothing ran
+    box initialInputs;                    // the declared input domains, before the contraction
     box inputs;                           // the boxes reached
     box outputs;
     std::vector<std::string> inputNames;  // entry 0 "notaparameter", entry k names component k

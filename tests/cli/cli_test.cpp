@@ -314,3 +314,100 @@ TEST(CliSchedule, WorklistGivesTheSameOutcomesAndItsStatistics)
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     }
 }
+
+namespace {
+
+std::size_t countOf(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Width and height from a PNG file's header chunk; 0 and 0 when it is no PNG.
+std::pair<int, int> pngSize(const std::string& bytes)
+{
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+    auto word = [&](std::size_t at) {
+        int v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = v * 256 + static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {word(16), word(20)};
+}
+
+}  // namespace
+
+TEST(CliPictures, SvgAndPngOfTheResultKeepTheLinesAndTheStatus)
+{
+    TempDir folder;
+    writeFile(folder.file("robot_arm.csp"), readFile(std::string(QUARVANE_EXAMPLES) + "/robot_arm.csp"));
+    const cliRun plain = runCli(folder, {"robot_arm.csp"});
+    const cliRun drawn = runCli(folder, {"--svg", "arm.svg", "--png", "arm.png", "--axes", "b,a", "robot_arm.csp"});
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.err, plain.err);   // nothing from the toolkit
+    // The result lines are those of a run without pictures (the time line aside).
+    EXPECT_EQ(drawn.out.substr(drawn.out.find('\n')), plain.out.substr(plain.out.find('\n')));
+    const std::string svg = readFile(folder.file("arm.svg"));
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+    EXPECT_NE(svg.find(">b</text>"), std::string::npos);   // the horizontal axis is b
+    EXPECT_NE(svg.find(">a</text>"), std::string::npos);
+    EXPECT_EQ(countOf(svg, "<ellipse"), 1u);                // the marker of the final box
+    EXPECT_EQ(countOf(svg, "fill=\"#ffff00\""), 2u);        // the final box and the marker's inside
+    EXPECT_EQ(pngSize(readFile(folder.file("arm.png"))), std::make_pair(626, 311));
+}
+
+TEST(CliPictures, EmptyBoxDrawsTheFrameOnly)
+{
+    TempDir folder;
+    writeFile(folder.file("g06.csp"), readFile(std::string(QUARVANE_TEST_DATA) + "/golden/g06_infeasible.csp"));
+    const cliRun run = runCli(folder, {"--svg", "none.svg", "g06.csp"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string svg = readFile(folder.file("none.svg"));
+    EXPECT_EQ(countOf(svg, "<ellipse"), 0u);
+    EXPECT_EQ(countOf(svg, "fill=\"#ffff00\""), 0u);
+    EXPECT_EQ(countOf(svg, "fill=\"#0000ff\""), 1u);
+}
+
+TEST(CliPictures, ErrorsAreNamed)
+{
+    TempDir folder;
+    writeFile(folder.file("robot_arm.csp"), readFile(std::string(QUARVANE_EXAMPLES) + "/robot_arm.csp"));
+    writeFile(folder.file("one.csp"), "Input variables\nx in [0,1]\nConstraints\nx = 0.5\nEnd\n");
+    struct Case { std::vector<std::string> args; int status; const char* message; };
+    const Case cases[] = {
+        {{"--axes", "a", "robot_arm.csp"}, 2, "invalid argument 'a' for '--axes' (two variable names, X,Y)"},
+        {{"--axes=a,b,c", "robot_arm.csp"}, 2, "invalid argument 'a,b,c' for '--axes'"},
+        {{"robot_arm.csp", "--svg"}, 2, "option '--svg' requires an argument"},
+        {{"--pave", "--svg", "x.svg", "--axes", "a,elbow", "robot_arm.csp"}, 2, "elbow Variable  don't exist"},
+        {{"--svg", "x.svg", "--axes", "a,elbow", "robot_arm.csp"}, 2, "elbow Variable  don't exist"},
+        {{"--svg", "no-such-folder/x.svg", "robot_arm.csp"}, 2, "cannot write no-such-folder/x.svg"},
+        {{"--png", "no-such-folder/x.png", "robot_arm.csp"}, 2, "cannot write no-such-folder/x.png"},
+        {{"--svg", "x.svg", "one.csp"}, 2, "the 2-D view needs two input variables"},
+    };
+    for (const Case& c : cases) {
+        const cliRun run = runCli(folder, c.args);
+        EXPECT_EQ(run.status, c.status) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("x.svg")));
+}
+
+TEST(CliPictures, PavingDrawsEveryBoxInItsColour)
+{
+    TempDir folder;
+    writeFile(folder.file("ring.csp"),
+              "Input variables\nx in [-2,2]\ny in [-2,2]\nOutput variables\nConstraints\nx^2 + y^2 in [1,2]\nEnd\n");
+    const cliRun run = runCli(folder, {"--pave", "--eps=0.1", "--svg=ring.svg", "ring.csp"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string svg = readFile(folder.file("ring.svg"));
+    const std::string pav = readFile(folder.file("ring.pav"));
+    const std::size_t inner = countOf(svg, "fill=\"#00c800\"");
+    const std::size_t boundary = countOf(svg, "fill=\"#ffff00\"");
+    EXPECT_GT(inner, 10u);
+    EXPECT_GT(boundary, 10u);
+    // One rectangle per box of the paving file, in the colour of its label.
+    EXPECT_EQ(inner, countOf(pav, "\ninner ["));
+    EXPECT_EQ(boundary, countOf(pav, "\nboundary ["));
+}
