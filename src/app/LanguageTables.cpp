@@ -29,6 +29,7 @@ const mainTexts kFrenchMain = {
     "Arrêter", "Contraction arrêtée après ",
     "Passes : ", "Mouvement : ", "Temps : ",
     "Le fichier n'a pas pu être enregistré : ", "Le fichier n'a pas pu être ouvert : ",
+    "Propagation par liste de travail",
 };
 
 const mainTexts kEnglishMain = {
@@ -57,6 +58,7 @@ const mainTexts kEnglishMain = {
     "Stop", "Contraction stopped after ",
     "Passes: ", "Movement: ", "Time: ",
     "The file could not be saved: ", "The file could not be opened: ",
+    "Worklist propagation",
 };
 
 const dialogTexts kFrenchDialogs = {

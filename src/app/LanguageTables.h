@@ -77,6 +77,7 @@ struct mainTexts {
     const char* statusTime;
     const char* saveFailed;         // followed by the file
     const char* cannotOpen;         // followed by the file
+    const char* worklist;           // the Run menu's choice of the worklist schedule
 };
 
 // Texts of the three translated dialogs.

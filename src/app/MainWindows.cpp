@@ -368,6 +368,8 @@ void TForm1::createMenus() {
     Run1 = menu("Run1");
     Run2 = item(Run1, "Run2", QKeySequence(Qt::Key_F9), &TForm1::Run2Click);
     Paving = new PavingCommands(*this, Run1);
+    WorklistPropagation1 = item(Run1, "WorklistPropagation1", QKeySequence(), &TForm1::WorklistPropagation1Click);
+    WorklistPropagation1->setCheckable(true);
     Run1->addSeparator();
     Run1->addSeparator();
     ExpertMode = item(Run1, "ExpertMode", QKeySequence(), &TForm1::ExpertModeClick);
@@ -993,6 +995,7 @@ void TForm1::setLanguageTexts(language lang) {
     FontSize1->setText(u8(t.fontUp));
     Run1->setTitle(u8(t.menuRun));
     Run2->setText(u8(t.startContraction));
+    WorklistPropagation1->setText(u8(t.worklist));
     ExpertMode->setText(u8(t.expert));
     SimpleUserMode->setText(u8(t.simpleUser));
     View1->setTitle(u8(t.menuView));
@@ -1065,6 +1068,8 @@ void TForm1::Howto1Click() {
     if (!OpenInEditor(file))
         platform::showTextFile(this, Howto1->text().remove(QLatin1Char('&')), file);
 }
+
+void TForm1::WorklistPropagation1Click() { UseWorklist = WorklistPropagation1->isChecked(); }
 
 void TForm1::logoption1Click() {
     LogOption = !LogOption;

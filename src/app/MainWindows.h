@@ -101,6 +101,7 @@ public:
     QAction* ExpertMode = nullptr;
     QAction* SimpleUserMode = nullptr;
     QAction* logoption1 = nullptr;
+    QAction* WorklistPropagation1 = nullptr;   // checked: runs use the worklist schedule
     QMenu* View1 = nullptr;
     QAction* nx1D1 = nullptr;
     QAction* N1x2D1 = nullptr;
@@ -117,6 +118,7 @@ public:
     std::string WorkFileName;         // WorkDirectory + "/work_file.csp"
     bool UseNotepad = false;          // editor mode
     bool LogOption = false;           // a run without view opens its log
+    bool UseWorklist = false;         // runs contract with the worklist instead of sweeps
     int ViewMode = 0;                 // 0 no view, 1 one 2-D view, 2 one 1-D view per variable
     std::string AxisVariableY;
     std::string AxisVariableX;
@@ -216,6 +218,7 @@ public:
     void UseEditorNotepad1Click();
     void Howto1Click();
     void logoption1Click();
+    void WorklistPropagation1Click();
     bool OpenInEditor(const std::string& file);   // false when nothing could open it
 
     // ---- the contraction run and the 1-D images (defined with the run)

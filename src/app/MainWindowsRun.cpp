@@ -78,6 +78,10 @@ public:
     std::string axisVariableY() const override { return form_.AxisVariableY; }
     std::string axisVariableX() const override { return form_.AxisVariableX; }
     bool logOption() const override { return form_.LogOption; }
+    scheduleKind schedule() const override
+    {
+        return form_.UseWorklist ? scheduleKind::worklist : scheduleKind::sweep;
+    }
     bool englishInterface() const override { return form_.CurrentLanguage() == language::english; }
     char decimalSeparator() const override { return localeDecimalSeparator(); }
 

@@ -33,7 +33,10 @@ std::vector<std::string> namesOf(const contractor& problem)
 
 void runWithoutViewMode(runView& view, contractor& problem, box& inputs, box& outputs)
 {
-    problem.contractToFixpoint(inputs, outputs, PRECISION_WITHOUT_VIEW);
+    contractionOptions options;
+    options.tolerance = PRECISION_WITHOUT_VIEW;
+    options.schedule = view.schedule();
+    (void)problem.contractToFixpoint(inputs, outputs, options);
     if (!view.logOption()) return;
     // The contractor deletes its log when the run ends, before an editor could read it: the
     // editor gets a copy that stays until the next run replaces it.

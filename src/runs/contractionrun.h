@@ -8,6 +8,7 @@
 #include "display/Projbox.h"
 #include "display/canvas.h"
 #include "display/scene.h"
+#include "engine/schedule.h"
 #include "interval/box.h"
 
 // Place and size of a control, in pixels of the main window.
@@ -41,6 +42,8 @@ public:
     virtual std::string axisVariableY() const = 0;
     virtual std::string axisVariableX() const = 0;
     virtual bool logOption() const = 0;
+    // How runs contract: the sweep schedule unless the window chose the worklist.
+    virtual scheduleKind schedule() const { return scheduleKind::sweep; }
     virtual bool englishInterface() const = 0;
     virtual char decimalSeparator() const = 0;            // of the user's locale
 

@@ -660,3 +660,30 @@ TEST_F(RunTest, LogOptionHandsTheEditorACopyOfTheLog) {
     EXPECT_FALSE(std::filesystem::exists(wd("work_file.log3")));
     EXPECT_EQ(memo().size(), 3u);
 }
+
+// Run > Worklist propagation: unchecked at start, named in both languages, and a run with it
+// checked still finds the golden problems' outcomes (a box, or the empty box line).
+TEST_F(RunTest, WorklistItemChoosesTheScheduleOfTheRuns) {
+    EXPECT_FALSE(form->WorklistPropagation1->isChecked());
+    EXPECT_FALSE(form->UseWorklist);
+    EXPECT_EQ(form->WorklistPropagation1->text().remove(QLatin1Char('&')), "Worklist propagation");
+    form->SpeedButtonVersionFrancaise->click();
+    EXPECT_EQ(form->WorklistPropagation1->text().remove(QLatin1Char('&')), u8("Propagation par liste de travail"));
+    form->SpeedButtonEnglishVersion->click();
+    form->WorklistPropagation1->trigger();
+    EXPECT_TRUE(form->UseWorklist);
+    for (const char* name : {"g01_two_circles", "g06_infeasible"}) {
+        SCOPED_TRACE(name);
+        const std::string golden = dataFile(std::string("golden/") + name);
+        openCopy(golden + ".csp");
+        form->BitBtnRun->click();
+        const std::vector<std::string> want = textLines(readFileText(golden + ".lines"));
+        const std::vector<std::string> got = results();
+        ASSERT_EQ(got.size(), want.size());
+        if (want.size() == 1) {
+            EXPECT_EQ(got, want);
+        }
+    }
+    form->WorklistPropagation1->trigger();
+    EXPECT_FALSE(form->UseWorklist);
+}
