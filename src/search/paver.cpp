@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include <tbb/concurrent_priority_queue.h>
 #include <tbb/enumerable_thread_specific.h>
@@ -25,6 +26,11 @@ constexpr std::int64_t CHUNK_BUDGET = 1024;
 
 // Subtrees left by a chunk's budget that become chunks of their own; the rest go together.
 constexpr std::size_t LARGEST_ALONE = 6;
+
+// Decided boxes that may wait for the boxes before them to go out. Beyond it a worker takes only
+// the chunk the output waits for, so that a slow sink (a file) holds the workers back instead of
+// letting the waiting boxes pile up in memory.
+constexpr std::int64_t WAITING_LIMIT = 1 << 16;
 
 // How often, in boxes, a worker looks at the clock and the stop flag.
 constexpr std::int64_t STOP_CHECK_PERIOD = 64;
@@ -122,6 +128,9 @@ private:
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     std::atomic<bool> stopped{false};
     std::atomic<int> stopReason{0};       // 1 max-boxes, 2 timeout, 3 stop
+    std::atomic<std::int64_t> waiting{0};   // decided boxes of chunks run and not yet out
+    std::mutex frontierMutex;
+    std::vector<std::uint32_t> frontierKey;   // the chunk the output waits for
 
     // Emission, under emitMutex.
     std::mutex emitMutex;
@@ -152,9 +161,23 @@ private:
         group.run([this] { runOne(); });
     }
 
+    bool isFrontier(const chunk* c) {
+        const std::lock_guard<std::mutex> lock(frontierMutex);
+        return c->key == frontierKey;
+    }
+
     void runOne() {
         chunk* c = nullptr;
         if (!ready.try_pop(c)) return;
+        // Too much output waits: only the chunk it waits for may run; any other goes back,
+        // and this worker helps the output along meanwhile. The chunk waited for is either
+        // running, and will end, or the leftmost ready one, which this loop then takes.
+        while (!stopped.load() && waiting.load() > WAITING_LIMIT && !isFrontier(c)) {
+            ready.push(c);
+            emit();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            if (!ready.try_pop(c)) return;
+        }
         if (stopped.load()) {
             c->state.store(ABANDONED, std::memory_order_release);
             return;
@@ -187,6 +210,7 @@ private:
             c->children.back()->roots.insert(c->children.back()->roots.end(), from, from + dim);
         }
         for (auto& child : c->children) schedule(child.get());
+        waiting.fetch_add(static_cast<std::int64_t>(c->labels.size()));
         c->state.store(DONE, std::memory_order_release);
         emit();
     }
@@ -307,6 +331,12 @@ private:
         }
         result.searchBoxes += c.searchBoxes;
         result.bisections += c.bisections;
+        waiting.fetch_sub(static_cast<std::int64_t>(n));
+        // The chunk stays until its children are out; its own boxes are not needed any more.
+        std::vector<interval>().swap(c.boxes);
+        std::vector<boxLabel>().swap(c.labels);
+        std::string().swap(c.text);
+        std::vector<std::size_t>().swap(c.textEnds);
         if (limited) {
             // The search stopped at the limit: run the chunk again to that box, and what its
             // stack holds then is what is left undecided, as a depth-first search would leave it.
@@ -335,7 +365,11 @@ private:
                     pop();
                     continue;
                 }
-                if (state != DONE) return;
+                if (state != DONE) {
+                    const std::lock_guard<std::mutex> lock(frontierMutex);
+                    frontierKey = c.key;
+                    return;
+                }
                 if (!emitOwn(c, final)) return;
                 f.own = true;
                 if (unexploredOnly) {
