@@ -116,13 +116,13 @@ void BM_PaveRing2CostPerBox(benchmark::State& state) {
 }
 BENCHMARK(BM_PaveRing2CostPerBox)->Arg(0)->Arg(1)->ArgName("worklist")->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// ring2 at precision 2e-4 (more than 10^5 boxes) with 1, 2, 4 and 8 threads: the speed-up over
+// ring2 at precision 1e-4 (more than 4 10^5 boxes) with 1, 2, 4 and 8 threads: the speed-up over
 // one thread in the same run, the fastest of three runs each (target: at least 0.75 K).
 void BM_PaveScaling(benchmark::State& state) {
     const pavingInput input = load(problemKind::ring, 2);
     pavingSettings settings;
-    settings.precision = 2e-4;
-    settings.tolerance = 2e-5;
+    settings.precision = 1e-4;
+    settings.tolerance = 1e-5;
     settings.schedule = scheduleOf(state);
     pavingResult result;
     for (auto _ : state) {
