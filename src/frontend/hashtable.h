@@ -4,7 +4,6 @@
 #include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // One entry of a bucket.
@@ -42,8 +41,18 @@ public:
 
 private:
     std::vector<ListString> buckets;      // always exactly BUCKETS entries
-    // Key -> the value of its first entry, viewing the key stored in its bucket (list nodes do
-    // not move). Buckets hold thousands of entries in very large problems; the index keeps each
-    // lookup constant time whatever the bucket length.
-    std::unordered_map<std::string_view, int> firstEntry;
+    // The first entry of every key, by a hash of its own: buckets hold thousands of entries in
+    // very large problems, and the index keeps each lookup constant time whatever the bucket
+    // length. Open addressing over pointers to the entries (list nodes do not move), at most
+    // half full: 16 to 32 bytes a key, where a node-based map costs about 56.
+    std::vector<const StrInt*> firstEntry;
+    std::size_t indexed = 0;              // keys in firstEntry
+
+    // The slot of key in firstEntry: the one holding its first entry, or the free one where it
+    // would go. firstEntry is not empty.
+    [[nodiscard]] std::size_t slotOf(std::string_view key) const;
+    // True when key has an entry (whatever its value).
+    [[nodiscard]] bool isIndexed(std::string_view key) const;
+    // Enters the first entry of a key not yet indexed, growing the index when half full.
+    void index(const StrInt& entry);
 };
