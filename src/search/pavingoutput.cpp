@@ -131,7 +131,10 @@ pavFileWriter::~pavFileWriter() {
 std::vector<std::string> summaryLines(const pavingResult& result, const pavingSummary& summary,
                                       const std::vector<std::string>& inputNames) {
     std::vector<std::string> lines;
-    lines.push_back(std::string("paving ") + (result.complete ? "complete" : "incomplete (stopped by " + result.stoppedBy + ")") +
+    const std::string cause = result.stoppedBy == "max-boxes" ? "the box limit"
+                              : result.stoppedBy == "timeout" ? "the time limit"
+                                                              : "a stop request";
+    lines.push_back(std::string("paving ") + (result.complete ? "complete" : "incomplete (stopped by " + cause + ")") +
                     ": " + std::to_string(result.inner) + " inner, " + std::to_string(result.boundary) +
                     " boundary, " + std::to_string(result.unexplored) + " unexplored");
     if (!summary.clustersKnown()) {

@@ -82,7 +82,7 @@ TEST_F(PaveTest, EscStopsALongPavingAndTheWindowSaysSo) {
     QTest::keyClick(form.get(), Qt::Key_Escape);
     waitForEnd();
     EXPECT_FALSE(form->Paving->Running());
-    EXPECT_NE(memo().find("paving incomplete (stopped by stop)"), std::string::npos) << memo();
+    EXPECT_NE(memo().find("paving incomplete (stopped by a stop request)"), std::string::npos) << memo();
     EXPECT_TRUE(form->Paving->Pave1->isEnabled());
 }
 

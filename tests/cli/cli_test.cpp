@@ -207,7 +207,7 @@ TEST(CliPave, WritesThePavingFileAndPrintsTheClustersAsJson)
 
     const cliRun limited = runCli(folder, {"--pave", "--eps", "1e-9", "--max-boxes", "1", "c.csp"});
     EXPECT_EQ(limited.status, 3);
-    EXPECT_TRUE(startsWith(limited.out, "paving incomplete (stopped by max-boxes): 0 inner, 1 boundary, ")) << limited.out;
+    EXPECT_TRUE(startsWith(limited.out, "paving incomplete (stopped by the box limit): 0 inner, 1 boundary, ")) << limited.out;
     EXPECT_NE(readFile(folder.path / "c.pav").find("status=incomplete"), std::string::npos);
 
     struct Case { std::vector<std::string> args; const char* err; };
