@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr double MAX_TIMEOUT_SECONDS = 1e9;
+
 bool endsWithCsp(const std::string& path)
 {
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".csp") == 0;
@@ -41,8 +43,11 @@ std::vector<cliOption> makeTable()
         {"--timeout", "S", "stop after the first pass that ends S > 0 seconds after the start\n"
                            "(default: none)",
          [](cliOptions& o, const std::string& v) -> std::string {
-             if (!parsePositiveNumber(v, o.timeoutSeconds) || !paveValue("--timeout", v, o))
-                 return "a number of seconds above 0";
+             // Capped so that the deadline stays within the clock's range.
+             double seconds = 0;
+             if (!parsePositiveNumber(v, seconds) || seconds > MAX_TIMEOUT_SECONDS || !paveValue("--timeout", v, o))
+                 return "a number of seconds above 0, at most 1e9";
+             o.timeoutSeconds = seconds;
              return "";
          }},
         {"--format", "text|json", "print the memo's lines (text, the default) or one JSON object",
