@@ -118,7 +118,25 @@ void runOneD(runView& view, contractor& problem, box& inputs, box& outputs, int&
 {
     projectionView& bars = view.projections();
     bars.VariableNames = namesOf(problem);
-    bars.DisplayedBox = inputs;
+    // The problem's visualization variables, when it lists them, are the bars, in that order.
+    std::vector<int> shown;
+    for (const std::string& name : readProblemOptions().visualized)
+        for (std::size_t k = 1; k < bars.VariableNames.size(); ++k)
+            if (bars.VariableNames[k] == name) shown.push_back(static_cast<int>(k));
+    const auto shownPart = [&shown](const box& b) {
+        if (shown.empty() || b.size() == 0) return b;
+        box part(static_cast<int>(shown.size()));   // empty components, kept for an empty box
+        if (b.isEmpty()) return part;
+        for (std::size_t j = 0; j < shown.size(); ++j)
+            if (shown[j] <= b.size()) part.items[j] = b.item(shown[j]);
+        return part;
+    };
+    if (!shown.empty()) {
+        std::vector<std::string> names{bars.VariableNames[0]};
+        for (int k : shown) names.push_back(bars.VariableNames[static_cast<std::size_t>(k)]);
+        bars.VariableNames = names;
+    }
+    bars.DisplayedBox = shownPart(inputs);
     view.buildProjectionImages();
     view.enterDisplayState();
 
@@ -129,7 +147,7 @@ void runOneD(runView& view, contractor& problem, box& inputs, box& outputs, int&
     double change = std::numeric_limits<double>::infinity();
     while (!inputs.isEmpty() && change > PRECISION_WITH_VIEW) {
         problem.contractOnce(inputs, outputs);
-        RemovedPieces(inputs, previousInputs, leftPieces, rightPieces);
+        RemovedPieces(shownPart(inputs), shownPart(previousInputs), leftPieces, rightPieces);
         PaintProjections(bars, leftPieces, colours::black, colours::blue);
         PaintProjections(bars, rightPieces, colours::black, colours::blue);
         ++passes;
@@ -137,7 +155,7 @@ void runOneD(runView& view, contractor& problem, box& inputs, box& outputs, int&
         previousInputs = inputs;
         previousOutputs = outputs;
     }
-    bars.DisplayedBox = inputs;
+    bars.DisplayedBox = shownPart(inputs);
     if (!bars.DisplayedBox.isEmpty())
         PaintProjections(bars, bars.DisplayedBox, colours::yellow, colours::yellow);
     RefreshProjections(bars.ProjectionImages);

@@ -1,6 +1,7 @@
 // Run > Pave and Run > Paving options in the main window: the memo's summary in each view mode,
 // the 2-D drawing box by box, Esc, and the option lines the dialog writes.
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,15 @@ TEST_F(PaveTest, VisualizationVariablesAreTheDefaultAxesOfAContraction) {
     EXPECT_EQ(memo().find("don't exist"), std::string::npos) << memo();
     EXPECT_EQ(form->LabelX->text().toStdString(), "X : y");
     EXPECT_EQ(form->LabelY->text().toStdString(), "Y : x");
+}
+
+TEST_F(PaveTest, VisualizationVariablesAreTheBarsOfAContraction) {
+    enter({"x in [-2,2]", "y in [-2,2]", "z in [0,1]"}, {"x^2 + y^2 in [1,2]", "Visualization variables", "y"});
+    form->ViewMode = 2;
+    form->Run2Click();
+    ASSERT_EQ(form->ProjectionImages.size(), 1u) << memo();
+    EXPECT_EQ(form->VariableNames, (std::vector<std::string>{"notaparameter", "y"}));
+    EXPECT_DOUBLE_EQ(form->DisplayedBox.item(1).hi, std::sqrt(2.0));
 }
 
 TEST(PavingOptions, OptionLinesReadAndRewrite) {
