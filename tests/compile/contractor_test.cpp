@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -409,7 +410,9 @@ TEST_F(ContractorTest, PlantedPointsOverMinMaxAndLongLiteralsStay) {
         return out;
     };
     auto name = [&cat](int k) { return cat({"x", std::to_string(k + 1)}); };
-    constexpr int PROBLEMS = 150;
+    // A small count here; QUARVANE_PLANTED_PROBLEMS=20000 runs a longer check by hand.
+    const char* asked = std::getenv("QUARVANE_PLANTED_PROBLEMS");
+    const int PROBLEMS = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 150;
     int narrowed = 0;
     for (int round = 0; round < PROBLEMS; ++round) {
         double p[3];
