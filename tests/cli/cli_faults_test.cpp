@@ -341,7 +341,7 @@ TEST(CliRun, TimeoutStopsASlowRunAtTheBoxReached)
     writeFile(folder.path / "p.csp", SLOW_PROBLEM);
     const cliRun run = runCli(launchIn(folder, {"--timeout", "0.3", "p.csp"}));
     EXPECT_EQ(run.status, 3);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex("\r*quarvane-cli: stopped by --timeout 0.3 after [0-9]+ passes, "
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("\r*quarvane-cli: stopped by --timeout 0.3 after [0-9]+ pass(es)?, "
                                                       "short of the fixed point: the box reached still holds every "
                                                       "solution\n")))
         << run.err;
