@@ -4,9 +4,15 @@
 #include <charconv>
 #include <cmath>
 
-#include "compile/compiledriver.h"
-
 namespace {
+
+// A number as the solver files' text form writes it: 14 significant digits, general notation,
+// a decimal point whatever the locale.
+std::string numberText(double v) {
+    char digits[64];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 14).ptr;
+    return std::string(digits, end);
+}
 
 // Status and counts are padded to these widths so that the header can be rewritten in place.
 constexpr int STATUS_WIDTH = 10;
