@@ -69,15 +69,21 @@ void BuildProjectionImages(projectionView& view, const projectionImageMaker& mak
 void PaintProjections(projectionView& view, const box& pieces, colour pen, colour brush)
 {
     DrawProjections(pieces, view.ReferenceBox, view.ProjectionImages, pen, brush);
+    RecordProjections(view.Picture, pieces, view.ReferenceBox, view.ProjectionImages, pen, brush);
+}
+
+void RecordProjections(scene& picture, const box& pieces, const box& reference, const projectionImageList& images,
+                       colour pen, colour brush)
+{
     // The same drawing once more on recorders placed where the bars are.
     projectionImageList recorders;
     int k = 0;
-    for (const auto& image : view.ProjectionImages) {
+    for (const auto& image : images) {
         ++k;
-        recorders.push_back(std::make_unique<recordingCanvas>(view.Picture, barLeft(k), BAR_TOP, image->clientWidth(),
+        recorders.push_back(std::make_unique<recordingCanvas>(picture, barLeft(k), BAR_TOP, image->clientWidth(),
                                                               image->clientHeight(), nullptr, true));
     }
-    DrawProjections(pieces, view.ReferenceBox, recorders, pen, brush);
+    DrawProjections(pieces, reference, recorders, pen, brush);
 }
 
 void LabelProjections(projectionView& view)

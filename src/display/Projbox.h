@@ -67,6 +67,11 @@ void BuildProjectionImages(projectionView& view, const projectionImageMaker& mak
 // bar's shapes at the bar's place.
 void PaintProjections(projectionView& view, const box& pieces, colour pen, colour brush);
 
+// Records in picture what DrawProjections(pieces, reference, images, pen, brush) draws, each
+// image's shapes at the place of its bar, cut to the bar.
+void RecordProjections(scene& picture, const box& pieces, const box& reference, const projectionImageList& images,
+                       colour pen, colour brush);
+
 // Records in Picture, for every bar, its variable's name upright under the bar and the bounds
 // of its reference upright beside it, the upper one at the top, the lower one at the bottom.
 // The picture is then wide and high enough for every bar and text.
