@@ -238,6 +238,8 @@ public:
     void ShowPass(int pass);
     // After a 2-D run: the replay slider over the passes of Scene2D, with the keyboard focus.
     void ShowReplay();
+    // Moves the axis labels left as far as needed for their whole caption to fit in the window.
+    void keepAxisLabelsWhole();
     // Shows the 1-D view's scroll area, as large as the recorded view, with its names and scales.
     void ShowProjectionArea();
     // "name = value" for row y of 1-D image k, on its scale; empty when the image has no scale.

@@ -125,6 +125,7 @@ public:
     {
         platform::setCaption(form_.LabelY, fromUtf8(captionY));
         platform::setCaption(form_.LabelX, fromUtf8(captionX));
+        form_.keepAxisLabelsWhole();
         form_.LabelY->show();
         form_.LabelX->show();
     }

@@ -110,6 +110,22 @@ void TForm1::ShowProjectionArea()
     ProjectionArea->lower();
 }
 
+void TForm1::keepAxisLabelsWhole()
+{
+    const int right = centralWidget()->width() - 2;
+    // From their design places each time, so that a short name after a long one goes back.
+    LabelY->move(648, 176);
+    LabelX->move(312, 368);
+    for (QLabel* label : {LabelY, LabelX}) label->adjustSize();
+    // A vertical name too long for the strip right of the view goes above the view's right end.
+    if (LabelY->x() + LabelY->width() > right) {
+        LabelY->move(std::max(0, Image2D->x() + Image2D->width() - LabelY->width()),
+                     std::max(0, Image2D->y() - LabelY->height() - 1));
+        LabelY->raise();
+    }
+    if (LabelX->x() + LabelX->width() > right) LabelX->move(std::max(0, right - LabelX->width()), LabelX->y());
+}
+
 std::string TForm1::projectionValueText(int k, int y, char decimalSeparator) const
 {
     projectionView scale;

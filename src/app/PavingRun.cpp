@@ -264,6 +264,7 @@ void PavingCommands::finish() {
         for (platform::TImage* image : form_.ProjectionImages)
             images.push_back(std::make_unique<platform::QtCanvas>(*image));
         DrawProjections(form_.DisplayedBox, form_.ReferenceBox, images, colours::blue, colours::blue);
+        RecordProjections(form_.Scene1D, form_.DisplayedBox, form_.ReferenceBox, images, colours::blue, colours::blue);
         std::size_t most = 0;
         for (const auto& p : pieces) most = std::max(most, p.size());
         for (std::size_t i = 0; i < most; ++i) {
@@ -272,6 +273,7 @@ void PavingCommands::finish() {
                 layer.items[j] = pieces[j].empty() ? interval(form_.DisplayedBox.items[j].lo, form_.DisplayedBox.items[j].lo)
                                                    : pieces[j][std::min(i, pieces[j].size() - 1)];
             DrawProjections(layer, form_.ReferenceBox, images, colours::yellow, colours::yellow);
+            RecordProjections(form_.Scene1D, layer, form_.ReferenceBox, images, colours::yellow, colours::yellow);
         }
         RefreshProjections(images);
     }

@@ -204,3 +204,35 @@ TEST_F(ViewsTest, WideOneDViewScrollsAndGivesTheValueUnderThePointer) {
     // Row 150 of 300 on [0, 60]: the middle of the row is 60 - 150.5 / 5 = 29.9.
     EXPECT_EQ(lastMemoLine().rfind("v60 = 29.9   v60 [", 0), 0u) << lastMemoLine();
 }
+
+TEST_F(ViewsTest, LongAxisNamesShowWhole) {
+    form->show();
+    form->ListBoxVariables->SetItems({QStringLiteral("shoulder_angle in [0,1.5707963]"),
+                                      QStringLiteral("elbow_angle_bent in [0,3.1415926]")});
+    form->ListBoxConstraints->SetItems({QStringLiteral("cos(shoulder_angle) + 0.8*cos(shoulder_angle + elbow_angle_bent) = 1.2"),
+                                        QStringLiteral("sin(shoulder_angle) + 0.8*sin(shoulder_angle + elbow_angle_bent) = 0.9")});
+    run(1, "elbow_angle_bent", "shoulder_angle");
+    ASSERT_TRUE(platform::visible(form->LabelY));
+    EXPECT_EQ(form->LabelY->text(), "Y : elbow_angle_bent");
+    EXPECT_GE(form->LabelY->width(), form->LabelY->sizeHint().width());
+    EXPECT_LE(form->LabelY->x() + form->LabelY->width(), form->centralWidget()->width());
+    // Not under the view: above it.
+    EXPECT_FALSE(form->LabelY->geometry().intersects(form->Image2D->geometry()));
+    // The names are in the picture as well, whole.
+    const std::string svg = svgOf(form->Scene2D);
+    EXPECT_NE(svg.find(">elbow_angle_bent</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">shoulder_angle</text>"), std::string::npos);
+    savePicture(form->grab().toImage(), "main_run2d_long_names");
+    const QString folder = qEnvironmentVariable("QUARVANE_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        exportChoice = QDir(folder).filePath(QStringLiteral("view2d_long_names.svg")).toStdString();
+        form->ExportView1->trigger();
+        EXPECT_TRUE(std::filesystem::exists(*exportChoice));
+    }
+    // A short name afterwards goes back to the label's own place.
+    form->BitBtnRetourSaisieClick();
+    form->ListBoxVariables->SetItems({QStringLiteral("a in [0,1]"), QStringLiteral("b in [0,1]")});
+    form->ListBoxConstraints->SetItems({QStringLiteral("a + b = 1")});
+    run(1, "b", "a");
+    EXPECT_EQ(form->LabelY->x(), 648);
+}
