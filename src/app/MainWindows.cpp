@@ -285,6 +285,9 @@ void TForm1::createControls() {
     GiveValue2 = PopupMenu1->addAction(u8(kGiveValue));
     GiveValue2->setObjectName(QStringLiteral("GiveValue2"));
     connect(GiveValue2, &QAction::triggered, this, &TForm1::GiveValue2Click);
+    ExplainBar2 = PopupMenu1->addAction(QStringLiteral("Explain"));
+    ExplainBar2->setObjectName(QStringLiteral("ExplainBar2"));
+    connect(ExplainBar2, &QAction::triggered, this, &TForm1::ExplainBar2Click);
 
     connect(BitBtnSaisieVar, &QPushButton::clicked, this, &TForm1::BitBtnSaisieVarClick);
     connect(BitBtnSaisieCtr, &QPushButton::clicked, this, &TForm1::BitBtnSaisieCtrClick);
@@ -370,6 +373,7 @@ void TForm1::createMenus() {
     Paving = new PavingCommands(*this, Run1);
     WorklistPropagation1 = item(Run1, "WorklistPropagation1", QKeySequence(), &TForm1::WorklistPropagation1Click);
     WorklistPropagation1->setCheckable(true);
+    Explain1 = item(Run1, "Explain1", QKeySequence(), &TForm1::Explain1Click);
     Run1->addSeparator();
     Run1->addSeparator();
     ExpertMode = item(Run1, "ExpertMode", QKeySequence(), &TForm1::ExpertModeClick);
@@ -996,6 +1000,8 @@ void TForm1::setLanguageTexts(language lang) {
     Run1->setTitle(u8(t.menuRun));
     Run2->setText(u8(t.startContraction));
     WorklistPropagation1->setText(u8(t.worklist));
+    Explain1->setText(u8(explainCaption(lang)));
+    ExplainBar2->setText(u8(explainCaption(lang)));
     ExpertMode->setText(u8(t.expert));
     SimpleUserMode->setText(u8(t.simpleUser));
     View1->setTitle(u8(t.menuView));

@@ -2,6 +2,7 @@
 // button, the menus, the language switch, the working directory and the editor mode.
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/Dialogs.h"
 
 class PavingCommands;
+struct explanation;
 class QAction;
 class QActionGroup;
 class QFrame;
@@ -102,6 +104,8 @@ public:
     QAction* SimpleUserMode = nullptr;
     QAction* logoption1 = nullptr;
     QAction* WorklistPropagation1 = nullptr;   // checked: runs use the worklist schedule
+    QAction* Explain1 = nullptr;      // Run > Explain
+    QAction* ExplainBar2 = nullptr;   // the 1-D popup's Explain
     QMenu* View1 = nullptr;
     QAction* nx1D1 = nullptr;
     QAction* N1x2D1 = nullptr;
@@ -229,6 +233,18 @@ public:
     void ProjectionImageMouseUp(int k, int x, int y);   // image k counted from 1: the popup
     void GiveValue2Click();
 
+    // ---- explanations (defined with the explanations)
+    // Writes the lists (or copies the editor-mode file) to the working file and shows in the
+    // memo the cause of every bound, or a few constraints with no common solution.
+    void Explain1Click();
+    // The 1-D popup's Explain: the bar's variable and the causes of its two bounds in the memo.
+    void ExplainBar2Click();
+    // The causes of the bounds of 1-D bar k, for its hint; "" when there is nothing to say.
+    std::string ExplainedBar(int k);
+    // The explanation of the working file, made at the first need after a run and kept.
+    const explanation& CurrentExplanation();
+    std::shared_ptr<const explanation> LastExplanation;   // reset by each run
+
     // ---- the recorded views: export and replay (defined with the views)
     void ExportView1Click();
     // Writes the view shown, as far as its replay has gone, to path (.png or .svg); false when
@@ -283,6 +299,9 @@ private:
     std::vector<listsState> undo_;
     std::vector<listsState> redo_;
 };
+
+// Caption of Run > Explain and of the 1-D popup's Explain in each language.
+[[nodiscard]] const char* explainCaption(language lang);
 
 // Caption of File > Export view in each language.
 [[nodiscard]] const char* exportViewCaption(language lang);

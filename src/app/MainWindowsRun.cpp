@@ -172,6 +172,7 @@ private:
 
 void TForm1::Run2Click()
 {
+    LastExplanation.reset();
     windowRunView view(*this);
     runContraction(view);
 }
@@ -220,7 +221,10 @@ std::string hintOf(const TForm1& form, int k)
 void TForm1::ProjectionImageMouseMove(int k, int, int y)
 {
     if (k < 1 || k > static_cast<int>(ProjectionImages.size())) return;
-    ProjectionImages[static_cast<std::size_t>(k - 1)]->setToolTip(fromUtf8(hintOf(*this, k)));
+    std::string hint = hintOf(*this, k);
+    const std::string causes = hint.empty() ? std::string() : ExplainedBar(k);
+    if (!causes.empty()) hint += "\n" + causes;
+    ProjectionImages[static_cast<std::size_t>(k - 1)]->setToolTip(fromUtf8(hint));
     // "Give Value" reports the image and the row the pointer was last over.
     PopupMenu1->setProperty("projectionImage", k);
     PopupMenu1->setProperty("projectionRow", y);

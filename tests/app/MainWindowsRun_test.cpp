@@ -519,7 +519,7 @@ TEST_F(RunTest, OneDRunPaintsTheBarsAndGivesTheirHints) {
     for (int k = 0; k < 3; ++k) {
         platform::TImage* image = form->ProjectionImages[static_cast<std::size_t>(k)];
         sendMouse(image, QEvent::MouseMove, QPoint(5, 150), Qt::NoButton);
-        EXPECT_EQ(image->toolTip(), hints[k]) << k;
+        EXPECT_EQ(image->toolTip().section('\n', 0, 0), hints[k]) << k;   // the bounds' causes follow
     }
 
     // The popup opens beside the pointer; Give Value adds that image's hint to the memo.
@@ -529,8 +529,9 @@ TEST_F(RunTest, OneDRunPaintsTheBarsAndGivesTheirHints) {
     sendMouse(third, QEvent::MouseButtonRelease, QPoint(4, 100), Qt::RightButton);
     EXPECT_TRUE(form->PopupMenu1->isVisible());
     EXPECT_EQ(form->PopupMenu1->pos(), popupAt);
-    ASSERT_EQ(form->PopupMenu1->actions().size(), 1);
+    ASSERT_EQ(form->PopupMenu1->actions().size(), 2);
     EXPECT_EQ(form->PopupMenu1->actions()[0]->text(), "Give Value");
+    EXPECT_EQ(form->PopupMenu1->actions()[1], form->ExplainBar2);
     form->GiveValue2->trigger();
     form->PopupMenu1->hide();
     EXPECT_EQ(memo().size(), 5u);
@@ -620,7 +621,7 @@ TEST_F(RunTest, MemoNumbersUseTheLocaleDecimalSeparator) {
     ASSERT_EQ(memo().size(), 3u);
     EXPECT_GE(passesOf(memo()[0], ','), 1) << memo()[0];
     sendMouse(form->ProjectionImages[1], QEvent::MouseMove, QPoint(5, 5), Qt::NoButton);
-    EXPECT_EQ(form->ProjectionImages[1]->toolTip(), "y [0,25 , 1,5 ]");
+    EXPECT_EQ(form->ProjectionImages[1]->toolTip().section('\n', 0, 0), "y [0,25 , 1,5 ]");
 }
 
 TEST_F(RunTest, EditorModeRunsTheProblemFileAndOpensTheSolution) {

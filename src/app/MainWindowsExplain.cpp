@@ -1,0 +1,103 @@
+// The window's explanations: Run > Explain in the memo, and the causes of a 1-D bar's bounds in
+// its hint and its popup.
+#include <QLocale>
+#include <QMenu>
+#include <QVariant>
+
+#include "app/MainWindows.h"
+#include "app/ProblemFile.h"
+#include "explain/explaintext.h"
+#include "explain/explanation.h"
+#include "runs/contractionrun.h"
+#include "runs/numberformat.h"
+
+namespace {
+
+QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+char decimalSeparatorOfLocale()
+{
+    const QString point = QLocale().decimalPoint();
+    if (point.size() == 1 && point[0].unicode() < 128) return static_cast<char>(point[0].unicode());
+    return '.';
+}
+
+// For every line of the working file as the window writes it, the row (from 1) of the
+// constraint list it holds, 0 for other lines. Nothing in editor mode, where the file is the
+// user's own and the lists play no part.
+std::vector<int> constraintRows(const TForm1& form)
+{
+    if (form.UseNotepad) return {};
+    std::vector<lineOrigin> origins;
+    (void)problemDocumentText(form.Document(), &origins);
+    std::vector<int> rows;
+    for (const lineOrigin& origin : origins)
+        rows.push_back(origin.isItem && origin.list == problemList::constraints ? origin.row + 1 : 0);
+    return rows;
+}
+
+} // namespace
+
+const char* explainCaption(language lang) { return lang == language::english ? "Explain" : "Expliquer"; }
+
+const explanation& TForm1::CurrentExplanation()
+{
+    if (!LastExplanation) {
+        // The views contract to the tighter precision of a run with a view, in passes that the
+        // explanation then counts alike.
+        const double precision = ViewMode == 0 ? PRECISION_WITHOUT_VIEW : PRECISION_WITH_VIEW;
+        LastExplanation = std::make_shared<explanation>(explainProblem(WorkFileName, precision));
+    }
+    return *LastExplanation;
+}
+
+void TForm1::Explain1Click()
+{
+    // The problem as a run would compile it: the lists, or the user's file in editor mode (with
+    // no file chosen there is nothing to explain, as there is nothing to run).
+    if (UseNotepad && ProblemFileName.empty()) return;
+    const std::string failed = UseNotepad ? CopyProblemFile(ProblemFileName, WorkFileName) : ButtonSaveClick(WorkFileName);
+    if (!failed.empty()) {
+        MessageMemo->AddLine(fromUtf8(failed));
+        return;
+    }
+    LastExplanation.reset();
+    const explanation& e = CurrentExplanation();
+    const bool english = CurrentLanguage() == language::english;
+    std::vector<std::string> lines;
+    if (e.status == 2) {
+        lines = textLines(e.compileMessage);
+    } else if (e.status == 1) {
+        lines = {emptyBoxText(english)};
+        for (const std::string& line : coreLines(e, english, constraintRows(*this)))
+            lines.push_back(line);
+    } else {
+        const char separator = decimalSeparatorOfLocale();
+        for (int k = 1; k <= e.inputs.size(); ++k) {
+            const interval& v = e.inputs.item(k);
+            const std::size_t entry = static_cast<std::size_t>(k);
+            lines.push_back((entry < e.inputNames.size() ? e.inputNames[entry] : std::string()) + " in ["
+                            + formatNumber(v.lo, separator) + ";" + formatNumber(v.hi, separator) + "]");
+            for (const std::string& line : boundLines(e, k, english)) lines.push_back(line);
+        }
+    }
+    MessageMemo->Clear();
+    for (const std::string& line : lines) MessageMemo->AddLine(fromUtf8(line));
+}
+
+std::string TForm1::ExplainedBar(int k)
+{
+    const explanation& e = CurrentExplanation();
+    if (e.status != 0 || k < 1 || static_cast<std::size_t>(k) > e.causes.size()) return std::string();
+    return boundHint(e.causes[static_cast<std::size_t>(k - 1)], e.constraints, CurrentLanguage() == language::english);
+}
+
+void TForm1::ExplainBar2Click()
+{
+    const int k = PopupMenu1->property("projectionImage").toInt();
+    const explanation& e = CurrentExplanation();
+    if (e.status != 0 || k < 1 || static_cast<std::size_t>(k) >= e.inputNames.size()) return;
+    MessageMemo->AddLine(fromUtf8(e.inputNames[static_cast<std::size_t>(k)]));
+    for (const std::string& line : boundLines(e, k, CurrentLanguage() == language::english))
+        MessageMemo->AddLine(fromUtf8(line));
+}
