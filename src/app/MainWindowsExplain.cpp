@@ -36,6 +36,17 @@ std::vector<int> constraintRows(const TForm1& form)
     return rows;
 }
 
+// The input component of the explanation that 1-D bar k shows: the bars may show some of the
+// variables only, in another order, so they are matched by name. 0 for none.
+int componentOfBar(const TForm1& form, const explanation& e, int k)
+{
+    if (k < 1 || static_cast<std::size_t>(k) >= form.VariableNames.size()) return 0;
+    const std::string& name = form.VariableNames[static_cast<std::size_t>(k)];
+    for (std::size_t c = 1; c < e.inputNames.size(); ++c)
+        if (e.inputNames[c] == name) return static_cast<int>(c);
+    return 0;
+}
+
 } // namespace
 
 const char* explainCaption(language lang) { return lang == language::english ? "Explain" : "Expliquer"; }
@@ -88,16 +99,17 @@ void TForm1::Explain1Click()
 std::string TForm1::ExplainedBar(int k)
 {
     const explanation& e = CurrentExplanation();
-    if (e.status != 0 || k < 1 || static_cast<std::size_t>(k) > e.causes.size()) return std::string();
-    return boundHint(e.causes[static_cast<std::size_t>(k - 1)], e.constraints, CurrentLanguage() == language::english);
+    const int c = componentOfBar(*this, e, k);
+    if (e.status != 0 || c < 1 || static_cast<std::size_t>(c) > e.causes.size()) return std::string();
+    return boundHint(e.causes[static_cast<std::size_t>(c - 1)], e.constraints, CurrentLanguage() == language::english);
 }
 
 void TForm1::ExplainBar2Click()
 {
-    const int k = PopupMenu1->property("projectionImage").toInt();
     const explanation& e = CurrentExplanation();
-    if (e.status != 0 || k < 1 || static_cast<std::size_t>(k) >= e.inputNames.size()) return;
-    MessageMemo->AddLine(fromUtf8(e.inputNames[static_cast<std::size_t>(k)]));
-    for (const std::string& line : boundLines(e, k, CurrentLanguage() == language::english))
+    const int c = componentOfBar(*this, e, PopupMenu1->property("projectionImage").toInt());
+    if (e.status != 0 || c < 1) return;
+    MessageMemo->AddLine(fromUtf8(e.inputNames[static_cast<std::size_t>(c)]));
+    for (const std::string& line : boundLines(e, c, CurrentLanguage() == language::english))
         MessageMemo->AddLine(fromUtf8(line));
 }
