@@ -1,7 +1,9 @@
 // The registry of node codes and the steps of every code, on the interval layer's projections.
 #include "engine/nodecodes.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "interval/elementary.h"
@@ -52,6 +54,111 @@ template <int D> void minimumStep(interval& y, interval& a, interval& b, int) {
     minProjection(y, a, b, D);
 }
 
+// The tight steps: each bound moved outward by one unit in the last place, which covers the
+// rounding to nearest of one operation, points or not.
+interval outward(const interval& v) {
+    if (v.empty) return v;
+    interval r = v;
+    r.lo = std::nextafter(v.lo, -INTERVAL_INF);
+    r.hi = std::nextafter(v.hi, INTERVAL_INF);
+    return r;
+}
+
+template <int D> void tightSum(interval& y, interval& a, interval& b, int) {
+    if constexpr (D > 0) {
+        y = intersect(y, outward(a + b));
+    } else {
+        a = intersect(a, outward(y - b));
+        b = intersect(b, outward(y - a));
+    }
+}
+template <int D> void tightDifference(interval& y, interval& a, interval& b, int) {
+    if constexpr (D > 0) {
+        y = intersect(y, outward(a - b));
+    } else {
+        a = intersect(a, outward(y + b));
+        b = intersect(b, outward(a - y));
+    }
+}
+template <int D> void tightProduct(interval& y, interval& a, interval& b, int) {
+    if constexpr (D > 0) {
+        y = intersect(y, outward(a * b));
+    } else {
+        if (!isPoint(a) && !isPoint(b) && !containsNear(0.0, y)) interval_detail::productSignSplit(y, a, b);
+        a = intersect(a, outward(y / b));
+        b = intersect(b, outward(y / a));
+    }
+}
+
+// The sine backward without the widening of y before the inverse sine: near a top of the sine a
+// widening w of y costs about sqrt(2 w) of the angle (0.0045 for 1e-5), which a system of many
+// cosines close to 1 pays in every variable. The admissible angles are the intervals
+// [a + 2k pi, b + 2k pi] and [pi - b + 2k pi, pi - a + 2k pi] with a = asin(y.lo), b = asin(y.hi);
+// x is cut to the first of them at or above x.lo and the last at or below x.hi, moved outward by
+// a margin that covers the rounding of the period multiples. Unbounded angles are left alone.
+constexpr double TWO_PI = 6.283185307179586;
+constexpr double PI_VALUE = 3.141592653589793;
+
+double angleMargin(double t) { return 1e-13 * std::max(1.0, std::fabs(t)); }
+
+void tightSineBackward(interval& y, interval& x) {
+    y = intersect(y, interval(-1.0, 1.0));
+    if (y.empty) {
+        x = interval();
+        return;
+    }
+    if (x.empty || !std::isfinite(x.lo) || !std::isfinite(x.hi)) return;
+    const double a = std::asin(y.lo);
+    const double b = std::asin(y.hi);
+    const auto admissible = [&](double t) {
+        const double v = std::sin(t);
+        return v >= y.lo - 1e-15 && v <= y.hi + 1e-15;
+    };
+    double s = x.lo;
+    if (!admissible(x.lo)) {
+        const double rising = a + std::ceil((x.lo - a) / TWO_PI) * TWO_PI;
+        const double falling = (PI_VALUE - b) + std::ceil((x.lo - (PI_VALUE - b)) / TWO_PI) * TWO_PI;
+        s = std::min(rising, falling) - angleMargin(x.lo);
+    }
+    double u = x.hi;
+    if (!admissible(x.hi)) {
+        const double rising = b + std::floor((x.hi - b) / TWO_PI) * TWO_PI;
+        const double falling = (PI_VALUE - a) + std::floor((x.hi - (PI_VALUE - a)) / TWO_PI) * TWO_PI;
+        u = std::max(rising, falling) + angleMargin(x.hi);
+    }
+    if (s > u) {
+        x = interval();
+        return;
+    }
+    x = intersect(x, interval(s, u));
+}
+
+// The sine and cosine steps of the worklist: the point rules of the sweep's, and the backward
+// step above (the cosine as the sine a quarter turn on).
+void tightSineStep(interval& y, interval& a, interval&, int) {
+    if (isPoint(a)) {
+        if (y.empty) a = interval();
+        return;
+    }
+    if (isPoint(y)) return;
+    tightSineBackward(y, a);
+}
+void tightCosineStep(interval& y, interval& a, interval&, int) {
+    if (isPoint(a)) {
+        if (y.empty) a = interval();
+        return;
+    }
+    const interval quarter(PI_VALUE / 2);
+    interval q = a + quarter;
+    if (isPoint(q) || isPoint(y)) return;
+    tightSineBackward(y, q);
+    if (q.empty) {
+        a = interval();
+        return;
+    }
+    a = intersect(a, interval(q.lo - quarter.lo - angleMargin(q.lo), q.hi - quarter.hi + angleMargin(q.hi)));
+}
+
 void powerEvaluate(interval& y, interval& a, interval&, int e) { y = pow(a, e); }
 template <int D> void powerStep(interval& y, interval& a, interval&, int e) { powerProjection<D>(y, a, e); }
 
@@ -88,7 +195,7 @@ template <char Code> void restrictStep(interval&, interval& a, interval&, int) {
 // One entry of a unary function whose steps are its code's unary projection.
 constexpr nodeCodeEntry unaryEntry(char code, nodeOp op, const char* name, nodeStep evaluate,
                                    nodeStep forward, nodeStep backward) {
-    return {code, op, operandKind::unary, name, evaluate, forward, backward, backward};
+    return {code, op, operandKind::unary, name, evaluate, forward, backward, forward, backward};
 }
 
 template <char Code>
@@ -103,31 +210,41 @@ constexpr nodeCodeEntry functionEntry(nodeOp op, const char* name) {
 
 constexpr nodeCodeEntry binaryEntry(char code, nodeOp op, const char* name, nodeStep evaluate,
                                     nodeStep forward, nodeStep backward) {
-    return {code, op, operandKind::binary, name, evaluate, forward, backward, backward};
+    return {code, op, operandKind::binary, name, evaluate, forward, backward, forward, backward};
+}
+
+constexpr nodeCodeEntry tightBinaryEntry(char code, nodeOp op, const char* name, nodeStep evaluate,
+                                         nodeStep forward, nodeStep backward, nodeStep tightForward,
+                                         nodeStep tightBackward) {
+    return {code, op, operandKind::binary, name, evaluate, forward, backward, tightForward, tightBackward};
 }
 
 using namespace nodeCode;
 
 constexpr std::array<nodeCodeEntry, 33> REGISTRY = {{
     {INPUT, nodeOp::input, operandKind::inputComponent, "input variable", loadComponent, inputForward,
-     inputBackward, inputBackward},
+     inputBackward, inputForward, inputBackward},
     {OUTPUT, nodeOp::output, operandKind::outputDefinition, "output variable", outputEvaluate,
-     outputForward, outputBackward, outputBackward},
+     outputForward, outputBackward, outputForward, outputBackward},
     {LITERAL, nodeOp::literal, operandKind::constantComponent, "literal", loadComponent, literalForward,
-     nothing, nothing},
-    binaryEntry(SUM, nodeOp::sum, "sum", sumEvaluate, sumStep<+1>, sumStep<-1>),
-    binaryEntry(DIFFERENCE, nodeOp::difference, "difference", differenceEvaluate, differenceStep<+1>,
-                differenceStep<-1>),
-    binaryEntry(PRODUCT, nodeOp::product, "product", productEvaluate, productStep<+1>, productStep<-1>),
+     nothing, literalForward, nothing},
+    tightBinaryEntry(SUM, nodeOp::sum, "sum", sumEvaluate, sumStep<+1>, sumStep<-1>, tightSum<+1>,
+                     tightSum<-1>),
+    tightBinaryEntry(DIFFERENCE, nodeOp::difference, "difference", differenceEvaluate, differenceStep<+1>,
+                     differenceStep<-1>, tightDifference<+1>, tightDifference<-1>),
+    tightBinaryEntry(PRODUCT, nodeOp::product, "product", productEvaluate, productStep<+1>, productStep<-1>,
+                     tightProduct<+1>, tightProduct<-1>),
     binaryEntry(QUOTIENT, nodeOp::quotient, "quotient", quotientEvaluate, quotientStep<+1>,
                 quotientStep<-1>),
     binaryEntry(MAXIMUM, nodeOp::maximum, "maximum", maximumEvaluate, maximumStep<+1>, maximumStep<-1>),
     binaryEntry(MINIMUM, nodeOp::minimum, "minimum", minimumEvaluate, minimumStep<+1>, minimumStep<-1>),
     {POWER, nodeOp::power, operandKind::power, "integer power", powerEvaluate, powerStep<+1>,
-     powerStep<-1>, powerStep<-1>},
+     powerStep<-1>, powerStep<+1>, powerStep<-1>},
     functionEntry<NEGATION, negate>(nodeOp::negation, "negation"),
-    unaryEntry(SINE, nodeOp::sine, "sine", functionEvaluate<sine>, sineStep<+1>, sineStep<-1>),
-    unaryEntry(COSINE, nodeOp::cosine, "cosine", functionEvaluate<cosine>, cosineStep<+1>, cosineStep<-1>),
+    {SINE, nodeOp::sine, operandKind::unary, "sine", functionEvaluate<sine>, sineStep<+1>, sineStep<-1>,
+     sineStep<+1>, tightSineStep},
+    {COSINE, nodeOp::cosine, operandKind::unary, "cosine", functionEvaluate<cosine>, cosineStep<+1>,
+     cosineStep<-1>, cosineStep<+1>, tightCosineStep},
     functionEntry<TANGENT, tangent>(nodeOp::tangent, "tangent"),
     imageEntry<ARC_TANGENT>(nodeOp::arcTangent, "arc tangent"),
     functionEntry<EXPONENTIAL, exponential>(nodeOp::exponential, "exponential"),
@@ -147,9 +264,9 @@ constexpr std::array<nodeCodeEntry, 33> REGISTRY = {{
     imageEntry<UNIT_STEP>(nodeOp::unitStep, "unit step"),
     imageEntry<TRIANGLE>(nodeOp::triangle, "triangle"),
     {BOOLEAN, nodeOp::boolean, operandKind::unary, "restriction to 0 or 1", restrictStep<BOOLEAN>,
-     restrictStep<BOOLEAN>, restrictStep<BOOLEAN>, restrictStep<BOOLEAN>},
+     restrictStep<BOOLEAN>, restrictStep<BOOLEAN>, restrictStep<BOOLEAN>, restrictStep<BOOLEAN>},
     {INTEGER, nodeOp::integer, operandKind::unary, "restriction to integers", restrictStep<INTEGER>,
-     restrictStep<INTEGER>, restrictStep<INTEGER>, restrictStep<INTEGER>},
+     restrictStep<INTEGER>, restrictStep<INTEGER>, restrictStep<INTEGER>, restrictStep<INTEGER>},
 }};
 
 constexpr bool inOpOrder() {

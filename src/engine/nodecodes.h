@@ -77,7 +77,11 @@ struct nodeCodeEntry {
     nodeStep evaluate;        // the first pass: y from the operands, not intersected
     nodeStep forward;         // narrows y from the operands
     nodeStep backward;        // narrows the operands from y
-    nodeStep tightBackward;   // the worklist's backward step: the same, or a tighter one
+    // The worklist's steps: the same, or tighter ones. The sum, difference and product widen
+    // their bounds by one unit in the last place instead of widening points by POINT_TOL, so
+    // that narrowings keep going below that tolerance.
+    nodeStep tightForward;
+    nodeStep tightBackward;
 
     // Number of operands that are nodes.
     [[nodiscard]] constexpr int arity() const {

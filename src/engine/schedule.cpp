@@ -298,9 +298,20 @@ void contractionProblem::buildShared() {
             nodeConstraints[static_cast<std::size_t>(fill[k]++)] = static_cast<std::int32_t>(c);
         }
 
-    binaryNode.resize(sharedNodes.size());
-    for (std::size_t k = 0; k < sharedNodes.size(); ++k)
-        binaryNode[k] = nodeCodeOf(sharedNodes[k].op).operands == operandKind::binary ? 1 : 0;
+    // A backward step that narrows an operand from the node's value and the operands: binary
+    // nodes (each operand from the other) and the functions that are not one to one, whose
+    // preimage is cut to the operand's own interval.
+    backwardReadsOperand.resize(sharedNodes.size());
+    for (std::size_t k = 0; k < sharedNodes.size(); ++k) {
+        const nodeOp op = sharedNodes[k].op;
+        const bool reads = nodeCodeOf(op).operands == operandKind::binary || op == nodeOp::sine ||
+                           op == nodeOp::cosine || op == nodeOp::tangent || op == nodeOp::arcTangent ||
+                           op == nodeOp::square || op == nodeOp::power || op == nodeOp::absolute ||
+                           op == nodeOp::sineCardinal || op == nodeOp::rectangle || op == nodeOp::triangle ||
+                           op == nodeOp::heaviside || op == nodeOp::sign || op == nodeOp::ramp ||
+                           op == nodeOp::unitStep;
+        backwardReadsOperand[k] = reads ? 1 : 0;
+    }
 
     // The readers of every node, a node reading the same operand twice once.
     readerStart.assign(static_cast<std::size_t>(to.nodes) + 1, 0);
@@ -448,7 +459,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     const std::int32_t* memberStart = p.nodeConstraintStart.data();
     const std::int32_t* readerStart = p.readerStart.data();
     const std::int32_t* readers = p.readers.data();
-    const unsigned char* binaryNode = p.binaryNode.data();
+    const unsigned char* backwardReadsOperand = p.backwardReadsOperand.data();
     const std::int32_t* members = p.nodeConstraints.data();
     const nodeCodeEntry* registry = nodeCodes().data();
     stepRecorder* recorder = options.recorder;
@@ -479,19 +490,21 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     const auto scheduleMembers = [&](std::int32_t k) {
         for (std::int32_t i = memberStart[k]; i < memberStart[k + 1]; ++i) schedule(members[i]);
     };
-    // A node whose operand moved runs forward again; a binary node also backward, since its
-    // backward step narrows each operand from the other.
+    // A node whose operand moved runs forward again, and backward too when its backward step
+    // depends on the operands (see backwardReadsOperand).
     const auto operandChanged = [&](std::int32_t j) {
         for (std::int32_t r = readerStart[j]; r < readerStart[j + 1]; ++r) {
             const auto reader = static_cast<std::size_t>(readers[r]);
             forwardDue[reader] = 1;
-            if (binaryNode[reader]) backwardDue[reader] = 1;
+            if (backwardReadsOperand[reader]) backwardDue[reader] = 1;
         }
     };
     for (std::int32_t c = 0; c < m; ++c) schedule(c);
     // Every node runs forward once; backward only once something narrowed it from above.
     forwardDue.assign(static_cast<std::size_t>(n), 1);
     backwardDue.assign(static_cast<std::size_t>(n), 0);
+    // What the constraints of each shared node or input variable were last scheduled for.
+    seen.assign(static_cast<std::size_t>(n), WHOLE_LINE);
 
     const std::int64_t passSize = std::max<std::int64_t>(2 * static_cast<std::int64_t>(n), 1);
     std::int64_t sincePass = 0;
@@ -525,11 +538,16 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
             const scheduledNode& nd = nodes[k];
             const interval y0 = v[k];
             if constexpr (Record) recorder->beforeStep(pass, k, +1, v);
-            registry[index(nd.op)].forward(v[k], v[nd.a], v[nd.b], nd.exponent);
+            registry[index(nd.op)].tightForward(v[k], v[nd.a], v[nd.b], nd.exponent);
             if constexpr (Record) recorder->afterStep(pass, k, +1, v);
             ++steps;
             if (!sameInterval(y0, v[k])) {
                 operandChanged(k);
+                // Other constraints read a shared node without running it forward themselves.
+                if (memberStart[k + 1] - memberStart[k] > 1 && movedEnough(seen[static_cast<std::size_t>(k)], v[k], ratio)) {
+                    seen[static_cast<std::size_t>(k)] = v[k];
+                    scheduleMembers(k);
+                }
                 // Narrowed by anything but its operands (a leaf's component): the operands may
                 // follow.
                 if (nd.op == nodeOp::output) backwardDue[static_cast<std::size_t>(k)] = 1;
@@ -555,15 +573,22 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
                 break;
             }
             if (nd.op == nodeOp::input) {
-                if (movedEnough(a0, v[nd.a], ratio)) scheduleMembers(k);
+                // Measured from the domain its constraints last saw, so that narrowings too
+                // small one by one add up.
+                if (movedEnough(seen[static_cast<std::size_t>(k)], v[nd.a], ratio)) {
+                    seen[static_cast<std::size_t>(k)] = v[nd.a];
+                    scheduleMembers(k);
+                }
                 continue;
             }
             const auto operandMoved = [&](std::int32_t j, const interval& before) {
                 if (sameInterval(before, v[j])) return;
                 backwardDue[static_cast<std::size_t>(j)] = 1;
                 operandChanged(j);
-                if (memberStart[j + 1] - memberStart[j] > 1 && movedEnough(before, v[j], ratio))
+                if (memberStart[j + 1] - memberStart[j] > 1 && movedEnough(seen[static_cast<std::size_t>(j)], v[j], ratio)) {
+                    seen[static_cast<std::size_t>(j)] = v[j];
                     scheduleMembers(j);
+                }
             };
             switch (entry.operands) {
             case operandKind::binary:

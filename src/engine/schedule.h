@@ -112,7 +112,7 @@ private:
     std::vector<std::int32_t> constraintStart, constraintNodes;
     std::vector<std::int32_t> nodeConstraintStart, nodeConstraints;
     std::vector<std::int32_t> readerStart, readers;   // the nodes that read each node
-    std::vector<unsigned char> binaryNode;             // 1 for the nodes of two operands
+    std::vector<unsigned char> backwardReadsOperand;   // 1: an operand that moves may narrow more
 
     void buildShared();
 };
@@ -137,6 +137,7 @@ private:
     std::vector<std::int32_t> queue;       // the worklist's constraints, first in first out
     std::vector<unsigned char> queued;
     std::vector<unsigned char> forwardDue, backwardDue;   // per node of the worklist's DAG
+    std::vector<interval> seen;
 
     contractionResult sweep(box& inputs, box& outputs, const contractionOptions& options);
     contractionResult worklist(box& inputs, box& outputs, const contractionOptions& options);
