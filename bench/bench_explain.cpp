@@ -2,6 +2,7 @@
 // timings taken in turn:
 //   recorder: a contraction with the bound-cause recorder over the same contraction without it
 //             (target at most 1.2); without a recorder the loop runs its unrecorded instantiation.
+//             A recorder that does nothing shows what the loop's step hook costs by itself.
 //   core:     the core search on 1000 constraints whose core has 3, over one contraction of the
 //             same problem (target at most 50), and over one contraction with a core member left
 //             out, which runs to its fixed point.
@@ -81,6 +82,13 @@ std::string plantedCoreProblem(bool linked) {
     return text + "End\n";
 }
 
+// Told of every step, does nothing: the cost of the hook alone.
+class idleRecorder final : public stepRecorder {
+public:
+    void beforeStep(std::int64_t, int, int, const interval*) override {}
+    void afterStep(std::int64_t, int, int, const interval*) override {}
+};
+
 void recorderCost(benchmark::State& state, problemKind kind, int n) {
     setDiagnosticsStream(nullptr);
     const std::string path = writeText(std::string(problemName(kind)) + std::to_string(n) + ".csp",
@@ -92,6 +100,7 @@ void recorderCost(benchmark::State& state, problemKind kind, int n) {
     contractionWorkspace workspace(problem.engineProblem());
     double plain = std::numeric_limits<double>::infinity();
     double recorded = plain;
+    double idle = plain;
     for (auto _ : state) {
         for (int r = 0; r < REPEATS; ++r) {
             box in = inputs, out = outputs;
@@ -103,11 +112,18 @@ void recorderCost(benchmark::State& state, problemKind kind, int n) {
             options.recorder = &recorder;
             recorded = std::min(recorded, seconds([&] { workspace.contract(in, out, options); }));
             benchmark::DoNotOptimize(recorder.causes().data());
+            in = inputs;
+            out = outputs;
+            idleRecorder nothing;
+            contractionOptions hooked;
+            hooked.recorder = &nothing;
+            idle = std::min(idle, seconds([&] { workspace.contract(in, out, hooked); }));
         }
     }
     state.counters["plain_ms"] = plain * 1e3;
     state.counters["recorded_ms"] = recorded * 1e3;
     state.counters["recorded_over_plain"] = recorded / plain;
+    state.counters["idle_hook_over_plain"] = idle / plain;
 }
 
 void BM_RecorderBanded(benchmark::State& state) { recorderCost(state, problemKind::broydenBanded, 200); }
