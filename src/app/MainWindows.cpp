@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QStatusBar>
 #include <QSet>
 #include <QUrl>
 
@@ -131,22 +132,23 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     createControls();
     createMenus();
     move(269, 37);
+    // The status bar shows a run's progress, with a button that stops it.
+    StatusProgress = new QLabel(this);
+    StatusProgress->setObjectName(QStringLiteral("StatusProgress"));
+    statusBar()->addWidget(StatusProgress, 1);
+    ButtonStop = new QPushButton(this);
+    ButtonStop->setObjectName(QStringLiteral("ButtonStop"));
+    ButtonStop->setIcon(glyphIcon(glyph::stop));
+    ButtonStop->hide();
+    statusBar()->addPermanentWidget(ButtonStop);
+    connect(ButtonStop, &QPushButton::clicked, this, &TForm1::StopRun1Click);
     // The design size is the smallest: the lists, the memo and the views take what is more.
-    const int frame = menuBar()->sizeHint().height();
+    const int frame = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
     setMinimumSize(kDesignClientWidth, kDesignClientHeight + frame);
     resize(kDesignClientWidth, kDesignClientHeight + frame);
     FormCreate();
 }
 
-TForm1::~TForm1() {
-    // The lists tell the caption of their changes; not while they are being destroyed.
-    for (platform::TListBox* list : {ListBoxVariables, ListBoxOutputs, ListBoxConstraints})
-        list->model()->disconnect(this);
-    // The images belong to the client area and go with it; only the list of them is ours.
-    ProjectionImages.clear();
-    if (Form1 == this)
-        Form1 = nullptr;
-}
 
 // ---- construction
 
@@ -370,6 +372,8 @@ void TForm1::createMenus() {
 
     Run1 = menu("Run1");
     Run2 = item(Run1, "Run2", QKeySequence(Qt::Key_F9), &TForm1::Run2Click);
+    StopRun1 = item(Run1, "StopRun1", QKeySequence(Qt::Key_Escape), &TForm1::StopRun1Click);
+    StopRun1->setEnabled(false);
     Paving = new PavingCommands(*this, Run1);
     WorklistPropagation1 = item(Run1, "WorklistPropagation1", QKeySequence(), &TForm1::WorklistPropagation1Click);
     WorklistPropagation1->setCheckable(true);
@@ -670,6 +674,8 @@ void TForm1::fillRecentMenu() {
 // ---- closing and dropping
 
 void TForm1::closeEvent(QCloseEvent* e) {
+    if (run_)
+        abandonRun();
     if (MaySetProblemAside())
         e->accept();
     else
@@ -865,6 +871,10 @@ void TForm1::DontView1Click() {
 }
 
 void TForm1::BitBtnRetourSaisieClick() {
+    // A run that still works is stopped first; what it reached is reported.
+    if (run_)
+        abandonRun();
+    ++drawingId_;
     BitBtnRetourSaisie->hide();
     if (platform::visible(Image2D)) {
         LabelY->hide();
@@ -1002,6 +1012,8 @@ void TForm1::setLanguageTexts(language lang) {
     WorklistPropagation1->setText(u8(t.worklist));
     Explain1->setText(u8(explainCaption(lang)));
     ExplainBar2->setText(u8(explainCaption(lang)));
+    StopRun1->setText(u8(t.stopRun));
+    ButtonStop->setText(u8(t.stopRun));
     ExpertMode->setText(u8(t.expert));
     SimpleUserMode->setText(u8(t.simpleUser));
     View1->setTitle(u8(t.menuView));

@@ -16,6 +16,8 @@
 #include "app/ListCommands.h"
 #include "display/scene.h"
 #include "app/ProblemFile.h"
+#include "display/Projbox.h"
+#include "engine/schedule.h"
 #include "interval/box.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -28,6 +30,8 @@ class QFrame;
 class QMenu;
 class QScrollArea;
 class QSlider;
+struct runResult;
+struct shape;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -74,6 +78,8 @@ public:
     platform::TImage* Image2D = nullptr;
     QLabel* LabelY = nullptr;
     QLabel* LabelX = nullptr;
+    QLabel* StatusProgress = nullptr;     // status bar: passes, movement, time of the run
+    QPushButton* ButtonStop = nullptr;    // status bar: stops the run; shown while it works
     QMenu* PopupMenu1 = nullptr;
     QAction* GiveValue2 = nullptr;
     QSlider* SliderPasses = nullptr;   // steps through the passes of the 2-D view shown
@@ -100,6 +106,7 @@ public:
     QMenu* Run1 = nullptr;
     QAction* Run2 = nullptr;
     PavingCommands* Paving = nullptr;   // Run > Pave and Run > Paving options
+    QAction* StopRun1 = nullptr;      // Esc; enabled while a run works
     QAction* ExpertMode = nullptr;
     QAction* SimpleUserMode = nullptr;
     QAction* logoption1 = nullptr;
@@ -132,12 +139,10 @@ public:
     // The layout of the problem file last read (comments, empty lines, headers), so that a save
     // puts the lists back where they were; a new problem has the four headers.
     std::vector<layoutLine> ProblemLayout = problemDocument().layout;
-    std::vector<std::string> VariableNames;       // of the last 1-D run; entry 0 a placeholder
-    box DisplayedBox;                             // bounds the 1-D image hints show
-    box ReferenceBox;                             // scale of the 1-D images
-    std::vector<platform::TImage*> ProjectionImages;  // image k-1 shows variable k; owned by the window
+    // The 1-D view of the last 1-D run: its names and boxes, and its images, which it owns
+    // (image k, from 1, shows variable k; ProjectionImage(k) is its control).
+    projectionView Projections;
     scene Scene2D;                                // the last 2-D run's drawing, as recorded
-    scene Scene1D;                                // the last 1-D run's drawing, as recorded
 
     // Opens a file in the external editor; tests replace it to see what would be opened. False
     // when no program could be started for the file.
@@ -225,10 +230,24 @@ public:
     void WorklistPropagation1Click();
     bool OpenInEditor(const std::string& file);   // false when nothing could open it
 
-    // ---- the contraction run and the 1-D images (defined with the run)
+    // ---- the contraction run and the 1-D images (defined with the run). A run works on a
+    // thread of its own; the window stays responsive and shows its progress in the status bar.
     void Run2Click();
-    void BuildProjectionImages();
+    bool RunInProgress() const { return run_ != nullptr; }
+    void StopRun1Click();        // Esc or Stop: the run ends after its current pass
+    void WaitForRun();           // handles events until the run in progress has ended
+    platform::TImage* ProjectionImage(int k) const;     // the control of 1-D image k, or null
+
+    // ---- what a run's thread asks of the window, carried over to the window's thread
+    struct runThread;
+    bool drawingIdIs(int id) const;                     // drawings of a run or view still shown
+    void enterRunDisplay();                             // the display state of a run with a view
+    void AddProjectionImage(int k, int left, int top, int width, int height);
+    std::unique_ptr<canvas> makeProjectionImage(int k, int left, int top, int width, int height);
+    void DrawShapes(int target, const std::vector<shape>& shapes);   // 0 the 2-D image, k image k
     void ClearProjectionImages();                       // blanks and frees the 1-D images
+    // Builds the 1-D images from Projections.VariableNames and DisplayedBox, in yellow.
+    void BuildProjectionImages();
     void ProjectionImageMouseMove(int k, int x, int y); // image k counted from 1: its hint
     void ProjectionImageMouseUp(int k, int x, int y);   // image k counted from 1: the popup
     void GiveValue2Click();
@@ -294,7 +313,17 @@ private:
     void updateCaption();
     void refreshMnemonics();
 
+    void finishRun();            // on the window's thread, once the run's thread has ended
+    void abandonRun();           // stops the run, waits for it, and reports it
+    void applyRunResult(const runResult& result);
+
     QWidget* client_ = nullptr;
+    struct runThreadDeleter {
+        void operator()(runThread* run) const;   // defined with the run, where runThread is known
+    };
+    std::unique_ptr<runThread, runThreadDeleter> run_;
+    int drawingId_ = 0;          // drawings of an earlier run or view are dropped
+    std::vector<lineOrigin> workFileOrigins_;   // where each line of the working file came from
     listsState saved_;                    // the lists as last read or saved
     std::vector<listsState> undo_;
     std::vector<listsState> redo_;

@@ -40,8 +40,8 @@ std::vector<int> constraintRows(const TForm1& form)
 // variables only, in another order, so they are matched by name. 0 for none.
 int componentOfBar(const TForm1& form, const explanation& e, int k)
 {
-    if (k < 1 || static_cast<std::size_t>(k) >= form.VariableNames.size()) return 0;
-    const std::string& name = form.VariableNames[static_cast<std::size_t>(k)];
+    if (k < 1 || static_cast<std::size_t>(k) >= form.Projections.VariableNames.size()) return 0;
+    const std::string& name = form.Projections.VariableNames[static_cast<std::size_t>(k)];
     for (std::size_t c = 1; c < e.inputNames.size(); ++c)
         if (e.inputNames[c] == name) return static_cast<int>(c);
     return 0;

@@ -1,18 +1,31 @@
-// The contraction run of the main window and its 1-D images: the window's side of the run's
-// view interface, the images' hints and their popup.
+// The contraction run of the main window and its 1-D images. The run works on a thread of its
+// own: what it draws is recorded as shapes and carried to the window's thread in batches, its
+// progress goes to the status bar, and Esc or Stop ends it after the current pass.
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLocale>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QToolTip>
 #include <QVariant>
 
+#include "app/FormLayout.h"
 #include "app/MainWindows.h"
 #include "display/Projbox.h"
+#include "display/scene.h"
 #include "platform/Controls.h"
 #include "platform/QtCanvas.h"
 #include "runs/contractionrun.h"
+#include "runs/numberformat.h"
 
 namespace {
 
@@ -26,205 +39,398 @@ char localeDecimalSeparator()
     return '.';
 }
 
-// The window keeps its 1-D images as a list of controls and the names and boxes beside them;
-// the display code works on one projectionView whose canvases own the images. These two move the
-// state from one form to the other and back.
-projectionView takeProjections(TForm1& form)
-{
-    projectionView view;
-    view.VariableNames = std::move(form.VariableNames);
-    view.DisplayedBox = form.DisplayedBox;
-    view.ReferenceBox = form.ReferenceBox;
-    view.Picture = std::move(form.Scene1D);
-    for (platform::TImage* image : form.ProjectionImages)
-        view.ProjectionImages.push_back(std::make_unique<platform::QtCanvas>(*image, true));
-    form.ProjectionImages.clear();
-    form.VariableNames.clear();
-    return view;
-}
+// The most batches of drawing that may wait for the window; the run waits beyond that, so that
+// the window shows every pass and its memory stays bounded.
+constexpr int MAX_PENDING_BATCHES = 3;
 
-void giveBackProjections(TForm1& form, projectionView& view)
-{
-    form.VariableNames = std::move(view.VariableNames);
-    form.DisplayedBox = view.DisplayedBox;
-    form.ReferenceBox = view.ReferenceBox;
-    form.Scene1D = std::move(view.Picture);
-    form.ProjectionImages.clear();
-    for (auto& image : view.ProjectionImages)
-        form.ProjectionImages.push_back(static_cast<platform::QtCanvas&>(*image).release());
-    view.ProjectionImages.clear();
-    view.VariableNames.clear();
-}
+} // namespace
 
-// The run's view of the main window.
-class windowRunView : public runView {
+// A run on its thread, and what the two threads share.
+struct TForm1::runThread {
+    std::thread worker;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    // Batches posted and not drawn yet; shared with the posted calls, which may outlive the run.
+    std::shared_ptr<std::atomic<int>> pendingBatches = std::make_shared<std::atomic<int>>(0);
+    runResult result;                   // written by the worker before done, read after
+    int drawingId = 0;
+};
+
+namespace {
+
+// The run's view of the main window, used on the run's thread. Every effect on the window is
+// posted to the window's thread, in order.
+class threadRunView : public runView {
 public:
-    explicit windowRunView(TForm1& form) : form_(form), image2D_(*form.Image2D) {}
-    ~windowRunView() override { giveBack(); }
-    windowRunView(const windowRunView&) = delete;
-    windowRunView& operator=(const windowRunView&) = delete;
-
-    bool useNotepad() const override { return form_.UseNotepad; }
-    std::string problemFileName() const override { return form_.ProblemFileName; }
-    std::string workDirectory() const override { return form_.WorkDirectory; }
-    std::string saveProblemLists(const std::string& path) override { return form_.ButtonSaveClick(path); }
-    std::string copyProblemFile(const std::string& source, const std::string& target) override
-    {
-        return form_.CopyProblemFile(source, target);
-    }
-    void openInEditor(const std::string& path) override { form_.OpenInEditor(path); }
-
-    int viewMode() const override { return form_.ViewMode; }
-    std::string axisVariableY() const override { return form_.AxisVariableY; }
-    std::string axisVariableX() const override { return form_.AxisVariableX; }
-    bool logOption() const override { return form_.LogOption; }
-    scheduleKind schedule() const override
-    {
-        return form_.UseWorklist ? scheduleKind::worklist : scheduleKind::sweep;
-    }
-    bool englishInterface() const override { return form_.CurrentLanguage() == language::english; }
-    char decimalSeparator() const override { return localeDecimalSeparator(); }
-
-    void setMemoText(const std::string& text) override
-    {
-        form_.MessageMemo->SetText(fromUtf8(text));
-        form_.MessageMemo->repaint();   // the run blocks the event loop; show the text now
-    }
-    void clearMemo() override { form_.MessageMemo->Clear(); }
-    void addMemoLine(const std::string& line) override { form_.MessageMemo->AddLine(fromUtf8(line)); }
-
-    bool displayStateShowing() const override { return form_.DisplayStateShowing(); }
-    void backToEdit() override
-    {
-        giveBack();
-        form_.BitBtnRetourSaisieClick();
-    }
-    void enterDisplayState() override
-    {
-        form_.ToggleEditControls();
-        form_.BitBtnRun->hide();
-        form_.BitBtnRetourSaisie->show();
-    }
-
-    canvas& image2D() override { return image2D_; }
-    controlBounds variableButtonBounds() const override
-    {
-        const QPushButton* b = form_.BitBtnSaisieVar;
-        return {b->x(), b->y(), b->width(), b->height()};
-    }
-    void placeImage2D(const controlBounds& bounds) override
-    {
-        platform::setBounds(form_.Image2D, bounds.left, bounds.top, bounds.width, bounds.height);
-    }
-    void showImage2D() override
-    {
-        form_.Image2D->show();
-        form_.Image2D->raise();
-    }
-    void showAxisLabels(const std::string& captionY, const std::string& captionX) override
-    {
-        platform::setCaption(form_.LabelY, fromUtf8(captionY));
-        platform::setCaption(form_.LabelX, fromUtf8(captionX));
-        form_.keepAxisLabelsWhole();
-        form_.LabelY->show();
-        form_.LabelX->show();
-    }
-
-    void keepScene2D(const scene& picture) override
-    {
-        form_.Scene2D = picture;
-        form_.ShowReplay();
-    }
-
-    projectionView& projections() override
-    {
-        if (!taken_) {
-            bars_ = takeProjections(form_);
-            taken_ = true;
+    // Shapes drawn on one image, kept until the run shows them (canvas::repaint).
+    class queuedCanvas : public canvas {
+    public:
+        queuedCanvas(threadRunView& owner, int target, int width, int height)
+            : owner_(owner), target_(target), recorder_(pending_, 0, 0, width, height) {}
+        void setBrushColour(colour c) override { recorder_.setBrushColour(c); }
+        void setBrushStyle(brushStyle s) override { recorder_.setBrushStyle(s); }
+        void setPenColour(colour c) override { recorder_.setPenColour(c); }
+        void rectangle(int x1, int y1, int x2, int y2) override { recorder_.rectangle(x1, y1, x2, y2); }
+        void ellipse(int x1, int y1, int x2, int y2) override { recorder_.ellipse(x1, y1, x2, y2); }
+        void line(int x1, int y1, int x2, int y2) override { recorder_.line(x1, y1, x2, y2); }
+        void text(int x, int y, const std::string& s, int size, textAnchor anchor, bool upright) override
+        {
+            recorder_.text(x, y, s, size, anchor, upright);
         }
-        return bars_;
-    }
-    void buildProjectionImages() override
+        // A recorded shape (a plot's, with its clip) is kept as it is.
+        void draw(const shape& s) override { pending_.shapes.push_back(s); }
+        int clientWidth() const override { return recorder_.clientWidth(); }
+        int clientHeight() const override { return recorder_.clientHeight(); }
+        void repaint() override
+        {
+            if (pending_.shapes.empty()) return;
+            owner_.post(target_, std::move(pending_.shapes));
+            pending_.shapes.clear();
+        }
+
+    private:
+        threadRunView& owner_;
+        int target_;                   // 0 the 2-D image, k the 1-D image k
+        scene pending_;
+        recordingCanvas recorder_;
+    };
+
+    threadRunView(QPointer<TForm1> form, TForm1::runThread& run, const runRequest& request)
+        : form_(std::move(form)), run_(run), request_(request),
+          image2D_(*this, 0, request.image2D.width, request.image2D.height) {}
+
+    bool passDone(const runProgress& progress) override
     {
-        // The run has just set the names and the displayed box; the window builds from its own.
-        giveBack();
-        form_.BuildProjectionImages();
-        projections();   // the run goes on drawing on the new images
+        const auto now = std::chrono::steady_clock::now();
+        if (progress.passes <= 1 || now - lastProgress_ > std::chrono::milliseconds(100)) {
+            lastProgress_ = now;
+            const runProgress shown = progress;
+            QMetaObject::invokeMethod(form_, [form = form_, shown] {
+                if (!form) return;
+                const mainTexts& t = mainTextsFor(form->CurrentLanguage());
+                const char separator = localeDecimalSeparator();
+                form->StatusProgress->setText(
+                    QString::fromUtf8(t.statusPasses) + QString::number(shown.passes) + QStringLiteral("   ")
+                    + QString::fromUtf8(t.statusMovement)
+                    + fromUtf8(shown.movement < 0 ? std::string("-") : formatNumber(shown.movement, separator))
+                    + QStringLiteral("   ") + QString::fromUtf8(t.statusTime)
+                    + fromUtf8(formatNumber(shown.seconds, separator)) + QStringLiteral(" s"));
+            }, Qt::QueuedConnection);
+        }
+        // The window draws every pass: wait while it is behind, unless the run is being stopped.
+        while (run_.pendingBatches->load() > MAX_PENDING_BATCHES && !run_.stop.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return !run_.stop.load();
+    }
+
+    canvas& begin2D(const std::string& captionY, const std::string& captionX) override
+    {
+        const controlBounds bounds = request_.image2D;
+        const int id = run_.drawingId;
+        QMetaObject::invokeMethod(form_, [form = form_, bounds, captionY, captionX, id] {
+            if (!form || !form->drawingIdIs(id)) return;
+            form->enterRunDisplay();
+            platform::setBounds(form->Image2D, bounds.left, bounds.top, bounds.width, bounds.height);
+            form->Image2D->show();
+            form->Image2D->raise();
+            platform::setCaption(form->LabelY, fromUtf8(captionY));
+            platform::setCaption(form->LabelX, fromUtf8(captionX));
+            form->keepAxisLabelsWhole();
+            form->LabelY->show();
+            form->LabelX->show();
+        }, Qt::QueuedConnection);
+        return image2D_;
+    }
+
+    void begin1D(const scene& labels) override
+    {
+        const int id = run_.drawingId;
+        QMetaObject::invokeMethod(form_, [form = form_, id, labels] {
+            if (!form || !form->drawingIdIs(id)) return;
+            form->Projections.Picture = labels;
+            form->ShowProjectionArea();
+            form->enterRunDisplay();
+        }, Qt::QueuedConnection);
+    }
+
+    std::unique_ptr<canvas> projectionImage(int k, int left, int top, int width, int height) override
+    {
+        const int id = run_.drawingId;
+        QMetaObject::invokeMethod(form_, [form = form_, id, k, left, top, width, height] {
+            if (form && form->drawingIdIs(id)) form->AddProjectionImage(k, left, top, width, height);
+        }, Qt::QueuedConnection);
+        return std::make_unique<queuedCanvas>(*this, k, width, height);
     }
 
     long clockMilliseconds() override { return processClockMilliseconds(); }
 
-private:
-    void giveBack()
+    // Carries shapes to the window's thread, to be drawn on their image and shown.
+    void post(int target, std::vector<shape> shapes)
     {
-        if (!taken_) return;
-        giveBackProjections(form_, bars_);
-        taken_ = false;
+        std::shared_ptr<std::atomic<int>> pending = run_.pendingBatches;
+        ++*pending;
+        const int id = run_.drawingId;
+        auto batch = std::make_shared<std::vector<shape>>(std::move(shapes));
+        QMetaObject::invokeMethod(form_, [form = form_, pending, id, target, batch] {
+            if (form && form->drawingIdIs(id)) form->DrawShapes(target, *batch);
+            --*pending;
+        }, Qt::QueuedConnection);
     }
 
-    TForm1& form_;
-    platform::QtCanvas image2D_;
-    projectionView bars_;
-    bool taken_ = false;
+private:
+    QPointer<TForm1> form_;
+    TForm1::runThread& run_;
+    runRequest request_;
+    queuedCanvas image2D_;
+    std::chrono::steady_clock::time_point lastProgress_{};
 };
 
 } // namespace
 
-void TForm1::Run2Click()
+void TForm1::runThreadDeleter::operator()(runThread* run) const { delete run; }
+
+// Defined here, where a run's thread is known.
+TForm1::~TForm1() {
+    // The lists tell the caption of their changes; not while they are being destroyed.
+    for (platform::TListBox* list : {ListBoxVariables, ListBoxOutputs, ListBoxConstraints})
+        list->model()->disconnect(this);
+    // The images belong to the client area and go with it; only the list of them is ours.
+    // A run still working is stopped and waited for: it draws on this window.
+    if (run_) {
+        run_->stop = true;
+        if (run_->worker.joinable())
+            run_->worker.join();
+    }
+    Projections.ProjectionImages.clear();
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+bool TForm1::drawingIdIs(int id) const { return id == drawingId_; }
+
+void TForm1::enterRunDisplay()
 {
-    LastExplanation.reset();
-    windowRunView view(*this);
-    runContraction(view);
+    ToggleEditControls();
+    BitBtnRun->hide();
+    BitBtnRetourSaisie->show();
 }
 
 void TForm1::BuildProjectionImages()
 {
-    projectionView view = takeProjections(*this);
+    if (!Projections.ProjectionImages.empty()) ClearProjectionImages();
     int k = 0;
-    auto make = [this, &k](int left, int top, int width, int height) -> std::unique_ptr<canvas> {
-        const int index = ++k;
-        auto* image = new platform::TImage(ProjectionStrip);
-        image->setObjectName(QStringLiteral("ProjectionImage%1").arg(index));
-        platform::setBounds(image, left, top, width, height);
-        image->OnMouseMove = [this, index](int x, int y) { ProjectionImageMouseMove(index, x, y); };
-        image->OnMouseUp = [this, index](int x, int y) { ProjectionImageMouseUp(index, x, y); };
-        image->SetPopupMenu(PopupMenu1);
-        image->show();
-        image->raise();
-        return std::make_unique<platform::QtCanvas>(*image, true);
-    };
-    ::BuildProjectionImages(view, make);
-    giveBackProjections(*this, view);
+    ::BuildProjectionImages(Projections, [this, &k](int left, int top, int width, int height) {
+        return makeProjectionImage(++k, left, top, width, height);
+    });
     ShowProjectionArea();
+}
+
+void TForm1::AddProjectionImage(int k, int left, int top, int width, int height)
+{
+    Projections.ProjectionImages.push_back(makeProjectionImage(k, left, top, width, height));
+}
+
+std::unique_ptr<canvas> TForm1::makeProjectionImage(int k, int left, int top, int width, int height)
+{
+    auto* image = new platform::TImage(ProjectionStrip);   // scrolls with the names and scales
+    image->setObjectName(QStringLiteral("ProjectionImage%1").arg(k));
+    platform::setBounds(image, left, top, width, height);
+    image->OnMouseMove = [this, k](int x, int y) { ProjectionImageMouseMove(k, x, y); };
+    image->OnMouseUp = [this, k](int x, int y) { ProjectionImageMouseUp(k, x, y); };
+    image->SetPopupMenu(PopupMenu1);
+    image->show();
+    image->raise();
+    return std::make_unique<platform::QtCanvas>(*image, true);
+}
+
+void TForm1::DrawShapes(int target, const std::vector<shape>& shapes)
+{
+    canvas* onto = nullptr;
+    platform::QtCanvas image2D(*Image2D);
+    if (target == 0)
+        onto = &image2D;
+    else if (target >= 1 && target <= static_cast<int>(Projections.ProjectionImages.size()))
+        onto = Projections.ProjectionImages[static_cast<std::size_t>(target - 1)].get();
+    if (onto == nullptr) return;
+    for (const shape& s : shapes) onto->draw(s);
+    onto->repaint();
+}
+
+platform::TImage* TForm1::ProjectionImage(int k) const
+{
+    return ProjectionStrip->findChild<platform::TImage*>(QStringLiteral("ProjectionImage%1").arg(k),
+                                                         Qt::FindDirectChildrenOnly);
+}
+
+void TForm1::Run2Click()
+{
+    if (run_) return;   // one run at a time
+    if (UseNotepad && ProblemFileName.empty()) return;
+    LastExplanation.reset();
+    // Every file of the run goes in the working directory: a folder that takes no file ends the
+    // run with that reason rather than with the compile stages' missing files.
+    std::string failure = workDirectoryFailure(WorkDirectory);
+    workFileOrigins_.clear();
+    if (failure.empty()) {
+        if (UseNotepad) {
+            failure = CopyProblemFile(ProblemFileName, WorkFileName);
+        } else {
+            // The working file holds the whole problem, its comments and output variables too,
+            // so that the window's run is the command line's run of the same file.
+            failure = writeFileText(WorkFileName, problemDocumentText(Document(), &workFileOrigins_));
+        }
+    }
+    if (DisplayStateShowing()) BitBtnRetourSaisieClick();
+    if (!failure.empty()) {
+        MessageMemo->SetText(fromUtf8(failure + "\n"));
+        return;
+    }
+    MessageMemo->SetText(QStringLiteral("Please wait during initialisation\t\n"));
+    if (!Projections.ProjectionImages.empty()) ClearProjectionImages();
+
+    runRequest request;
+    request.workDirectory = WorkDirectory;
+    request.viewMode = ViewMode;
+    request.axisVariableY = AxisVariableY;
+    request.axisVariableX = AxisVariableX;
+    request.logOption = LogOption;
+    request.english = CurrentLanguage() == language::english;
+    request.decimalSeparator = localeDecimalSeparator();
+    request.schedule = UseWorklist ? scheduleKind::worklist : scheduleKind::sweep;
+    // Over the editing area: the add-variable button's place, twice its width and 3.5 times its
+    // height, and what the window has grown by.
+    const QPushButton* button = BitBtnSaisieVar;
+    request.image2D = controlBounds{button->x(), button->y(), 2 * button->width(),
+                                    static_cast<int>(IMAGE_HEIGHT_FACTOR * button->height())
+                                        + layoutForHeight(client_->height()).listsGrow};
+
+    run_.reset(new runThread);
+    run_->drawingId = ++drawingId_;
+    StopRun1->setEnabled(true);
+    ButtonStop->show();
+    StatusProgress->setText(QString());
+    Run2->setEnabled(false);
+    BitBtnRun->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    runThread* run = run_.get();
+    QPointer<TForm1> self(this);
+    run->worker = std::thread([run, request, self] {
+        threadRunView view(self, *run, request);
+        run->result = runContraction(request, view);
+        run->done = true;
+        QMetaObject::invokeMethod(self, [self] {
+            if (self) self->finishRun();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void TForm1::StopRun1Click()
+{
+    if (run_) run_->stop = true;
+}
+
+void TForm1::WaitForRun()
+{
+    while (run_) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+}
+
+void TForm1::abandonRun()
+{
+    if (!run_) return;
+    run_->stop = true;
+    if (run_->worker.joinable()) run_->worker.join();
+    finishRun();
+}
+
+void TForm1::finishRun()
+{
+    if (!run_ || !run_->done) return;
+    if (run_->worker.joinable()) run_->worker.join();
+    const std::unique_ptr<runThread, runThreadDeleter> run = std::move(run_);
+    StopRun1->setEnabled(false);
+    ButtonStop->hide();
+    Run2->setEnabled(true);
+    BitBtnRun->setEnabled(true);
+    unsetCursor();
+    applyRunResult(run->result);
+}
+
+void TForm1::applyRunResult(const runResult& result)
+{
+    const mainTexts& t = mainTextsFor(CurrentLanguage());
+    if (result.status == runStatus::compileFailed) {
+        MessageMemo->Clear();
+        MessageMemo->SetText(fromUtf8(result.message));
+        // The front end's own words, then the row of the list that holds the error.
+        // (the scanner echoes the characters it does not know, carriage returns among them).
+        for (std::string line : splitLines(result.diagnostics)) {
+            std::erase_if(line, [](char c) { return c >= 0 && c < ' ' && c != '\t'; });
+            if (!line.empty()) MessageMemo->AddLine(fromUtf8(line));
+        }
+        const int line = result.syntaxErrorLine;
+        if (line >= 1 && line <= static_cast<int>(workFileOrigins_.size())) {
+            const lineOrigin& origin = workFileOrigins_[static_cast<std::size_t>(line - 1)];
+            if (origin.isItem) {
+                platform::TListBox* list = origin.list == problemList::variables ? ListBoxVariables
+                                           : origin.list == problemList::outputs ? ListBoxOutputs
+                                                                                 : ListBoxConstraints;
+                const char* name = origin.list == problemList::variables ? t.listVariables
+                                   : origin.list == problemList::outputs ? t.listOutputs
+                                                                         : t.listConstraints;
+                list->SetItemIndex(origin.row);
+                MessageMemo->AddLine(QString::fromUtf8(t.syntaxErrorRow) + QString::fromUtf8(name)
+                                     + QStringLiteral(", %1 %2: ").arg(CurrentLanguage() == language::english ? "row" : "ligne").arg(origin.row + 1)
+                                     + list->Item(origin.row));
+            }
+        }
+        return;
+    }
+    MessageMemo->Clear();
+    if (result.status == runStatus::axisRefused) {
+        for (const std::string& line : result.lines) MessageMemo->AddLine(fromUtf8(line));
+        return;
+    }
+    if (result.status == runStatus::stopped)
+        MessageMemo->AddLine(QString::fromUtf8(t.runStopped) + QString::number(result.passesDone)
+                             + (CurrentLanguage() == language::english ? QStringLiteral(" passes") : QStringLiteral(" passes")));
+    if (ViewMode == 2 && DisplayStateShowing()) {
+        Projections.VariableNames = result.projectionNames;
+        Projections.DisplayedBox = result.projectionBox;
+        Projections.ReferenceBox = result.referenceBox;
+        Projections.Picture = result.picture;
+    }
+    if (ViewMode == 1 && DisplayStateShowing() && !result.picture.shapes.empty()) {
+        Scene2D = result.picture;
+        ShowReplay();
+    }
+    if (!result.logCopy.empty()) OpenInEditor(result.logCopy);
+    // The time line, and the solution file's failure when there is one.
+    const std::size_t head = result.solutionFailure.empty() ? 1 : 2;
+    for (std::size_t i = 0; i < head && i < result.lines.size(); ++i) MessageMemo->AddLine(fromUtf8(result.lines[i]));
+    if (UseNotepad) {
+        const std::string solution = workFilePath(WorkDirectory, WORK_SOLUTION_FILE);
+        if (OpenInEditor(solution)) return;
+        // Without an editor the results are shown here.
+        MessageMemo->AddLine(QString::fromUtf8(t.editorMissing) + fromUtf8(solution));
+    }
+    for (std::size_t i = head; i < result.lines.size(); ++i) MessageMemo->AddLine(fromUtf8(result.lines[i]));
 }
 
 void TForm1::ClearProjectionImages()
 {
-    projectionView view = takeProjections(*this);
-    ClearProjections(view.ProjectionImages, view.DisplayedBox);
-    giveBackProjections(*this, view);
+    ++drawingId_;   // drawings of the run that built them are dropped
+    ClearProjections(Projections.ProjectionImages, Projections.DisplayedBox);
     ProjectionArea->hide();
 }
 
-namespace {
-
-std::string hintOf(const TForm1& form, int k)
-{
-    projectionView names;
-    names.VariableNames = form.VariableNames;
-    names.DisplayedBox = form.DisplayedBox;
-    return projectionHint(names, k, localeDecimalSeparator());
-}
-
-} // namespace
-
 void TForm1::ProjectionImageMouseMove(int k, int, int y)
 {
-    if (k < 1 || k > static_cast<int>(ProjectionImages.size())) return;
-    std::string hint = hintOf(*this, k);
+    platform::TImage* image = ProjectionImage(k);
+    if (image == nullptr) return;
+    std::string hint = projectionHint(Projections, k, localeDecimalSeparator());
     const std::string causes = hint.empty() ? std::string() : ExplainedBar(k);
     if (!causes.empty()) hint += "\n" + causes;
-    ProjectionImages[static_cast<std::size_t>(k - 1)]->setToolTip(fromUtf8(hint));
+    image->setToolTip(fromUtf8(hint));
     // "Give Value" reports the image and the row the pointer was last over.
     PopupMenu1->setProperty("projectionImage", k);
     PopupMenu1->setProperty("projectionRow", y);
@@ -232,8 +438,8 @@ void TForm1::ProjectionImageMouseMove(int k, int, int y)
 
 void TForm1::ProjectionImageMouseUp(int k, int x, int y)
 {
-    if (k < 1 || k > static_cast<int>(ProjectionImages.size())) return;
-    const platform::TImage* image = ProjectionImages[static_cast<std::size_t>(k - 1)];
+    const platform::TImage* image = ProjectionImage(k);
+    if (image == nullptr) return;
     PopupMenu1->setProperty("projectionImage", k);
     PopupMenu1->setProperty("projectionRow", y);
     // The image's place in the client area, less how far the bars are scrolled.
@@ -244,7 +450,7 @@ void TForm1::ProjectionImageMouseUp(int k, int x, int y)
 void TForm1::GiveValue2Click()
 {
     const int k = PopupMenu1->property("projectionImage").toInt();
-    const std::string hint = hintOf(*this, k);
+    const std::string hint = projectionHint(Projections, k, localeDecimalSeparator());
     if (hint.empty()) return;
     const std::string value = projectionValueText(k, PopupMenu1->property("projectionRow").toInt(),
                                                   localeDecimalSeparator());

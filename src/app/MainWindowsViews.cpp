@@ -102,9 +102,9 @@ void TForm1::ShowProjectionArea()
     // Above the results area, as wide as the window.
     const int height = Bevel3->y() - 2;
     platform::setBounds(ProjectionArea, 0, 0, centralWidget()->width(), height);
-    ProjectionStrip->resize(std::max(Scene1D.width, 1), std::max(Scene1D.height, 1));
+    ProjectionStrip->resize(std::max(Projections.Picture.width, 1), std::max(Projections.Picture.height, 1));
     platform::QtCanvas strip(*ProjectionStrip);
-    strip.showScene(Scene1D, Scene1D.shapes.size());
+    strip.showScene(Projections.Picture, Projections.Picture.shapes.size());
     ProjectionArea->horizontalScrollBar()->setValue(0);
     ProjectionArea->show();
     ProjectionArea->lower();
@@ -129,12 +129,12 @@ void TForm1::keepAxisLabelsWhole()
 std::string TForm1::projectionValueText(int k, int y, char decimalSeparator) const
 {
     projectionView scale;
-    scale.ReferenceBox = ReferenceBox;
-    if (k < 1 || k >= static_cast<int>(VariableNames.size()) || k > static_cast<int>(ProjectionImages.size()))
-        return {};
-    const double value = projectionValueAt(scale, k, y, ProjectionImages[static_cast<std::size_t>(k - 1)]->height());
+    scale.ReferenceBox = Projections.ReferenceBox;
+    const platform::TImage* image = ProjectionImage(k);
+    if (k < 1 || k >= static_cast<int>(Projections.VariableNames.size()) || image == nullptr) return {};
+    const double value = projectionValueAt(scale, k, y, image->height());
     if (std::isnan(value)) return {};
-    return VariableNames[static_cast<std::size_t>(k)] + " = " + formatNumber(value, decimalSeparator);
+    return Projections.VariableNames[static_cast<std::size_t>(k)] + " = " + formatNumber(value, decimalSeparator);
 }
 
 // The recording of the view on the screen, as far as its replay has gone.
@@ -144,8 +144,8 @@ bool TForm1::ExportView(const std::string& path)
     if (platform::visible(Image2D) && !Scene2D.shapes.empty()) {
         const int pass = platform::visible(SliderPasses) ? SliderPasses->value() : static_cast<int>(Scene2D.lastStep());
         shown = shownPart(Scene2D, Scene2D.shapesAt(static_cast<std::size_t>(std::max(0, pass))));
-    } else if (platform::visible(ProjectionArea) && !Scene1D.shapes.empty()) {
-        shown = Scene1D;
+    } else if (platform::visible(ProjectionArea) && !Projections.Picture.shapes.empty()) {
+        shown = Projections.Picture;
     } else {
         return false;
     }
@@ -158,7 +158,7 @@ void TForm1::ExportView1Click()
 {
     const bool english = CurrentLanguage() == language::english;
     const bool shown = (platform::visible(Image2D) && !Scene2D.shapes.empty())
-                       || (platform::visible(ProjectionArea) && !Scene1D.shapes.empty());
+                       || (platform::visible(ProjectionArea) && !Projections.Picture.shapes.empty());
     if (!shown) {
         MessageMemo->AddLine(QString::fromUtf8(english ? "No view to export: run a contraction in the 1-D or 2-D view first"
                                                        : "Aucune vue à exporter : lancer d'abord une contraction en vue 1D ou 2D"));

@@ -250,30 +250,29 @@ void PavingCommands::finish() {
     if (viewMode_ == 2) {
         // Each bar: the variable's whole domain, then the pieces of its projection over it.
         const std::vector<std::vector<interval>> pieces = summary_->projections();
-        form_.VariableNames = {"notaparameter"};
-        form_.DisplayedBox = box(static_cast<int>(shown1D_.size()));
+        projectionView& bars = form_.Projections;
+        bars.VariableNames = {"notaparameter"};
+        bars.DisplayedBox = box(static_cast<int>(shown1D_.size()));
         for (std::size_t j = 0; j < shown1D_.size(); ++j) {
-            form_.VariableNames.push_back(problem.inputNames[static_cast<std::size_t>(shown1D_[j])]);
-            form_.DisplayedBox.items[j] = problem.inputs.item(shown1D_[j]);
+            bars.VariableNames.push_back(problem.inputNames[static_cast<std::size_t>(shown1D_[j])]);
+            bars.DisplayedBox.items[j] = problem.inputs.item(shown1D_[j]);
         }
         form_.BuildProjectionImages();
         form_.ToggleEditControls();
         form_.BitBtnRun->hide();
         form_.BitBtnRetourSaisie->show();
-        projectionImageList images;
-        for (platform::TImage* image : form_.ProjectionImages)
-            images.push_back(std::make_unique<platform::QtCanvas>(*image));
-        DrawProjections(form_.DisplayedBox, form_.ReferenceBox, images, colours::blue, colours::blue);
-        RecordProjections(form_.Scene1D, form_.DisplayedBox, form_.ReferenceBox, images, colours::blue, colours::blue);
+        projectionImageList& images = bars.ProjectionImages;
+        DrawProjections(bars.DisplayedBox, bars.ReferenceBox, images, colours::blue, colours::blue);
+        RecordProjections(bars.Picture, bars.DisplayedBox, bars.ReferenceBox, images, colours::blue, colours::blue);
         std::size_t most = 0;
         for (const auto& p : pieces) most = std::max(most, p.size());
         for (std::size_t i = 0; i < most; ++i) {
-            box layer = form_.DisplayedBox;
+            box layer = bars.DisplayedBox;
             for (std::size_t j = 0; j < pieces.size(); ++j)
-                layer.items[j] = pieces[j].empty() ? interval(form_.DisplayedBox.items[j].lo, form_.DisplayedBox.items[j].lo)
+                layer.items[j] = pieces[j].empty() ? interval(bars.DisplayedBox.items[j].lo, bars.DisplayedBox.items[j].lo)
                                                    : pieces[j][std::min(i, pieces[j].size() - 1)];
-            DrawProjections(layer, form_.ReferenceBox, images, colours::yellow, colours::yellow);
-            RecordProjections(form_.Scene1D, layer, form_.ReferenceBox, images, colours::yellow, colours::yellow);
+            DrawProjections(layer, bars.ReferenceBox, images, colours::yellow, colours::yellow);
+            RecordProjections(bars.Picture, layer, bars.ReferenceBox, images, colours::yellow, colours::yellow);
         }
         RefreshProjections(images);
     }

@@ -1,7 +1,10 @@
 // The contraction run: working file, compilation, the three kinds of pass loop, result lines.
 #include "runs/contractionrun.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include "compile/contractor.h"
 #include "compile/filewrite.h"
 #include "compile/problemoptions.h"
+#include "frontend/Flexbisontotree.h"
 #include "display/Repere.h"
 #include "engine/schedule.h"
 #include "display/pixels.h"
@@ -22,7 +26,6 @@
 namespace {
 
 constexpr double CLOCK_SCALE = 0.001;        // milliseconds to seconds
-constexpr double IMAGE_HEIGHT_FACTOR = 3.5;  // 2-D view height, in add-variable button heights
 constexpr int MARKER_RADIUS = 2;
 constexpr colour MARKER_COLOUR = colours::red;   // shows on the yellow box and on the blue around it
 
@@ -31,27 +34,46 @@ std::vector<std::string> namesOf(const contractor& problem)
     return std::vector<std::string>(problem.inputNames.begin(), problem.inputNames.end());
 }
 
-void runWithoutViewMode(runView& view, contractor& problem, box& inputs, box& outputs)
+// The one contraction of every view mode: the fixpoint loop of the run without view, with the
+// request's schedule; after each pass `drawPass` draws (views only) and the view hears of the
+// progress, which may stop the run.
+contractionResult contract(const runRequest& request, runView& view, contractor& problem, box& inputs,
+                           box& outputs, int& passes, const std::function<void(const box&)>& drawPass)
 {
     contractionOptions options;
+    options.schedule = request.schedule;
     options.tolerance = PRECISION_WITHOUT_VIEW;
-    options.schedule = view.schedule();
-    (void)problem.contractToFixpoint(inputs, outputs, options);
-    if (!view.logOption()) return;
-    // The contractor deletes its log when the run ends, before an editor could read it: the
-    // editor gets a copy that stays until the next run replaces it.
-    const std::string directory = view.workDirectory();
-    std::error_code error;
-    std::filesystem::copy_file(workFilePath(directory, WORK_LOG_FILE), workFilePath(directory, WORK_LOG_COPY),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    view.openInEditor(workFilePath(directory, WORK_LOG_COPY));
+    options.firstPass = true;
+    const long start = view.clockMilliseconds();
+    options.observer = [&](const passReport& report) {
+        if (drawPass) drawPass(report.inputs);
+        ++passes;
+        runProgress progress;
+        progress.passes = passes;
+        progress.movement = report.movement;
+        progress.seconds = static_cast<double>(view.clockMilliseconds() - start) * CLOCK_SCALE;
+        return view.passDone(progress);
+    };
+    return problem.contractToFixpoint(inputs, outputs, options);
+}
+
+// The axis checks of a 2-D run, in their order; "" when both axes can be drawn.
+std::string axisFailure(const std::string& nameY, const std::string& nameX, int y, int x, const box& inputs)
+{
+    if (y == -1 || y > inputs.size()) return nameY + " Variable  don't exist";
+    if (x == -1 || x > inputs.size()) return nameX + " Variable  don't exist";
+    // Equal bounds give a frame without height or width (an empty component has 0 and 0).
+    if (inputs.item(y).lo == inputs.item(y).hi) return nameY + " Variable can't be drawn";
+    if (inputs.item(x).lo == inputs.item(x).hi) return nameX + " Variable can't be drawn";
+    return {};
 }
 
 // Returns false when the run stops at one of its axis checks.
-bool runTwoD(runView& view, contractor& problem, box& inputs, box& outputs, int& passes)
+bool runTwoD(const runRequest& request, runView& view, contractor& problem, box& inputs, box& outputs,
+             runResult& result, contractionResult& contracted)
 {
-    std::string nameY = view.axisVariableY();
-    std::string nameX = view.axisVariableX();
+    std::string nameY = request.axisVariableY;
+    std::string nameX = request.axisVariableX;
     // Axes never chosen: the problem's first two visualization variables, when it lists them.
     const std::vector<std::string> listed = readProblemOptions().visualized;
     if (nameY.empty() && nameX.empty() && listed.size() >= 2) {
@@ -61,62 +83,43 @@ bool runTwoD(runView& view, contractor& problem, box& inputs, box& outputs, int&
     int y = -1;
     int x = -1;
     problem.findAxisIndices(nameY, nameX, x, y);
-    if (y == -1 || y > inputs.size()) {
-        view.addMemoLine(nameY + " Variable  don't exist");
-        return false;
-    }
-    if (x == -1 || x > inputs.size()) {
-        view.addMemoLine(nameX + " Variable  don't exist");
-        return false;
-    }
-    // Equal bounds give a frame without height or width (an empty component has 0 and 0).
-    if (inputs.item(y).lo == inputs.item(y).hi) {
-        view.addMemoLine(nameY + " Variable can't be drawn");
-        return false;
-    }
-    if (inputs.item(x).lo == inputs.item(x).hi) {
-        view.addMemoLine(nameX + " Variable can't be drawn");
+    const std::string failure = axisFailure(nameY, nameX, y, x, inputs);
+    if (!failure.empty()) {
+        result.status = runStatus::axisRefused;
+        result.lines.push_back(failure);
         return false;
     }
 
-    canvas& image = view.image2D();
-    view.enterDisplayState();
-    const controlBounds button = view.variableButtonBounds();
-    view.placeImage2D({button.left, button.top, 2 * button.width,
-                       static_cast<int>(IMAGE_HEIGHT_FACTOR * button.height)});
+    canvas& image = view.begin2D("Y : " + nameY, "X : " + nameX);
     // The view is recorded as it is drawn: axes around the plot, then every pass.
     repereView drawing(image.clientWidth(), image.clientHeight(), inputs.item(x).lo, inputs.item(x).hi,
                        inputs.item(y).lo, inputs.item(y).hi, nameX, nameY, &image);
     const RepereFrame& frame = drawing.frame;
     DrawRepereBox(frame, inputs, colours::blue, colours::blue, brushStyle::solid, x, y);
-    view.showImage2D();
-    view.showAxisLabels("Y : " + nameY, "X : " + nameX);
+    image.repaint();
     drawing.picture.endStep();   // the start: the axes and the initial box
 
-    box previousInputs = inputs;
-    box previousOutputs = outputs;
-    double change = std::numeric_limits<double>::infinity();
-    while (!inputs.isEmpty() && change > PRECISION_WITH_VIEW) {
-        DrawRepereBox(frame, inputs, colours::blue, colours::aqua, brushStyle::solid, x, y);
-        problem.contractOnce(inputs, outputs);
-        DrawRepereBox(frame, inputs, colours::yellow, colours::yellow, brushStyle::solid, x, y);
+    // What a pass removed keeps the blue with an aqua outline; what remains is yellow.
+    box previous = inputs;
+    contracted = contract(request, view, problem, inputs, outputs, result.passes, [&](const box& now) {
+        DrawRepereBox(frame, previous, colours::blue, colours::aqua, brushStyle::solid, x, y);
+        DrawRepereBox(frame, now, colours::yellow, colours::yellow, brushStyle::solid, x, y);
         image.repaint();
         drawing.picture.endStep();
-        ++passes;
-        change = boxMovement(previousInputs, inputs, previousOutputs, outputs);
-        previousInputs = inputs;
-        previousOutputs = outputs;
-    }
+        previous = now;
+    });
     DrawRepereBox(frame, inputs, colours::yellow, colours::yellow, brushStyle::solid, x, y);
     if (!inputs.isEmpty())
         DrawRepereMarker(frame, midpoint(inputs.item(x)), midpoint(inputs.item(y)), MARKER_COLOUR, MARKER_RADIUS);
-    view.keepScene2D(drawing.picture);
+    image.repaint();
+    result.picture = drawing.picture;
     return true;
 }
 
-void runOneD(runView& view, contractor& problem, box& inputs, box& outputs, int& passes)
+void runOneD(const runRequest& request, runView& view, contractor& problem, box& inputs, box& outputs,
+             runResult& result, contractionResult& contracted)
 {
-    projectionView& bars = view.projections();
+    projectionView bars;
     bars.VariableNames = namesOf(problem);
     // The problem's visualization variables, when it lists them, are the bars, in that order.
     std::vector<int> shown;
@@ -137,28 +140,58 @@ void runOneD(runView& view, contractor& problem, box& inputs, box& outputs, int&
         bars.VariableNames = names;
     }
     bars.DisplayedBox = shownPart(inputs);
-    view.buildProjectionImages();
-    view.enterDisplayState();
+    int k = 0;
+    BuildProjectionImages(bars, [&view, &k](int left, int top, int width, int height) {
+        return view.projectionImage(++k, left, top, width, height);
+    });
+    view.begin1D(bars.Picture);
+    RefreshProjections(bars.ProjectionImages);
 
-    box previousInputs = inputs;
-    box previousOutputs = outputs;
+    box previous = shownPart(inputs);
     box leftPieces;
     box rightPieces;
-    double change = std::numeric_limits<double>::infinity();
-    while (!inputs.isEmpty() && change > PRECISION_WITH_VIEW) {
-        problem.contractOnce(inputs, outputs);
-        RemovedPieces(shownPart(inputs), shownPart(previousInputs), leftPieces, rightPieces);
+    contracted = contract(request, view, problem, inputs, outputs, result.passes, [&](const box& now) {
+        const box part = shownPart(now);
+        RemovedPieces(part, previous, leftPieces, rightPieces);
         PaintProjections(bars, leftPieces, colours::black, colours::blue);
         PaintProjections(bars, rightPieces, colours::black, colours::blue);
-        ++passes;
-        change = boxMovement(previousInputs, inputs, previousOutputs, outputs);
-        previousInputs = inputs;
-        previousOutputs = outputs;
-    }
+        RefreshProjections(bars.ProjectionImages);
+        previous = part;
+    });
     bars.DisplayedBox = shownPart(inputs);
-    if (!bars.DisplayedBox.isEmpty())
-        PaintProjections(bars, bars.DisplayedBox, colours::yellow, colours::yellow);
+    if (!bars.DisplayedBox.isEmpty()) PaintProjections(bars, bars.DisplayedBox, colours::yellow, colours::yellow);
     RefreshProjections(bars.ProjectionImages);
+    result.referenceBox = bars.ReferenceBox;
+    result.projectionNames = bars.VariableNames;
+    result.projectionBox = bars.DisplayedBox;
+    result.picture = std::move(bars.Picture);
+}
+
+// Keeps the log for the editor: the contractor deletes its own when the run ends.
+std::string copyOfLog(const std::string& directory)
+{
+    std::error_code error;
+    std::filesystem::copy_file(workFilePath(directory, WORK_LOG_FILE), workFilePath(directory, WORK_LOG_COPY),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return workFilePath(directory, WORK_LOG_COPY);
+}
+
+// Runs f with the front end's diagnostics going to a temporary file, and returns them.
+std::string capturingDiagnostics(const std::function<void()>& f)
+{
+    std::FILE* previous = diagnosticsStream();
+    std::FILE* capture = std::tmpfile();
+    setDiagnosticsStream(capture);
+    f();
+    setDiagnosticsStream(previous);
+    std::string text;
+    if (capture != nullptr) {
+        std::rewind(capture);
+        char block[4096];
+        for (std::size_t n; (n = std::fread(block, 1, sizeof block, capture)) > 0;) text.append(block, n);
+        std::fclose(capture);
+    }
+    return text;
 }
 
 }  // namespace
@@ -182,61 +215,68 @@ std::string workDirectoryFailure(const std::string& workDirectory)
     return {};
 }
 
-void runContraction(runView& view)
+int syntaxErrorLine(const std::string& compileMessage)
 {
-    const std::string directory = view.workDirectory();
-    const std::string workFile = workFilePath(directory, WORK_PROBLEM_FILE);
-    if (view.useNotepad() && view.problemFileName().empty()) return;
-    // Every file of the run goes in the working directory: a folder that takes no file ends the
-    // run with that reason rather than with the compile stages' missing files.
-    std::string failure = workDirectoryFailure(directory);
-    if (failure.empty())
-        failure = view.useNotepad() ? view.copyProblemFile(view.problemFileName(), workFile)
-                                    : view.saveProblemLists(workFile);
-    if (!failure.empty()) {
-        if (view.displayStateShowing()) view.backToEdit();
-        view.setMemoText(failure + "\n");
-        return;
-    }
-    if (view.displayStateShowing()) view.backToEdit();
-    view.setMemoText("Please wait during initialisation\t\n");
+    const std::string mark = "line : ";
+    const std::size_t at = compileMessage.find(mark);
+    if (at == std::string::npos) return 0;
+    long long counted = 0;
+    std::size_t i = at + mark.size();
+    if (i >= compileMessage.size() || compileMessage[i] < '0' || compileMessage[i] > '9') return 0;
+    for (; i < compileMessage.size() && compileMessage[i] >= '0' && compileMessage[i] <= '9'; ++i)
+        counted = std::min(counted * 10 + (compileMessage[i] - '0'), 1000000000LL);
+    // The front end counts the lines it has finished; the error is on the next one.
+    return static_cast<int>(counted + 1);
+}
 
+runResult runContraction(const runRequest& request, runView& view)
+{
+    runResult result;
+    const std::string workFile = workFilePath(request.workDirectory, WORK_PROBLEM_FILE);
     view.clockMilliseconds();   // t0: the compilation time is not reported
-    contractor problem(workFile);
+    std::unique_ptr<contractor> compiled;
+    result.diagnostics = capturingDiagnostics([&] { compiled = std::make_unique<contractor>(workFile); });
+    contractor& problem = *compiled;
     const long t1 = view.clockMilliseconds();
     if (!problem.compileMessage.empty()) {
-        view.clearMemo();
-        view.setMemoText(problem.compileMessage);
-        return;
+        result.status = runStatus::compileFailed;
+        result.message = problem.compileMessage;
+        result.syntaxErrorLine = syntaxErrorLine(problem.compileMessage);
+        return result;
     }
 
-    view.clearMemo();
     box inputs;
     box outputs;
     (void)problem.loadDomains(inputs, outputs);
-    int passes = 0;
-    switch (view.viewMode()) {
+    result.inputNames = namesOf(problem);
+    contractionResult contracted;
+    switch (request.viewMode) {
     case 1:
-        if (!runTwoD(view, problem, inputs, outputs, passes)) return;
+        if (!runTwoD(request, view, problem, inputs, outputs, result, contracted)) return result;
         break;
     case 2:
-        runOneD(view, problem, inputs, outputs, passes);
+        runOneD(request, view, problem, inputs, outputs, result, contracted);
         break;
-    default:
-        runWithoutViewMode(view, problem, inputs, outputs);
+    default: {
+        int passes = 0;
+        contracted = contract(request, view, problem, inputs, outputs, passes, nullptr);
+        result.passesDone = passes;
+        if (request.logOption) result.logCopy = copyOfLog(request.workDirectory);
         break;
     }
+    }
+    if (request.viewMode == 1 || request.viewMode == 2) result.passesDone = result.passes;
     const long t2 = view.clockMilliseconds();
-    const char separator = view.decimalSeparator();
-    view.addMemoLine(timeLine(passes, elapsedSeconds(t1, t2), separator));
-    const std::string solutionFailure = problem.writeSolution(inputs, outputs);
-    if (!solutionFailure.empty()) view.addMemoLine(solutionFailure);
-    if (view.useNotepad()) {
-        view.openInEditor(workFilePath(directory, WORK_SOLUTION_FILE));
-        return;
-    }
-    for (const std::string& line : resultLines(inputs, outputs, namesOf(problem), view.englishInterface(), separator))
-        view.addMemoLine(line);
+    result.status = contracted.stoppedEarly ? runStatus::stopped : runStatus::contracted;
+    result.lines.push_back(timeLine(result.passes, elapsedSeconds(t1, t2), request.decimalSeparator));
+    result.solutionFailure = problem.writeSolution(inputs, outputs);
+    if (!result.solutionFailure.empty()) result.lines.push_back(result.solutionFailure);
+    for (const std::string& line : resultLines(inputs, outputs, result.inputNames, request.english,
+                                               request.decimalSeparator))
+        result.lines.push_back(line);
+    result.inputs = inputs;
+    result.outputs = outputs;
+    return result;
 }
 
 std::string timeLine(int passes, float seconds, char decimalSeparator)

@@ -1,7 +1,9 @@
-// The contraction run started from the main window, and its result lines, written against a
-// small view interface that the window implements (and the tests fake).
+// The contraction run started from the main window, and its result lines: a run takes a plain
+// request and returns its lines, its solution and its scene, reporting its progress and drawing
+// through a small view interface that the window implements (and the tests fake).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,73 +21,93 @@ struct controlBounds {
     int height = 0;
 };
 
-// What a run reads from the main window and does to it. Every call is synchronous.
+// What a run is asked to do: everything it needs from the main window, as plain values. The
+// window has written the working problem file before.
+struct runRequest {
+    std::string workDirectory;             // W_D, without a final separator
+    int viewMode = 0;                      // 0 no view, 1 the 2-D view, 2 the 1-D view
+    std::string axisVariableY;
+    std::string axisVariableX;
+    bool logOption = false;                // a run without view keeps a copy of its log
+    bool english = true;                   // the interface's language, for the empty box line
+    char decimalSeparator = '.';           // of the user's locale
+    controlBounds image2D;                 // where the 2-D view goes in the window
+    scheduleKind schedule = scheduleKind::sweep;
+};
+
+enum class runStatus {
+    compileFailed,   // message holds the compile message, nothing was contracted
+    axisRefused,     // lines holds the one line of the failing axis check
+    contracted,      // the fixed point (or the empty box) was reached
+    stopped,         // the view's progress asked to stop; the box reached holds every solution
+};
+
+// What a run gives back: its lines for the memo, its solution and its recorded drawing.
+struct runResult {
+    runStatus status = runStatus::compileFailed;
+    std::string message;                   // compileFailed: the memo's whole text
+    std::vector<std::string> lines;        // otherwise: the memo's lines, time line first
+    std::string diagnostics;               // what the front end printed while compiling
+    int syntaxErrorLine = 0;               // file line (from 1) of the first syntax error, or 0
+    box inputs;                            // the box reached
+    box outputs;
+    std::vector<std::string> inputNames;   // entry 0 "notaparameter", entry k names component k
+    int passes = 0;                        // the time line's count: passes drawn, 0 without view
+    int passesDone = 0;                    // passes contracted, in every mode
+    std::string solutionFailure;           // "" or why the solution file could not be written
+    std::string logCopy;                   // the log copy for the editor, when the option asked it
+    scene picture;                         // the 2-D view: step 0 the start, step i after pass i;
+                                           // the 1-D view: the bars with their names and scales
+    box referenceBox;                      // the 1-D view: the scale of the bars (the initial box),
+    std::vector<std::string> projectionNames;   // the names of its bars (entry 0 the placeholder)
+    box projectionBox;                     // and the box they show
+};
+
+// How far a run has come, after each pass.
+struct runProgress {
+    int passes = 0;                        // passes done
+    double movement = 0;                   // largest bound movement of the last pass, -1 when empty
+    double seconds = 0;                    // since the contraction started
+};
+
+// What a run does to the window while it works: progress and drawing. A run may be executed
+// on a thread of its own; an implementation then carries every call over to the window's thread.
 class runView {
 public:
     virtual ~runView() = default;
 
-    // Files and the external editor.
-    virtual bool useNotepad() const = 0;                  // editor mode
-    virtual std::string problemFileName() const = 0;      // empty until a file is chosen
-    virtual std::string workDirectory() const = 0;        // W_D, without a final separator
-    // Writes the two problem lists to path (the window's Save of its lists). Returns "" on
-    // success, otherwise a message that names the file and the reason.
-    virtual std::string saveProblemLists(const std::string& path) = 0;
-    // Copies a problem file line by line (the window's copy of the editor-mode problem). Returns
-    // "" on success, otherwise a message that names the file and the reason.
-    virtual std::string copyProblemFile(const std::string& source, const std::string& target) = 0;
-    // Starts the external editor on path and does not wait; failures are not reported.
-    virtual void openInEditor(const std::string& path) = 0;
+    // After each pass; false ends the run after this pass (status stopped).
+    virtual bool passDone(const runProgress& progress) = 0;
 
-    // Interface state.
-    virtual int viewMode() const = 0;                     // 0 no view, 1 the 2-D view, 2 the 1-D view
-    virtual std::string axisVariableY() const = 0;
-    virtual std::string axisVariableX() const = 0;
-    virtual bool logOption() const = 0;
-    // How runs contract: the sweep schedule unless the window chose the worklist.
-    virtual scheduleKind schedule() const { return scheduleKind::sweep; }
-    virtual bool englishInterface() const = 0;
-    virtual char decimalSeparator() const = 0;            // of the user's locale
+    // The 2-D view starts: the window enters its display state, places its image at the
+    // request's bounds and shows the axis captions. The canvas has the size of those bounds.
+    virtual canvas& begin2D(const std::string& captionY, const std::string& captionX) = 0;
 
-    // The results memo. setMemoText replaces the whole text and shows it at once.
-    virtual void setMemoText(const std::string& text) = 0;
-    virtual void clearMemo() = 0;
-    virtual void addMemoLine(const std::string& line) = 0;
-
-    // Visual states: the display state shows a drawing in place of the editing controls.
-    virtual bool displayStateShowing() const = 0;         // the back-to-edit button is visible
-    virtual void backToEdit() = 0;
-    // Flips the editing controls, hides the run button and shows the back-to-edit button.
-    virtual void enterDisplayState() = 0;
-
-    // The 2-D view.
-    virtual canvas& image2D() = 0;
-    virtual controlBounds variableButtonBounds() const = 0;   // the add-variable button
-    virtual void placeImage2D(const controlBounds& bounds) = 0;
-    virtual void showImage2D() = 0;
-    // Sets the captions of the two axis labels and shows them.
-    virtual void showAxisLabels(const std::string& captionY, const std::string& captionX) = 0;
-    // Keeps the recorded 2-D view at the end of a 2-D run, for its export and replay: step 0 of
-    // the scene is the start, step i the picture after pass i, the last one the final drawing.
-    virtual void keepScene2D(const scene& picture) { (void)picture; }
-
-    // The 1-D view: the window's images and the names and boxes they show.
-    virtual projectionView& projections() = 0;
-    // Rebuilds the images from VariableNames and DisplayedBox (BuildProjectionImages).
-    virtual void buildProjectionImages() = 0;
+    // The 1-D view: the run asks for one image per input variable (k from 1), placed in the
+    // window's strip of bars, then starts the view with the names and scales of the bars: the
+    // window enters its display state. It then draws on the images.
+    virtual std::unique_ptr<canvas> projectionImage(int k, int left, int top, int width, int height) = 0;
+    virtual void begin1D(const scene& labels) = 0;
 
     // A clock whose ticks are milliseconds.
     virtual long clockMilliseconds() = 0;
 };
 
-// Precision given to the contractor's own loop in a run without view.
+// Precision of the fixed point, with or without a view: the three give the same domains.
 constexpr double PRECISION_WITHOUT_VIEW = 1e-4;
-// Stopping test of the pass loop of a run with a view.
+// The stopping test the view loops had when they restarted every pass; kept for callers that ask
+// for a tighter fixed point.
 constexpr double PRECISION_WITH_VIEW = 1e-5;
+// The 2-D view's height, in heights of the add-variable button, beside twice its width.
+constexpr double IMAGE_HEIGHT_FACTOR = 3.5;
 
-// The whole run of Start Contraction: writes the working problem file, compiles it, contracts
-// with or without a view, and reports in the memo, the solution file and the drawings.
-void runContraction(runView& view);
+// The contraction run of Start Contraction on the working problem file of request.workDirectory:
+// compiles it, contracts it with or without a view through one fixpoint loop, drawing after each
+// pass, and writes the solution file.
+[[nodiscard]] runResult runContraction(const runRequest& request, runView& view);
+
+// The file line (from 1) of the first "line : N" of a compile message, or 0.
+[[nodiscard]] int syntaxErrorLine(const std::string& compileMessage);
 
 // "" when a file can be created in the folder, otherwise "cannot write the working directory
 // FOLDER: reason". Tried by creating and removing a file, which also holds for a superuser.

@@ -73,8 +73,9 @@ TEST_F(ExplainTest, BoundsOfABarNameTheirConstraintInTheMemoHintAndPopup) {
 
     form->nx1D1->trigger();
     form->BitBtnRun->click();
-    ASSERT_EQ(form->ProjectionImages.size(), 2u);
-    platform::TImage* bar = form->ProjectionImages[0];
+    form->WaitForRun();
+    ASSERT_EQ(form->Projections.ProjectionImages.size(), 2u);
+    platform::TImage* bar = form->ProjectionImage(1);
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 150), QPointF(bar->mapToGlobal(QPoint(5, 150))), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &move);

@@ -23,6 +23,7 @@
 
 #include "app/AffichageForm.h"
 #include "app/MainWindows.h"
+#include "platform/QtCanvas.h"
 #include "app/ProblemFile.h"
 #include "app_testing.h"
 #include "display/axes.h"
@@ -165,7 +166,7 @@ struct RunTest : ::testing::Test {
         EXPECT_FALSE(shown(form->Image2D));
         EXPECT_FALSE(shown(form->LabelY));
         EXPECT_FALSE(shown(form->LabelX));
-        EXPECT_TRUE(form->ProjectionImages.empty());
+        EXPECT_TRUE(form->Projections.ProjectionImages.empty());
     }
     // The display state: a drawing in place of the editing controls, back to edit offered.
     void expectDisplaying() const {
@@ -185,6 +186,13 @@ struct RunTest : ::testing::Test {
                 names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+    // The controls of the 1-D images, in order.
+    std::vector<platform::TImage*> projectionImages() const {
+        std::vector<platform::TImage*> images;
+        for (int k = 1; form->ProjectionImage(k) != nullptr; ++k)
+            images.push_back(form->ProjectionImage(k));
+        return images;
     }
     int imageChildren() const {
         int n = 0;
@@ -207,6 +215,7 @@ TEST_F(RunTest, GoldenProblemsOpenedAndRunWithoutView) {
         const std::string problem = openCopy(golden + ".csp");
         const std::string before = readFileText(problem);
         form->BitBtnRun->click();
+        form->WaitForRun();
         const std::vector<std::string> lines = memo();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(passesOf(lines[0], '.'), 0) << lines[0];
@@ -231,7 +240,15 @@ TEST_F(RunTest, CompileFailureShowsTheMessageAloneInEveryViewMode) {
             openCopy(golden + ".csp");
             chooseView(mode, "x", "x");
             form->Run2->trigger();
-            EXPECT_EQ(form->MessageMemo->Text().toStdString(), readFileText(golden + ".message"));
+            form->WaitForRun();
+            // The message first; then the front end's own words and the row that holds the error.
+            const std::string message = readFileText(golden + ".message");
+            const std::string shown = form->MessageMemo->Text().toStdString();
+            EXPECT_EQ(shown.substr(0, message.size()), message);
+            if (std::string(name) == "g07_syntax_error") {
+                EXPECT_EQ(shown.substr(message.size()), "ERREUR: parse error\nError in constraints, row 1: x + = 1\n");
+                EXPECT_EQ(form->ListBoxConstraints->ItemIndex(), 0);
+            }
             EXPECT_EQ(workFiles(), kWithoutSolution);
             expectEditing();
             EXPECT_EQ(imageChildren(), 0);
@@ -249,9 +266,11 @@ TEST_F(RunTest, EachRunCommandStartsARun) {
         std::function<void()> start;
     };
     const Case cases[] = {
-        {"run button", [this] { form->BitBtnRun->click(); }},
-        {"Run menu", [this] { form->Run2->trigger(); }},
-        {"F9", [this] { QTest::keyClick(form.get(), Qt::Key_F9); }},
+        {"run button", [this] { form->BitBtnRun->click();
+ form->WaitForRun(); }},
+        {"Run menu", [this] { form->Run2->trigger();
+ form->WaitForRun(); }},
+        {"F9", [this] { QTest::keyClick(form.get(), Qt::Key_F9); form->WaitForRun(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,6 +292,7 @@ TEST_F(RunTest, MemoSaysPleaseWaitBeforeTheWorkStarts) {
     QObject::connect(form->MessageMemo, &QPlainTextEdit::textChanged,
                      [&] { texts.push_back(form->MessageMemo->Text()); });
     form->Run2Click();
+    form->WaitForRun();
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(texts[0], "Please wait during initialisation\t\n");
     EXPECT_EQ(texts[1], "");
@@ -300,6 +320,7 @@ TEST_F(RunTest, ExamplesRunInEachViewMode) {
 
         chooseView(0);
         form->BitBtnRun->click();
+        form->WaitForRun();
         ASSERT_FALSE(memo().empty());
         EXPECT_EQ(passesOf(memo()[0], '.'), 0) << memo()[0];
         if (infeasible) {
@@ -315,6 +336,7 @@ TEST_F(RunTest, ExamplesRunInEachViewMode) {
         // The 2-D and 1-D runs repeat the same passes, so they end on the same box.
         chooseView(1, names[1], names[0]);
         form->BitBtnRun->click();
+        form->WaitForRun();
         expectDisplaying();
         EXPECT_TRUE(shown(form->Image2D));
         const std::vector<std::string> twoD = memo();
@@ -326,8 +348,9 @@ TEST_F(RunTest, ExamplesRunInEachViewMode) {
         chooseView(2);
         EXPECT_FALSE(shown(form->Image2D));
         form->BitBtnRun->click();
+        form->WaitForRun();
         expectDisplaying();
-        EXPECT_EQ(form->ProjectionImages.size(), names.size());
+        EXPECT_EQ(form->Projections.ProjectionImages.size(), names.size());
         EXPECT_EQ(imageChildren(), static_cast<int>(names.size()));
         const std::vector<std::string> oneD = memo();
         ASSERT_FALSE(oneD.empty());
@@ -357,6 +380,7 @@ TEST_F(RunTest, AxisChecksStopTheRunWithOneLine) {
         chooseView(1, c.y, c.x);
         EXPECT_EQ(form->AxisVariableY, c.y);
         form->BitBtnRun->click();
+        form->WaitForRun();
         EXPECT_EQ(memo(), std::vector<std::string>{c.want});
         EXPECT_EQ(workFiles(), kWithoutSolution);
         expectEditing();
@@ -365,10 +389,12 @@ TEST_F(RunTest, AxisChecksStopTheRunWithOneLine) {
     // A failing check after a drawing leaves the window editing, not half in the display state.
     chooseView(1, "z", "x");
     form->BitBtnRun->click();
+    form->WaitForRun();
     expectDisplaying();
     form->AxisVariableX = form->AxisVariableY;
     form->AxisVariableY = std::string(1, 'y');
     form->Run2->trigger();
+    form->WaitForRun();
     EXPECT_EQ(memo(), std::vector<std::string>{"y Variable can't be drawn"});
     expectEditing();
 }
@@ -402,9 +428,11 @@ TEST_F(RunTest, TwoDRunDrawsTheFinalBoxOnItsFrame) {
         enter({"x in [0,313]", "y in [0,311]"}, {c.x, c.y});
         chooseView(1, "y", "x");
         form->Run2->trigger();
+        form->WaitForRun();
         const std::vector<std::string> lines = memo();
         ASSERT_EQ(lines.size(), 3u);
-        EXPECT_EQ(passesOf(lines[0], '.'), 2) << lines[0];   // the second pass changes nothing
+        // The first pass with its backward sweep, one that narrows, one that moves nothing.
+        EXPECT_EQ(passesOf(lines[0], '.'), 3) << lines[0];
         EXPECT_EQ(lines[1], c.resultX);
         EXPECT_EQ(lines[2], c.resultY);
         EXPECT_EQ(workFiles(), kAfterRun);
@@ -456,7 +484,9 @@ TEST_F(RunTest, TwoDRunDrawsTheFinalBoxOnItsFrame) {
 
     // A run started while the drawing shows leaves it first, so the editing controls end hidden.
     form->Run2->trigger();
+    form->WaitForRun();
     form->Run2->trigger();
+    form->WaitForRun();
     expectDisplaying();
     EXPECT_TRUE(shown(form->Image2D));
     EXPECT_EQ(memo().size(), 3u);
@@ -469,28 +499,30 @@ TEST_F(RunTest, OneDRunPaintsTheBarsAndGivesTheirHints) {
     enter({"x in [0,10]", "y in [2,2]", "z in [0,10]"}, {"x in [4,10]", "z in [4,6]", "y in [0,5]"});
     chooseView(2);
     form->BitBtnRun->click();
+    form->WaitForRun();
     EXPECT_TRUE(opened.empty());
     const std::vector<std::string> lines = memo();
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(passesOf(lines[0], '.'), 2) << lines[0];
+    // The first pass with its backward sweep, one that narrows, one that moves nothing.
+    EXPECT_EQ(passesOf(lines[0], '.'), 3) << lines[0];
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
               (std::vector<std::string>{"x in [4;10]", "y in [2;2]", "z in [4;6]"}));
     expectDisplaying();
     EXPECT_FALSE(shown(form->Image2D));
     EXPECT_EQ(workFiles(), kAfterRun);
 
-    ASSERT_EQ(form->ProjectionImages.size(), 3u);
+    ASSERT_EQ(form->Projections.ProjectionImages.size(), 3u);
     for (int k = 0; k < 3; ++k) {
-        const platform::TImage* image = form->ProjectionImages[static_cast<std::size_t>(k)];
+        const platform::TImage* image = form->ProjectionImage(k + 1);
         EXPECT_EQ(image->parentWidget(), form->ProjectionStrip);   // scrolls with the names and scales
         EXPECT_EQ(image->geometry(), QRect(10 + 20 * k, 25, 10, 300)) << k;
         EXPECT_TRUE(shown(image));
         EXPECT_EQ(image->PopupMenu(), form->PopupMenu1);
     }
-    EXPECT_EQ(form->VariableNames, (std::vector<std::string>{"notaparameter", "x", "y", "z"}));
-    ASSERT_EQ(form->ReferenceBox.size(), 3);
-    EXPECT_EQ(form->ReferenceBox.item(1).hi, 10);
-    EXPECT_EQ(form->DisplayedBox.item(3).hi, 6);
+    EXPECT_EQ(form->Projections.VariableNames, (std::vector<std::string>{"notaparameter", "x", "y", "z"}));
+    ASSERT_EQ(form->Projections.ReferenceBox.size(), 3);
+    EXPECT_EQ(form->Projections.ReferenceBox.item(1).hi, 10);
+    EXPECT_EQ(form->Projections.DisplayedBox.item(3).hi, 6);
 
     // Rows from the top: removed above the final domain in blue outlined black, the final
     // domain in yellow, removed below it in blue, the bar's bottom row black.
@@ -503,27 +535,27 @@ TEST_F(RunTest, OneDRunPaintsTheBarsAndGivesTheirHints) {
         {3, 9, 150, kYellow},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(pixelAt(form->ProjectionImages[static_cast<std::size_t>(r.image - 1)], r.x, r.y), r.want)
+        EXPECT_EQ(pixelAt(form->ProjectionImage(r.image), r.x, r.y), r.want)
             << "image " << r.image << " at " << r.x << "," << r.y;
     // Each piece spans the whole width of its bar.
     for (int x = 0; x < 10; ++x) {
-        EXPECT_EQ(pixelAt(form->ProjectionImages[2], x, 140), kYellow) << x;
-        EXPECT_NE(pixelAt(form->ProjectionImages[2], x, 200), kYellow) << x;
+        EXPECT_EQ(pixelAt(form->ProjectionImage(3), x, 140), kYellow) << x;
+        EXPECT_NE(pixelAt(form->ProjectionImage(3), x, 200), kYellow) << x;
     }
     // A single value has no height on its own scale: nothing is painted on its bar.
-    const platform::TImage* single = form->ProjectionImages[1];
+    const platform::TImage* single = form->ProjectionImage(2);
     EXPECT_EQ(countOf(single, kWhite), single->Picture().width() * single->Picture().height());
 
     // The hints name the variable and its final bounds.
     const char* const hints[] = {"x [4 , 10 ]", "y [2 , 2 ]", "z [4 , 6 ]"};
     for (int k = 0; k < 3; ++k) {
-        platform::TImage* image = form->ProjectionImages[static_cast<std::size_t>(k)];
+        platform::TImage* image = form->ProjectionImage(k + 1);
         sendMouse(image, QEvent::MouseMove, QPoint(5, 150), Qt::NoButton);
         EXPECT_EQ(image->toolTip().section('\n', 0, 0), hints[k]) << k;   // the bounds' causes follow
     }
 
     // The popup opens beside the pointer; Give Value adds that image's hint to the memo.
-    platform::TImage* third = form->ProjectionImages[2];
+    platform::TImage* third = form->ProjectionImage(3);
     const QPoint popupAt(form->x() + third->x() + 4 + 10, form->y() + third->y() + 100 + 10);
     sendMouse(third, QEvent::MouseButtonPress, QPoint(4, 100), Qt::RightButton);
     sendMouse(third, QEvent::MouseButtonRelease, QPoint(4, 100), Qt::RightButton);
@@ -536,30 +568,31 @@ TEST_F(RunTest, OneDRunPaintsTheBarsAndGivesTheirHints) {
     form->PopupMenu1->hide();
     EXPECT_EQ(memo().size(), 5u);
     EXPECT_EQ(memo().back(), "z = 6.65   z [4 , 6 ]");
-    sendMouse(form->ProjectionImages[0], QEvent::MouseButtonRelease, QPoint(4, 100), Qt::LeftButton);
+    sendMouse(form->ProjectionImage(1), QEvent::MouseButtonRelease, QPoint(4, 100), Qt::LeftButton);
     form->GiveValue2->trigger();
     form->PopupMenu1->hide();
     EXPECT_EQ(memo().back(), "x = 6.65   x [4 , 10 ]");
 
     // A second run replaces the images, and back to edit frees them.
     std::vector<QPointer<platform::TImage>> first;
-    for (platform::TImage* image : form->ProjectionImages)
+    for (platform::TImage* image : projectionImages())
         first.emplace_back(image);
     form->Run2->trigger();
+    form->WaitForRun();
     expectDisplaying();
     EXPECT_EQ(imageChildren(), 3);
     for (const auto& image : first)
         EXPECT_TRUE(image.isNull());
     std::vector<QPointer<platform::TImage>> second;
-    for (platform::TImage* image : form->ProjectionImages)
+    for (platform::TImage* image : projectionImages())
         second.emplace_back(image);
     form->BitBtnRetourSaisie->click();
     expectEditing();
     EXPECT_EQ(imageChildren(), 0);
     for (const auto& image : second)
         EXPECT_TRUE(image.isNull());
-    EXPECT_EQ(form->VariableNames.size(), 4u);   // the names and boxes stay until the next 1-D run
-    EXPECT_EQ(form->DisplayedBox.size(), 3);
+    EXPECT_EQ(form->Projections.VariableNames.size(), 4u);   // the names and boxes stay until the next 1-D run
+    EXPECT_EQ(form->Projections.DisplayedBox.size(), 3);
 }
 
 TEST_F(RunTest, EmptyBoxLineInEachLanguageAndViewMode) {
@@ -576,6 +609,7 @@ TEST_F(RunTest, EmptyBoxLineInEachLanguageAndViewMode) {
         chooseView(c.mode, "y", "x");
         std::filesystem::remove(wd("work_file.sol"));
         form->BitBtnRun->click();
+        form->WaitForRun();
         const std::vector<std::string> lines = memo();
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_GE(passesOf(lines[0], '.'), c.mode == 0 ? 0 : 1) << lines[0];
@@ -591,12 +625,12 @@ TEST_F(RunTest, EmptyBoxLineInEachLanguageAndViewMode) {
             EXPECT_EQ(countOf(form->Image2D, kYellow), 0);
         }
         if (c.mode == 2) {   // the pass that empties the box paints every bar blue
-            ASSERT_EQ(form->ProjectionImages.size(), 2u);
-            for (platform::TImage* image : form->ProjectionImages) {
+            ASSERT_EQ(form->Projections.ProjectionImages.size(), 2u);
+            for (platform::TImage* image : projectionImages()) {
                 EXPECT_EQ(countOf(image, kYellow), 0);
                 EXPECT_EQ(countOf(image, kBlue) + countOf(image, kBlack), 10 * 300);
                 sendMouse(image, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton);
-                EXPECT_TRUE(image->toolTip().startsWith(image == form->ProjectionImages[0] ? "x [" : "y ["))
+                EXPECT_TRUE(image->toolTip().startsWith(image == form->ProjectionImage(1) ? "x [" : "y ["))
                     << image->toolTip().toStdString();
             }
         }
@@ -608,6 +642,7 @@ TEST_F(RunTest, MemoNumbersUseTheLocaleDecimalSeparator) {
     const LocaleGuard french(QLocale(QLocale::French, QLocale::France));
     enter({"x in [-1,2]", "y in [0.25,8]"}, {"x in [-5,0.5]", "y in [0,1.5]"});
     form->BitBtnRun->click();
+    form->WaitForRun();
     std::vector<std::string> lines = memo();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(passesOf(lines[0], ','), 0) << lines[0];
@@ -618,10 +653,11 @@ TEST_F(RunTest, MemoNumbersUseTheLocaleDecimalSeparator) {
 
     chooseView(2);
     form->BitBtnRun->click();
+    form->WaitForRun();
     ASSERT_EQ(memo().size(), 3u);
     EXPECT_GE(passesOf(memo()[0], ','), 1) << memo()[0];
-    sendMouse(form->ProjectionImages[1], QEvent::MouseMove, QPoint(5, 5), Qt::NoButton);
-    EXPECT_EQ(form->ProjectionImages[1]->toolTip().section('\n', 0, 0), "y [0,25 , 1,5 ]");
+    sendMouse(form->ProjectionImage(2), QEvent::MouseMove, QPoint(5, 5), Qt::NoButton);
+    EXPECT_EQ(form->ProjectionImage(2)->toolTip().section('\n', 0, 0), "y [0,25 , 1,5 ]");
 }
 
 TEST_F(RunTest, EditorModeRunsTheProblemFileAndOpensTheSolution) {
@@ -630,6 +666,7 @@ TEST_F(RunTest, EditorModeRunsTheProblemFileAndOpensTheSolution) {
 
     // Without a problem file nothing happens at all.
     form->BitBtnRun->click();
+    form->WaitForRun();
     EXPECT_EQ(form->MessageMemo->Text(), u8("Aucune contraction n'a été demandée"));
     EXPECT_EQ(workFiles(), (std::vector<std::string>{"Aide.txt", "Help.txt"}));
     EXPECT_TRUE(opened.empty());
@@ -640,6 +677,7 @@ TEST_F(RunTest, EditorModeRunsTheProblemFileAndOpensTheSolution) {
     EXPECT_EQ(opened, std::vector<std::string>{problem});   // Open in editor mode
     EXPECT_EQ(form->ListBoxVariables->Count(), 0);
     form->Run2->trigger();
+    form->WaitForRun();
     ASSERT_EQ(memo().size(), 1u);
     EXPECT_EQ(passesOf(memo()[0], '.'), 0) << memo()[0];
     EXPECT_EQ(readFileText(wd("work_file.sol")), readFileText(golden + ".sol"));
@@ -655,6 +693,7 @@ TEST_F(RunTest, LogOptionHandsTheEditorACopyOfTheLog) {
     form->logoption1->trigger();
     enter({"x in [0,3]", "y in [-3,3]"}, {"x^2 + y^2 = 4", "y = x/2 + 1"});
     form->BitBtnRun->click();
+    form->WaitForRun();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], wd("work_file_log3.txt"));
     EXPECT_TRUE(std::filesystem::exists(opened[0]));
@@ -678,6 +717,7 @@ TEST_F(RunTest, WorklistItemChoosesTheScheduleOfTheRuns) {
         const std::string golden = dataFile(std::string("golden/") + name);
         openCopy(golden + ".csp");
         form->BitBtnRun->click();
+        form->WaitForRun();
         const std::vector<std::string> want = textLines(readFileText(golden + ".lines"));
         const std::vector<std::string> got = results();
         ASSERT_EQ(got.size(), want.size());

@@ -20,6 +20,7 @@
 #include "app/UnitSaisieVar.h"
 #include "app_testing.h"
 #include "platform/Fonts.h"
+#include "platform/QtCanvas.h"
 
 namespace {
 
@@ -704,10 +705,10 @@ TEST_F(WindowTest, BackToEditRestoresTheEditingState) {
     form->ToggleEditControls();
     form->BitBtnRun->hide();
     form->BitBtnRetourSaisie->show();
-    form->ProjectionImages.push_back(new platform::TImage(form->centralWidget()));
-    form->ProjectionImages.push_back(new platform::TImage(form->centralWidget()));
+    form->Projections.ProjectionImages.push_back(std::make_unique<platform::QtCanvas>(*new platform::TImage(form->centralWidget()), true));
+    form->Projections.ProjectionImages.push_back(std::make_unique<platform::QtCanvas>(*new platform::TImage(form->centralWidget()), true));
     form->BitBtnRetourSaisie->click();
-    EXPECT_TRUE(form->ProjectionImages.empty());
+    EXPECT_TRUE(form->Projections.ProjectionImages.empty());
     EXPECT_TRUE(shown(form->ListBoxConstraints));
     EXPECT_TRUE(shown(form->BitBtnRun));
     EXPECT_FALSE(shown(form->BitBtnRetourSaisie));
@@ -718,6 +719,7 @@ TEST_F(WindowTest, BackToEditRestoresTheEditingState) {
     form->BitBtnRun->hide();
     form->BitBtnRetourSaisie->show();
     form->Run2->trigger();
+    form->WaitForRun();
     EXPECT_FALSE(form->DisplayStateShowing());
     EXPECT_TRUE(shown(form->ListBoxVariables));
     EXPECT_TRUE(std::filesystem::exists(form->WorkFileName));
@@ -726,12 +728,14 @@ TEST_F(WindowTest, BackToEditRestoresTheEditingState) {
 TEST_F(WindowTest, RunInEditorModeWithoutProblemFileDoesNothing) {
     form->UseEditorNotepad1Click();
     form->BitBtnRun->click();
+    form->WaitForRun();
     EXPECT_EQ(form->MessageMemo->Text(), u8("Aucune contraction n'a été demandée"));
     EXPECT_FALSE(std::filesystem::exists(form->WorkFileName));
 
     writeFile(dir.file("p.csp"), "Input variables\nx\n");
     form->ProblemFileName = dir.file("p.csp");
     form->Run2Click();
+    form->WaitForRun();
     EXPECT_EQ(readFileText(form->WorkFileName), "Input variables\r\nx\r\n\r\n");
 }
 
@@ -756,6 +760,7 @@ TEST_F(WindowTest, WorkingFilesThatCannotBeUsedAreNamedAndTheWindowGoesOn) {
         EXPECT_NE(memo().find("cannot read " + wd + "/work_file.csp: it is a directory"), std::string::npos) << memo();
         EXPECT_EQ(form->ListBoxVariables->Count(), 0);
         form->Run2Click();
+        form->WaitForRun();
         EXPECT_EQ(memo(), "cannot write " + wd + "/work_file.csp: Is a directory\n");
         EXPECT_TRUE(std::filesystem::is_directory(wd + "/work_file.csp"));
         form.reset();
@@ -767,6 +772,7 @@ TEST_F(WindowTest, WorkingFilesThatCannotBeUsedAreNamedAndTheWindowGoesOn) {
         form->WorkDirectory = dir.path + "/gone";
         form->WorkFileName = form->WorkDirectory + "/work_file.csp";
         form->Run2Click();
+        form->WaitForRun();
         EXPECT_EQ(memo(), "cannot write the working directory " + dir.path + "/gone: No such file or directory\n");
     }
 }

@@ -55,7 +55,7 @@ TEST_F(PaveTest, EachViewModeEndsWithTheSummaryAndTheClusters) {
         EXPECT_NE(memo().find("clusters: 2"), std::string::npos);
         EXPECT_EQ(form->DisplayStateShowing(), mode != 0);
         if (mode == 2) {
-            EXPECT_EQ(form->ProjectionImages.size(), 2u);
+            EXPECT_EQ(form->Projections.ProjectionImages.size(), 2u);
         }
     }
 }
@@ -120,6 +120,7 @@ TEST_F(PaveTest, VisualizationVariablesAreTheDefaultAxesOfAContraction) {
     form->AxisVariableX.clear();
     form->AxisVariableY.clear();
     form->Run2Click();
+    form->WaitForRun();
     EXPECT_EQ(memo().find("don't exist"), std::string::npos) << memo();
     EXPECT_EQ(form->LabelX->text().toStdString(), "X : y");
     EXPECT_EQ(form->LabelY->text().toStdString(), "Y : x");
@@ -129,9 +130,10 @@ TEST_F(PaveTest, VisualizationVariablesAreTheBarsOfAContraction) {
     enter({"x in [-2,2]", "y in [-2,2]", "z in [0,1]"}, {"x^2 + y^2 in [1,2]", "Visualization variables", "y"});
     form->ViewMode = 2;
     form->Run2Click();
-    ASSERT_EQ(form->ProjectionImages.size(), 1u) << memo();
-    EXPECT_EQ(form->VariableNames, (std::vector<std::string>{"notaparameter", "y"}));
-    EXPECT_DOUBLE_EQ(form->DisplayedBox.item(1).hi, std::sqrt(2.0));
+    form->WaitForRun();
+    ASSERT_EQ(form->Projections.ProjectionImages.size(), 1u) << memo();
+    EXPECT_EQ(form->Projections.VariableNames, (std::vector<std::string>{"notaparameter", "y"}));
+    EXPECT_DOUBLE_EQ(form->Projections.DisplayedBox.item(1).hi, std::sqrt(2.0));
 }
 
 TEST(PavingOptions, OptionLinesReadAndRewrite) {

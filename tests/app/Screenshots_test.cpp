@@ -85,12 +85,14 @@ TEST_F(DialogTest, ScreenshotsAfterRuns) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->ViewMode = 1;
         form->Run2Click();
+        form->WaitForRun();
         ASSERT_TRUE(form->DisplayStateShowing());
         save(*form, "main_run2d" + suffix);
         form->BitBtnRetourSaisieClick();
         form->nx1D1Click();
         form->Run2Click();
-        ASSERT_EQ(form->ProjectionImages.size(), 3u);
+        form->WaitForRun();
+        ASSERT_EQ(form->Projections.ProjectionImages.size(), 3u);
         save(*form, "main_run1d" + suffix);
         form->BitBtnRetourSaisieClick();
         save(*form, "main_after_run" + suffix);

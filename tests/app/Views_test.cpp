@@ -71,6 +71,7 @@ struct ViewsTest : ::testing::Test {
         form->AxisVariableY = y;
         form->AxisVariableX = x;
         form->Run2Click();
+        form->WaitForRun();
     }
     std::string lastMemoLine() const { return form->MessageMemo->Lines().back().toStdString(); }
 };
@@ -87,11 +88,11 @@ TEST_F(ViewsTest, GoldenProblemRecordsItsStoredShapesAndTheScreenShowsThem) {
 
     form->BitBtnRetourSaisieClick();
     run(2);
-    ASSERT_EQ(form->ProjectionImages.size(), 2u);
-    EXPECT_EQ(sceneText(form->Scene1D), storedScene("g01_two_circles_1d.txt", sceneText(form->Scene1D)));
+    ASSERT_EQ(form->Projections.ProjectionImages.size(), 2u);
+    EXPECT_EQ(sceneText(form->Projections.Picture), storedScene("g01_two_circles_1d.txt", sceneText(form->Projections.Picture)));
     // The strip with its bars on it, as the screen shows them, is the recorded view.
     const QImage strip = form->ProjectionStrip->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(strip, platform::sceneImage(form->Scene1D));
+    EXPECT_EQ(strip, platform::sceneImage(form->Projections.Picture));
     savePicture(strip, "view1d_g01");
 }
 
@@ -166,7 +167,7 @@ TEST_F(ViewsTest, ExportWritesTheViewAsFarAsItsReplayHasGone) {
     run(2);
     exportChoice = dir.file("bars.svg");
     form->ExportView1->trigger();
-    EXPECT_EQ(readAll(dir.file("bars.svg")), svgOf(form->Scene1D));
+    EXPECT_EQ(readAll(dir.file("bars.svg")), svgOf(form->Projections.Picture));
     EXPECT_NE(readAll(dir.file("bars.svg")).find(">b</text>"), std::string::npos);
 }
 
@@ -178,9 +179,9 @@ TEST_F(ViewsTest, WideOneDViewScrollsAndGivesTheValueUnderThePointer) {
     form->ListBoxConstraints->SetItems({QStringLiteral("v60 = 2*v1 + 30")});
     form->show();
     run(2);
-    ASSERT_EQ(form->ProjectionImages.size(), 60u);
-    EXPECT_EQ(form->Scene1D.width, barLeft(61) + BAR_LEFT);
-    EXPECT_EQ(form->ProjectionStrip->width(), form->Scene1D.width);
+    ASSERT_EQ(form->Projections.ProjectionImages.size(), 60u);
+    EXPECT_EQ(form->Projections.Picture.width, barLeft(61) + BAR_LEFT);
+    EXPECT_EQ(form->ProjectionStrip->width(), form->Projections.Picture.width);
     QApplication::processEvents();   // the scroll area lays its bars out
     QScrollBar* across = form->ProjectionArea->horizontalScrollBar();
     ASSERT_GT(across->maximum(), 0);
@@ -189,7 +190,7 @@ TEST_F(ViewsTest, WideOneDViewScrollsAndGivesTheValueUnderThePointer) {
     savePicture(form->grab().toImage(), "view1d_wide_scrolled");
 
     // The last bar, scrolled into view: its popup opens beside the pointer on the screen.
-    platform::TImage* last = form->ProjectionImages.back();
+    platform::TImage* last = form->ProjectionImage(static_cast<int>(form->Projections.ProjectionImages.size()));
     const QPoint onScreen = last->mapTo(form->centralWidget(), QPoint(0, 0));
     EXPECT_LT(onScreen.x() + last->width(), form->centralWidget()->width());
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 150), QPointF(last->mapToGlobal(QPoint(5, 150))), Qt::NoButton,

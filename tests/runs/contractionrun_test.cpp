@@ -27,119 +27,78 @@ std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
-// A main window reduced to what a run sees. Every call that changes something is logged, so a
-// test can check the order of a run's effects.
+// A main window reduced to what a run sees: its progress and its drawing. Every call is logged,
+// so a test can check the order of a run's effects.
 class fakeView : public runView {
 public:
-    TempDir folder;
-    std::string directory = folder.file("W_D");
-    std::string problemText;          // what the window's lists save as
-    bool editorMode = false;
-    std::string problemFile;
-    int mode = 0;
-    std::string axisY, axisX;
-    bool log = false;
-    std::string saveFailure;          // what saving the lists answers, "" for success
-    bool english = true;
-    char separator = '.';
-    bool displayState = false;
-
-    std::string memo = "Aucune contraction n'a été demandée";
-    std::vector<std::string> memoLines;
     std::vector<std::string> events;
-    std::vector<std::string> editorFiles;
-    std::vector<bool> logCopyExisted;
     fakeCanvas image{200, 100};
-    controlBounds placed;
-    projectionView bars;
+    std::vector<fakeCanvas*> bars;         // the 1-D images, owned by the run's list
+    std::vector<runProgress> progress;
+    int stopAfter = -1;                    // passDone answers false from this pass on
     std::vector<long> ticks{1000, 2000, 2016};
     std::size_t tick = 0;
 
-    fakeView() { std::filesystem::create_directory(directory); }
+    bool passDone(const runProgress& p) override
+    {
+        progress.push_back(p);
+        return stopAfter < 0 || p.passes < stopAfter;
+    }
+    canvas& begin2D(const std::string& captionY, const std::string& captionX) override
+    {
+        events.push_back("2-D " + captionY + " / " + captionX);
+        return image;
+    }
+    void begin1D(const scene&) override { events.push_back("1-D"); }
+    std::unique_ptr<canvas> projectionImage(int k, int, int, int w, int h) override
+    {
+        events.push_back("image " + std::to_string(k));
+        auto made = std::make_unique<fakeCanvas>(w, h);
+        bars.push_back(made.get());
+        keptBars.push_back(std::move(made));
+        return std::make_unique<forwardingCanvas>(*bars.back());
+    }
+    long clockMilliseconds() override
+    {
+        // The three clock readings of the old run: before and after compiling, at the end; the
+        // progress of the passes reads the clock too, at the last tick.
+        return tick < ticks.size() ? ticks[tick++] : ticks.back();
+    }
 
-    bool useNotepad() const override { return editorMode; }
-    std::string problemFileName() const override { return problemFile; }
-    std::string workDirectory() const override { return directory; }
-    std::string saveProblemLists(const std::string& path) override
-    {
-        events.push_back("save " + path);
-        if (!saveFailure.empty()) return saveFailure;
-        writeFile(path, problemText);
-        return {};
-    }
-    std::string copyProblemFile(const std::string& source, const std::string& target) override
-    {
-        events.push_back("copy " + source + " " + target);
-        writeFile(target, readFile(source));
-        return {};
-    }
-    void openInEditor(const std::string& path) override
-    {
-        events.push_back("editor " + path);
-        editorFiles.push_back(path);
-        logCopyExisted.push_back(std::filesystem::exists(path));
-    }
-    int viewMode() const override { return mode; }
-    std::string axisVariableY() const override { return axisY; }
-    std::string axisVariableX() const override { return axisX; }
-    bool logOption() const override { return log; }
-    bool englishInterface() const override { return english; }
-    char decimalSeparator() const override { return separator; }
-    void setMemoText(const std::string& text) override
-    {
-        events.push_back("memo " + text);
-        memo = text;
-        memoLines.clear();
-    }
-    void clearMemo() override
-    {
-        events.push_back("clear");
-        memo.clear();
-        memoLines.clear();
-    }
-    void addMemoLine(const std::string& line) override
-    {
-        events.push_back("line " + line);
-        memoLines.push_back(line);
-    }
-    bool displayStateShowing() const override { return displayState; }
-    void backToEdit() override
-    {
-        events.push_back("back to edit");
-        displayState = false;
-    }
-    void enterDisplayState() override
-    {
-        events.push_back("display state");
-        displayState = true;
-    }
-    canvas& image2D() override { return image; }
-    controlBounds variableButtonBounds() const override { return {16, 32, 313, 89}; }
-    void placeImage2D(const controlBounds& bounds) override
-    {
-        events.push_back("place image");
-        placed = bounds;
-    }
-    void showImage2D() override { events.push_back("show image"); }
-    void showAxisLabels(const std::string& captionY, const std::string& captionX) override
-    {
-        events.push_back("labels " + captionY + " / " + captionX);
-    }
-    projectionView& projections() override { return bars; }
-    void buildProjectionImages() override
-    {
-        events.push_back("build images");
-        BuildProjectionImages(bars, [](int, int, int w, int h) { return std::make_unique<fakeCanvas>(w, h); });
-    }
-    long clockMilliseconds() override { return tick < ticks.size() ? ticks[tick++] : ticks.back(); }
+private:
+    // The run frees its images; the test keeps looking at them.
+    struct forwardingCanvas : canvas {
+        fakeCanvas& to;
+        explicit forwardingCanvas(fakeCanvas& c) : to(c) {}
+        void setBrushColour(colour c) override { to.setBrushColour(c); }
+        void setBrushStyle(brushStyle s) override { to.setBrushStyle(s); }
+        void setPenColour(colour c) override { to.setPenColour(c); }
+        void rectangle(int x1, int y1, int x2, int y2) override { to.rectangle(x1, y1, x2, y2); }
+        void ellipse(int x1, int y1, int x2, int y2) override { to.ellipse(x1, y1, x2, y2); }
+        void line(int x1, int y1, int x2, int y2) override { to.line(x1, y1, x2, y2); }
+        void text(int x, int y, const std::string& t, int size, textAnchor a, bool u) override { to.text(x, y, t, size, a, u); }
+        int clientWidth() const override { return to.clientWidth(); }
+        int clientHeight() const override { return to.clientHeight(); }
+        void repaint() override { to.repaint(); }
+    };
+    std::vector<std::unique_ptr<fakeCanvas>> keptBars;
+};
 
-    std::string file(const std::string& name) const { return workFilePath(directory, name); }
-    bool has(const std::string& event) const
+// A working directory with the window's problem written in it, and the request of a run on it.
+struct runSetup {
+    TempDir folder;
+    runRequest request;
+    explicit runSetup(const std::string& problem, int mode = 0)
     {
-        for (const std::string& e : events)
-            if (e == event) return true;
-        return false;
+        request.workDirectory = folder.file("W_D");
+        std::filesystem::create_directory(request.workDirectory);
+        request.viewMode = mode;
+        request.axisVariableY = "y";
+        request.axisVariableX = "x";
+        request.image2D = {16, 32, 200, 100};
+        writeFile(file("work_file.csp"), problem);
     }
+    std::string file(const std::string& name) const { return workFilePath(request.workDirectory, name); }
 };
 
 const char* const CIRCLE_LINE =
@@ -152,56 +111,94 @@ TEST(ContractionRun, WithoutViewMatchesTheGoldenRuns)
 {
     for (const char* name : {"g01_two_circles", "g02_output_defined", "g03_trig_angle", "g04_piecewise",
                              "g05_integer_boolean", "g06_infeasible", "g09_minmax_exp_log", "g10_no_outputs"}) {
+        runSetup setup(golden(std::string(name) + ".csp"));
         fakeView view;
-        view.problemText = golden(std::string(name) + ".csp");
-        runContraction(view);
-        ASSERT_GE(view.memoLines.size(), 2u) << name;
-        EXPECT_EQ(view.memoLines[0], "computation time : 0 contraction in : 0.0160000007599592") << name;
-        std::vector<std::string> results(view.memoLines.begin() + 1, view.memoLines.end());
+        const runResult result = runContraction(setup.request, view);
+        EXPECT_EQ(result.status, runStatus::contracted) << name;
+        ASSERT_GE(result.lines.size(), 2u) << name;
+        EXPECT_EQ(result.lines[0], "computation time : 0 contraction in : 0.0160000007599592") << name;
+        std::vector<std::string> results(result.lines.begin() + 1, result.lines.end());
         EXPECT_EQ(results, lines(golden(std::string(name) + ".lines"))) << name;
-        EXPECT_EQ(readFile(view.file("work_file.sol")), golden(std::string(name) + ".sol")) << name;
-        EXPECT_EQ(view.events.front(), "save " + view.file("work_file.csp")) << name;
-        EXPECT_FALSE(view.displayState) << name;
-        EXPECT_TRUE(view.editorFiles.empty()) << name;
+        EXPECT_EQ(readFile(setup.file("work_file.sol")), golden(std::string(name) + ".sol")) << name;
+        EXPECT_TRUE(view.events.empty()) << name;
+        EXPECT_FALSE(view.progress.empty()) << name;
+        EXPECT_TRUE(result.logCopy.empty()) << name;
         // Only the working problem file and the solution file stay.
         std::vector<std::string> left;
-        for (const auto& entry : std::filesystem::directory_iterator(view.directory))
+        for (const auto& entry : std::filesystem::directory_iterator(setup.request.workDirectory))
             left.push_back(entry.path().filename().string());
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, (std::vector<std::string>{"work_file.csp", "work_file.sol"})) << name;
     }
 }
 
-TEST(ContractionRun, MemoShowsTheWaitTextThenTheResults)
+TEST(ContractionRun, EveryViewModeGivesTheSameDomainsAsTheRunWithoutView)
 {
-    fakeView view;
-    view.problemText = CIRCLE_LINE;
-    view.displayState = true;   // started from the menu while a drawing shows
-    runContraction(view);
-    ASSERT_GE(view.events.size(), 4u);
-    EXPECT_EQ(view.events[1], "back to edit");
-    EXPECT_EQ(view.events[2], "memo Please wait during initialisation\t\n");
-    EXPECT_EQ(view.events[3], "clear");
-    EXPECT_EQ(view.memoLines.size(), 3u);
-    EXPECT_EQ(view.memoLines[1].rfind("x in [", 0), 0u);
-    EXPECT_EQ(view.memoLines[2].rfind("y in [", 0), 0u);
+    // One contraction behind all three: the views draw it, they do not change it.
+    for (const char* name : {"g01_two_circles", "g02_output_defined", "g03_trig_angle", "g04_piecewise",
+                             "g05_integer_boolean", "g06_infeasible", "g09_minmax_exp_log", "g10_no_outputs"}) {
+        const std::string problem = golden(std::string(name) + ".csp");
+        runSetup plainSetup(problem);
+        fakeView plainView;
+        const runResult plain = runContraction(plainSetup.request, plainView);
+        const std::vector<std::string> domains(plain.lines.begin() + 1, plain.lines.end());
+        for (int mode : {1, 2}) {
+            runSetup setup(problem, mode);
+            if (mode == 1) {
+                // The first two input variables as axes (the one twice when it is alone).
+                ASSERT_GE(plain.inputNames.size(), 2u) << name;
+                setup.request.axisVariableX = plain.inputNames[1];
+                setup.request.axisVariableY = plain.inputNames[plain.inputNames.size() > 2 ? 2 : 1];
+            }
+            fakeView view;
+            const runResult result = runContraction(setup.request, view);
+            ASSERT_EQ(result.status, runStatus::contracted) << name << " " << mode;
+            EXPECT_EQ(std::vector<std::string>(result.lines.begin() + 1, result.lines.end()), domains)
+                << name << " " << mode;
+            EXPECT_EQ(readFile(setup.file("work_file.sol")), readFile(plainSetup.file("work_file.sol")))
+                << name << " " << mode;
+            EXPECT_EQ(result.passesDone, plain.passesDone) << name << " " << mode;
+        }
+    }
 }
 
-TEST(ContractionRun, CompileFailureShowsTheMessageAlone)
+TEST(ContractionRun, CompileFailureGivesTheMessageAndItsLine)
 {
     for (const char* name : {"g07_syntax_error", "g08_unused"}) {
-        fakeView view;
-        view.mode = 1;
-        view.axisY = "x";
-        view.axisX = "x";
-        view.problemText = golden(std::string(name) + ".csp");
-        runContraction(view);
-        EXPECT_EQ(view.memo, golden(std::string(name) + ".message")) << name;
-        EXPECT_TRUE(view.memoLines.empty()) << name;
-        EXPECT_FALSE(std::filesystem::exists(view.file("work_file.sol"))) << name;
-        EXPECT_FALSE(std::filesystem::exists(view.file("work_file.dag"))) << name;
-        EXPECT_FALSE(view.displayState) << name;
+        for (int mode : {0, 1, 2}) {
+            runSetup setup(golden(std::string(name) + ".csp"), mode);
+            fakeView view;
+            testing::internal::CaptureStdout();
+            const runResult result = runContraction(setup.request, view);
+            // The front end's diagnostics come back with the result, not on the standard output.
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << name;
+            EXPECT_EQ(result.status, runStatus::compileFailed) << name;
+            EXPECT_EQ(result.message, golden(std::string(name) + ".message")) << name;
+            EXPECT_TRUE(result.lines.empty()) << name;
+            EXPECT_TRUE(view.events.empty()) << name;
+            EXPECT_FALSE(std::filesystem::exists(setup.file("work_file.sol"))) << name;
+            EXPECT_FALSE(std::filesystem::exists(setup.file("work_file.dag"))) << name;
+        }
     }
+    runSetup setup("Input variables\r\nx in [0,1]\r\nOutput variables\r\nConstraints\r\nx + = 1\r\nEnd\r\n");
+    fakeView view;
+    const runResult result = runContraction(setup.request, view);
+    EXPECT_EQ(result.syntaxErrorLine, 5);
+    EXPECT_NE(result.diagnostics.find("ERREUR: parse error"), std::string::npos) << result.diagnostics;
+}
+
+TEST(ContractionRun, SyntaxErrorLineFromTheMessage)
+{
+    struct Case { const char* message; int want; };
+    const Case cases[] = {
+        {"line : 4 Grammatical error \n", 5},
+        {"line : 0 Grammatical error \nline : 7 Grammatical error \n", 1},
+        {"Cannot open the problem file x\n", 0},
+        {"line : x\n", 0},
+        {"", 0},
+        {"line : 99999999999999999999 Grammatical error", 1000000001},
+    };
+    for (const Case& c : cases) EXPECT_EQ(syntaxErrorLine(c.message), c.want) << c.message;
 }
 
 TEST(ContractionRun, AxisChecksReportTheFirstFailureOnly)
@@ -221,42 +218,36 @@ TEST(ContractionRun, AxisChecksReportTheFirstFailureOnly)
         {"y", "y", "y Variable can't be drawn"},
     };
     for (const Case& c : cases) {
+        runSetup setup(problem, 1);
+        setup.request.axisVariableY = c.y;
+        setup.request.axisVariableX = c.x;
         fakeView view;
-        view.mode = 1;
-        view.axisY = c.y;
-        view.axisX = c.x;
-        view.problemText = problem;
-        runContraction(view);
-        EXPECT_EQ(view.memoLines, std::vector<std::string>{c.want}) << c.y << " " << c.x;
-        EXPECT_FALSE(view.displayState) << c.want;
+        const runResult result = runContraction(setup.request, view);
+        EXPECT_EQ(result.status, runStatus::axisRefused) << c.want;
+        EXPECT_EQ(result.lines, std::vector<std::string>{c.want}) << c.y << " " << c.x;
+        EXPECT_TRUE(view.events.empty()) << c.want;
         EXPECT_TRUE(view.image.shapes.empty()) << c.want;
-        EXPECT_FALSE(std::filesystem::exists(view.file("work_file.sol"))) << c.want;
+        EXPECT_FALSE(std::filesystem::exists(setup.file("work_file.sol"))) << c.want;
     }
 }
 
 TEST(ContractionRun, TwoDRunDrawsEveryPassInsideTheLast)
 {
+    runSetup setup(CIRCLE_LINE, 1);
     fakeView view;
-    view.mode = 1;
-    view.axisY = "y";
-    view.axisX = "x";
-    view.problemText = CIRCLE_LINE;
-    runContraction(view);
-
-    EXPECT_TRUE(view.displayState);
-    EXPECT_TRUE(view.has("labels Y : y / X : x"));
-    EXPECT_EQ(view.placed.left, 16);
-    EXPECT_EQ(view.placed.top, 32);
-    EXPECT_EQ(view.placed.width, 626);
-    EXPECT_EQ(view.placed.height, 311);   // 3.5 * 89 truncated
+    const runResult result = runContraction(setup.request, view);
+    EXPECT_EQ(view.events, std::vector<std::string>{"2-D Y : y / X : x"});
 
     const std::vector<drawnShape>& shapes = view.image.shapes;
     ASSERT_GE(shapes.size(), 5u);
     EXPECT_EQ(shapes.front(), rect(0, 100, 201, -1, colours::blue, colours::blue));   // the whole frame
-    // Then per pass: blue with an aqua outline, yellow; then the final yellow box and the marker.
+    // Then per pass: the box before it in blue with an aqua outline, the box after it in
+    // yellow; then the final yellow box and the marker.
     const std::size_t passes = (shapes.size() - 3) / 2;
     ASSERT_EQ(shapes.size(), 2 * passes + 3);
-    EXPECT_EQ(view.image.repaints, static_cast<int>(passes));
+    EXPECT_EQ(static_cast<int>(passes), result.passes);
+    EXPECT_EQ(view.progress.size(), passes);
+    EXPECT_EQ(view.image.repaints, static_cast<int>(passes) + 2);   // the start, every pass, the end
     for (std::size_t p = 0; p < passes; ++p) {
         const drawnShape& before = shapes[1 + 2 * p];
         const drawnShape& after = shapes[2 + 2 * p];
@@ -269,6 +260,7 @@ TEST(ContractionRun, TwoDRunDrawsEveryPassInsideTheLast)
         EXPECT_LE(after.x2, before.x2);
         EXPECT_LE(after.y1, before.y1);
         EXPECT_GE(after.y2, before.y2);
+        if (p > 0) EXPECT_EQ(before.x1, shapes[2 * p].x1);   // the box before a pass is the last one drawn
     }
     const drawnShape& last = shapes[shapes.size() - 2];
     EXPECT_EQ(last, shapes[shapes.size() - 3]);
@@ -276,59 +268,41 @@ TEST(ContractionRun, TwoDRunDrawsEveryPassInsideTheLast)
     EXPECT_EQ(marker.shape, drawnShape::ellipse);
     EXPECT_EQ(marker.pen, colours::red);
     EXPECT_EQ(marker.x2 - marker.x1, 4);
+    // The recorded picture has one step per pass after the start.
+    EXPECT_EQ(result.picture.lastStep(), passes);
 
-    ASSERT_EQ(view.memoLines.size(), 3u);
-    EXPECT_EQ(view.memoLines[0], "computation time : " + std::to_string(passes) + " contraction in : 0.0160000007599592");
-    EXPECT_EQ(view.memoLines[1].rfind("x in [", 0), 0u);
-    EXPECT_EQ(view.memoLines[2].rfind("y in [", 0), 0u);
-    EXPECT_TRUE(std::filesystem::exists(view.file("work_file.sol")));
+    ASSERT_EQ(result.lines.size(), 3u);
+    EXPECT_EQ(result.lines[0], "computation time : " + std::to_string(passes) + " contraction in : 0.0160000007599592");
+    EXPECT_EQ(result.lines[1].rfind("x in [", 0), 0u);
+    EXPECT_EQ(result.lines[2].rfind("y in [", 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(setup.file("work_file.sol")));
 }
 
 TEST(ContractionRun, TwoDRunWithAnEmptyResultDrawsNoFinalBox)
 {
+    runSetup setup(golden("g06_infeasible.csp"), 1);
     fakeView view;
-    view.mode = 1;
-    view.axisY = "y";
-    view.axisX = "x";
-    view.problemText = golden("g06_infeasible.csp");
-    runContraction(view);
+    const runResult result = runContraction(setup.request, view);
     const std::vector<drawnShape>& shapes = view.image.shapes;
     ASSERT_EQ(shapes.size(), 2u);   // the frame, then the box before the one pass that empties it
     EXPECT_EQ(shapes[1].pen, colours::aqua);
-    EXPECT_EQ(view.memoLines, (std::vector<std::string>{"computation time : 1 contraction in : 0.0160000007599592",
-                                                        "empty box: there is no solution in interval's domains"}));
-    EXPECT_EQ(readFile(view.file("work_file.sol")), golden("g06_infeasible.sol"));
-}
-
-TEST(ContractionRun, PassThatChangesNothingIsCountedAndEndsTheLoop)
-{
-    for (int mode : {1, 2}) {
-        fakeView view;
-        view.mode = mode;
-        view.axisY = "y";
-        view.axisX = "x";
-        view.problemText = "Input variables\r\nx in [0,1]\r\ny in [0,1]\r\nOutput variables\r\nConstraints\r\n"
-                           "x + y in [0,2]\r\nEnd\r\n";
-        runContraction(view);
-        EXPECT_EQ(view.memoLines, (std::vector<std::string>{"computation time : 1 contraction in : 0.0160000007599592",
-                                                            "x in [0;1]", "y in [0;1]"}))
-            << mode;
-    }
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"computation time : 1 contraction in : 0.0160000007599592",
+                                                      "empty box: there is no solution in interval's domains"}));
+    EXPECT_EQ(readFile(setup.file("work_file.sol")), golden("g06_infeasible.sol"));
 }
 
 TEST(ContractionRun, OneDRunPaintsRemovedPiecesAndKeepsTheBoxesForTheHints)
 {
+    runSetup setup("Input variables\r\nx in [0,10]\r\np in [3,3]\r\ny in [-5,5]\r\nOutput variables\r\n"
+                   "Constraints\r\nx + y = 8\r\ny in [1,2]\r\nEnd\r\n", 2);
     fakeView view;
-    view.mode = 2;
-    view.problemText = "Input variables\r\nx in [0,10]\r\np in [3,3]\r\ny in [-5,5]\r\nOutput variables\r\n"
-                       "Constraints\r\nx + y = 8\r\ny in [1,2]\r\nEnd\r\n";
-    runContraction(view);
-    EXPECT_TRUE(view.displayState);
-    EXPECT_EQ(view.events[3], "build images");
-    EXPECT_EQ(view.events[4], "display state");
+    const runResult result = runContraction(setup.request, view);
+    EXPECT_EQ(view.events, (std::vector<std::string>{"image 1", "image 2", "image 3", "1-D"}));
 
-    projectionView& bars = view.bars;
-    ASSERT_EQ(bars.ProjectionImages.size(), 3u);
+    projectionView bars;
+    bars.VariableNames = result.inputNames;
+    bars.DisplayedBox = result.inputs;
+    bars.ReferenceBox = result.referenceBox;
     EXPECT_EQ(bars.VariableNames, (std::vector<std::string>{"notaparameter", "x", "p", "y"}));
     EXPECT_TRUE(sameInterval(bars.ReferenceBox.item(1), interval(0, 10)));
     // The sums widen their bounds by the point tolerance.
@@ -339,8 +313,9 @@ TEST(ContractionRun, OneDRunPaintsRemovedPiecesAndKeepsTheBoxesForTheHints)
     EXPECT_EQ(projectionHint(bars, 4, '.'), "");
     EXPECT_EQ(projectionHint(bars, 0, '.'), "");
 
-    auto& x = static_cast<fakeCanvas&>(*bars.ProjectionImages[0]);
-    auto& p = static_cast<fakeCanvas&>(*bars.ProjectionImages[1]);
+    ASSERT_EQ(view.bars.size(), 3u);
+    const fakeCanvas& x = *view.bars[0];
+    const fakeCanvas& p = *view.bars[1];
     EXPECT_TRUE(p.shapes.empty());   // a single value gets no bar
     ASSERT_GE(x.shapes.size(), 4u);
     EXPECT_EQ(x.shapes.front(), rect(0, -1, 10, 300, colours::yellow, colours::yellow));
@@ -354,67 +329,64 @@ TEST(ContractionRun, OneDRunPaintsRemovedPiecesAndKeepsTheBoxesForTheHints)
     EXPECT_EQ(x.shapes.back(), rect(0, 88, 10, 120, colours::yellow, colours::yellow));
     EXPECT_EQ(x.shapes[1], rect(0, 119, 10, 300, colours::blue, colours::black));   // [0, 6] removed below
     EXPECT_EQ(x.shapes[2], rect(0, -1, 10, 89, colours::blue, colours::black));     // [7, 10] above
-    for (const auto& image : bars.ProjectionImages) EXPECT_EQ(static_cast<fakeCanvas&>(*image).repaints, 1);
-    EXPECT_EQ(view.memoLines.back(), "y in [1;2]");
+    // Shown at the start, after every pass and at the end.
+    for (const fakeCanvas* image : view.bars) EXPECT_EQ(image->repaints, result.passes + 2);
+    EXPECT_EQ(result.lines.back(), "y in [1;2]");
+}
+
+TEST(ContractionRun, AViewThatAsksToStopEndsTheRunAfterThatPass)
+{
+    // x = y + 1 and y = x + 1 have no solution, and each pass only moves the bounds by 2: the
+    // fixed point is far away. The box reached still holds every solution (none here).
+    const std::string endless = "Input variables\r\nx in [0,1e9]\r\ny in [0,1e9]\r\nOutput variables\r\n"
+                                "Constraints\r\nx = y + 1\r\ny = x + 1\r\nEnd\r\n";
+    for (int mode : {0, 1, 2}) {
+        runSetup setup(endless, mode);
+        fakeView view;
+        view.stopAfter = 5;
+        const runResult result = runContraction(setup.request, view);
+        EXPECT_EQ(result.status, runStatus::stopped) << mode;
+        EXPECT_EQ(result.passesDone, 5) << mode;
+        ASSERT_EQ(view.progress.size(), 5u) << mode;
+        EXPECT_EQ(view.progress.back().passes, 5);
+        EXPECT_GT(view.progress.back().movement, 0.5);
+        ASSERT_EQ(result.lines.size(), 3u) << mode;
+        EXPECT_EQ(result.lines[1].rfind("x in [", 0), 0u) << mode;
+        EXPECT_FALSE(result.inputs.isEmpty());
+        EXPECT_TRUE(std::filesystem::exists(setup.file("work_file.sol"))) << mode;
+    }
 }
 
 TEST(ContractionRun, EmptyBoxLineInEachLanguage)
 {
     for (int mode : {0, 2}) {
         for (bool english : {true, false}) {
+            runSetup setup(golden("g06_infeasible.csp"), mode);
+            setup.request.english = english;
             fakeView view;
-            view.mode = mode;
-            view.english = english;
-            view.problemText = golden("g06_infeasible.csp");
-            runContraction(view);
-            ASSERT_EQ(view.memoLines.size(), 2u);
-            EXPECT_EQ(view.memoLines[1], english ? "empty box: there is no solution in interval's domains"
-                                                 : "Boite vide: Il n'y a pas de solution dans ces domaines intervalles");
-            EXPECT_EQ(readFile(view.file("work_file.sol")), golden("g06_infeasible.sol"));
+            const runResult result = runContraction(setup.request, view);
+            ASSERT_EQ(result.lines.size(), 2u);
+            EXPECT_EQ(result.lines[1], english ? "empty box: there is no solution in interval's domains"
+                                               : "Boite vide: Il n'y a pas de solution dans ces domaines intervalles");
+            EXPECT_EQ(readFile(setup.file("work_file.sol")), golden("g06_infeasible.sol"));
         }
     }
 }
 
-TEST(ContractionRun, EditorModeWithoutAProblemFileDoesNothing)
-{
-    fakeView view;
-    view.editorMode = true;
-    view.problemText = CIRCLE_LINE;
-    runContraction(view);
-    EXPECT_TRUE(view.events.empty());
-    EXPECT_EQ(view.memo, "Aucune contraction n'a été demandée");
-    EXPECT_FALSE(std::filesystem::exists(view.file("work_file.csp")));
-}
-
-TEST(ContractionRun, EditorModeCopiesTheProblemAndOpensTheSolution)
-{
-    fakeView view;
-    view.editorMode = true;
-    view.problemFile = view.folder.file("mine.csp");
-    writeFile(view.problemFile, golden("g02_output_defined.csp"));
-    view.problemText = "not used";
-    runContraction(view);
-    EXPECT_EQ(view.events.front(), "copy " + view.problemFile + " " + view.file("work_file.csp"));
-    EXPECT_EQ(view.memoLines, std::vector<std::string>{"computation time : 0 contraction in : 0.0160000007599592"});
-    EXPECT_EQ(view.editorFiles, std::vector<std::string>{view.file("work_file.sol")});
-    EXPECT_EQ(readFile(view.file("work_file.sol")), golden("g02_output_defined.sol"));
-    EXPECT_EQ(readFile(view.problemFile), golden("g02_output_defined.csp"));
-}
-
-TEST(ContractionRun, LogOptionHandsTheEditorACopyThatOutlivesTheRun)
+TEST(ContractionRun, LogOptionKeepsACopyThatOutlivesTheRun)
 {
     for (int mode : {0, 2}) {
+        runSetup setup(CIRCLE_LINE, mode);
+        setup.request.logOption = true;
+        writeFile(setup.file("work_file_log3.txt"), "an old log");
         fakeView view;
-        view.mode = mode;
-        view.log = true;
-        view.problemText = CIRCLE_LINE;
-        runContraction(view);
+        const runResult result = runContraction(setup.request, view);
         if (mode == 0) {
-            EXPECT_EQ(view.editorFiles, std::vector<std::string>{view.file("work_file_log3.txt")});
-            EXPECT_TRUE(std::filesystem::exists(view.file("work_file_log3.txt")));
-            EXPECT_FALSE(std::filesystem::exists(view.file("work_file.log3")));
+            EXPECT_EQ(result.logCopy, setup.file("work_file_log3.txt"));
+            EXPECT_EQ(readFile(setup.file("work_file_log3.txt")), "");   // the next run replaces it
+            EXPECT_FALSE(std::filesystem::exists(setup.file("work_file.log3")));
         } else {
-            EXPECT_TRUE(view.editorFiles.empty());   // only a run without view has a log
+            EXPECT_TRUE(result.logCopy.empty());   // only a run without view has a log
         }
     }
 }
@@ -455,66 +427,40 @@ TEST(ResultLines, TimeLineHoldsTheSecondsInSinglePrecision)
 TEST(ContractionRun, ProblemWithoutInputVariablesInEachMode)
 {
     const std::string problem = "Input variables\r\nOutput variables\r\ny in [0,1]\r\nConstraints\r\ny = 0.5\r\nEnd\r\n";
-    struct Case { int mode; std::vector<std::string> want; bool display; };
+    struct Case { int mode; std::vector<std::string> want; std::vector<std::string> events; };
     const Case cases[] = {
-        {0, {"computation time : 0 contraction in : 0.0160000007599592"}, false},
-        {1, {"y Variable  don't exist"}, false},
-        {2, {"computation time : 0 contraction in : 0.0160000007599592"}, true},
+        {0, {"computation time : 0 contraction in : 0.0160000007599592"}, {}},
+        {1, {"y Variable  don't exist"}, {}},
+        {2, {"computation time : 1 contraction in : 0.0160000007599592"}, {"1-D"}},
     };
     for (const Case& c : cases) {
+        runSetup setup(problem, c.mode);
+        setup.request.axisVariableX = "y";
         fakeView view;
-        view.mode = c.mode;
-        view.axisY = "y";
-        view.axisX = "y";
-        view.problemText = problem;
-        runContraction(view);
-        EXPECT_EQ(view.memoLines, c.want) << c.mode;
-        EXPECT_EQ(view.displayState, c.display) << c.mode;
-        EXPECT_TRUE(view.bars.ProjectionImages.empty()) << c.mode;
+        const runResult result = runContraction(setup.request, view);
+        EXPECT_EQ(result.lines, c.want) << c.mode;
+        EXPECT_EQ(view.events, c.events) << c.mode;
     }
 }
 
-TEST(ContractionRun, NextLogRunReplacesTheLogCopy)
+TEST(ContractionRun, SolutionFileThatCannotBeWrittenIsNamedAfterTheTimeLine)
 {
+    // The results still show, and the directory in its place is left alone.
+    runSetup setup(CIRCLE_LINE);
+    std::filesystem::create_directory(setup.file("work_file.sol"));
     fakeView view;
-    view.log = true;
-    view.problemText = CIRCLE_LINE;
-    writeFile(view.file("work_file_log3.txt"), "an old log");
-    runContraction(view);
-    EXPECT_EQ(readFile(view.file("work_file_log3.txt")), "");
+    const runResult result = runContraction(setup.request, view);
+    ASSERT_EQ(result.lines.size(), 4u);
+    EXPECT_EQ(result.lines[1], "cannot write " + setup.file("work_file.sol") + ": Is a directory");
+    EXPECT_EQ(result.solutionFailure, result.lines[1]);
+    EXPECT_EQ(result.lines[2].rfind("x in [", 0), 0u);
+    EXPECT_TRUE(std::filesystem::is_directory(setup.file("work_file.sol")));
 }
 
-TEST(ContractionRun, FilesThatCannotBeWrittenAreReportedInTheMemo)
+TEST(ContractionRun, WorkDirectoryThatTakesNoFileIsNamed)
 {
-    {
-        // A working directory that takes no file stops the run before anything is compiled.
-        fakeView view;
-        view.directory = view.folder.file("gone");
-        view.problemText = CIRCLE_LINE;
-        runContraction(view);
-        EXPECT_EQ(view.memo.rfind("cannot write the working directory " + view.directory + ": ", 0), 0u) << view.memo;
-        EXPECT_TRUE(view.memoLines.empty());
-        EXPECT_EQ(std::count(view.events.begin(), view.events.end(), "save " + view.file("work_file.csp")), 0);
-    }
-    {
-        // The window's own save fails: its message is the whole memo.
-        fakeView view;
-        view.problemText = CIRCLE_LINE;
-        view.saveFailure = "cannot write " + view.file("work_file.csp") + ": Is a directory";
-        runContraction(view);
-        EXPECT_EQ(view.memo, view.saveFailure + "\n");
-        EXPECT_TRUE(view.memoLines.empty());
-    }
-    {
-        // A solution file that cannot be replaced is named after the time line; the results
-        // still show, and the directory in its place is left alone.
-        fakeView view;
-        view.problemText = CIRCLE_LINE;
-        std::filesystem::create_directory(view.file("work_file.sol"));
-        runContraction(view);
-        ASSERT_EQ(view.memoLines.size(), 4u);
-        EXPECT_EQ(view.memoLines[1], "cannot write " + view.file("work_file.sol") + ": Is a directory");
-        EXPECT_EQ(view.memoLines[2].rfind("x in [", 0), 0u);
-        EXPECT_TRUE(std::filesystem::is_directory(view.file("work_file.sol")));
-    }
+    TempDir folder;
+    const std::string gone = folder.file("gone");
+    EXPECT_EQ(workDirectoryFailure(gone).rfind("cannot write the working directory " + gone + ": ", 0), 0u);
+    EXPECT_EQ(workDirectoryFailure(folder.path.string()), "");
 }
