@@ -3,7 +3,11 @@
 #include "search/pavingsummary.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <numeric>
+#include <queue>
 
 namespace {
 
@@ -60,27 +64,70 @@ std::vector<pavingCluster> pavingSummary::clusters() const {
     const std::size_t n = bounds.size() / (2 * d);
     const auto lo = [&](std::size_t i, std::size_t k) { return bounds[2 * (i * d + k)]; };
     const auto hi = [&](std::size_t i, std::size_t k) { return bounds[2 * (i * d + k) + 1]; };
+    const auto meet = [&](std::size_t i, std::size_t j) {
+        for (std::size_t k = 0; k < d; ++k)
+            if (lo(i, k) > hi(j, k) || lo(j, k) > hi(i, k)) return false;
+        return true;
+    };
 
     std::vector<std::size_t> parent(n);
     std::iota(parent.begin(), parent.end(), std::size_t{0});
+    const auto unite = [&](std::size_t a, std::size_t b) {
+        a = findRoot(parent, a);
+        b = findRoot(parent, b);
+        if (a != b) parent[std::max(a, b)] = std::min(a, b);
+    };
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lo(a, 0) < lo(b, 0); });
-    // Sweep along the first component: the active boxes are those still reaching the current one.
-    std::vector<std::size_t> active;
+
+    // Sweep along the first component. The boxes still reaching the current one are kept by
+    // the lower bound of their second component, in classes of their extent there (powers of
+    // two), so that a box looks only at those whose second component may reach its own.
+    const std::size_t second = d > 1 ? 1 : 0;
+    struct extentClass {
+        double extent = 0;                             // no member is wider in the second component
+        std::multimap<double, std::size_t> byLower;    // lower bound in the second component -> box
+    };
+    std::map<int, extentClass> classes;
+    using place = std::pair<int, std::multimap<double, std::size_t>::iterator>;
+    std::vector<place> where(n);
+    using ending = std::pair<double, std::size_t>;   // upper bound in the first component, box
+    std::priority_queue<ending, std::vector<ending>, std::greater<ending>> ends;
+    std::vector<std::size_t> wide;                   // boxes unbounded in the second component
     for (std::size_t i : order) {
         const double start = lo(i, 0);
-        active.erase(std::remove_if(active.begin(), active.end(), [&](std::size_t j) { return hi(j, 0) < start; }),
-                     active.end());
-        for (std::size_t j : active) {
-            bool meet = true;
-            for (std::size_t k = 1; k < d && meet; ++k) meet = lo(i, k) <= hi(j, k) && lo(j, k) <= hi(i, k);
-            if (!meet) continue;
-            const std::size_t a = findRoot(parent, i);
-            const std::size_t b = findRoot(parent, j);
-            if (a != b) parent[std::max(a, b)] = std::min(a, b);
+        while (!ends.empty() && ends.top().first < start) {
+            const std::size_t j = ends.top().second;
+            ends.pop();
+            if (where[j].first == INT32_MIN) continue;
+            classes[where[j].first].byLower.erase(where[j].second);
         }
-        active.push_back(i);
+        wide.erase(std::remove_if(wide.begin(), wide.end(), [&](std::size_t j) { return hi(j, 0) < start; }),
+                   wide.end());
+        for (std::size_t j : wide)
+            if (meet(i, j)) unite(i, j);
+        const double low = lo(i, second), high = hi(i, second);
+        for (auto& [c, members] : classes) {
+            // A member meets i in the second component only when its lower bound lies in
+            // [low - extent, high].
+            for (auto it = members.byLower.lower_bound(low - members.extent);
+                 it != members.byLower.end() && it->first <= high; ++it)
+                if (meet(i, it->second)) unite(i, it->second);
+        }
+        const double extent = high - low;
+        if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(extent)) {
+            where[i].first = INT32_MIN;
+            wide.push_back(i);
+        } else {
+            int c = INT32_MIN + 1;
+            if (extent > 0) (void)std::frexp(extent, &c);
+            extentClass& members = classes[c];
+            members.extent = extent > 0 ? std::ldexp(1.0, c) : 0;
+            where[i] = {c, members.byLower.emplace(low, i)};
+        }
+        ends.emplace(hi(i, 0), i);
+        // Unbounded boxes in the first component never leave; the others leave once passed.
     }
     // Clusters numbered by their first box in paving order.
     std::vector<std::size_t> index(n, n);

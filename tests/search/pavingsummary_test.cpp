@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "support/interval_testing.h"
@@ -40,6 +42,59 @@ TEST(PavingSummary, BoxesMeetingThroughOthersFormOneCluster) {
     for (const auto& b : boxes) capped.add(b.data());
     EXPECT_FALSE(capped.clustersKnown());
     EXPECT_TRUE(capped.clusters().empty());
+}
+
+TEST(PavingSummary, ClustersAgreeWithComparingEveryPair) {
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 30; ++trial) {
+        const int d = 1 + trial % 3;
+        const int n = 50 + trial * 10;
+        SCOPED_TRACE("dim " + std::to_string(d) + ", " + std::to_string(n) + " boxes");
+        std::uniform_real_distribution<double> place(0, 10);
+        std::exponential_distribution<double> size(trial % 2 == 0 ? 2.0 : 0.5);
+        std::vector<std::vector<interval>> boxes;
+        for (int i = 0; i < n; ++i) {
+            std::vector<interval> b;
+            for (int k = 0; k < d; ++k) {
+                // Bounds on a coarse grid, so that many boxes touch exactly; a few unbounded sides.
+                const double a = std::round(place(random) * 4) / 4;
+                double w = std::round(size(random) * 4) / 4;
+                if (random() % 40 == 0) w = INTERVAL_INF;
+                b.push_back(random() % 50 == 0 ? interval(-INTERVAL_INF, a) : interval(a, a + w));
+            }
+            boxes.push_back(b);
+        }
+        pavingSummary summary(d, {});
+        for (const auto& b : boxes) summary.add(b.data());
+
+        std::vector<std::size_t> parent(boxes.size());
+        std::iota(parent.begin(), parent.end(), std::size_t{0});
+        const auto root = [&](std::size_t i) {
+            while (parent[i] != i) i = parent[i];
+            return i;
+        };
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j) {
+                bool meet = true;
+                for (int k = 0; k < d; ++k)
+                    meet = meet && !disjoint(boxes[i][static_cast<std::size_t>(k)], boxes[j][static_cast<std::size_t>(k)]);
+                const std::size_t a = root(i), b = root(j);
+                if (meet && a != b) parent[std::max(a, b)] = std::min(a, b);
+            }
+        std::vector<std::int64_t> counts;
+        std::vector<std::size_t> seen(boxes.size(), boxes.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const std::size_t r = root(i);
+            if (seen[r] == boxes.size()) {
+                seen[r] = counts.size();
+                counts.push_back(0);
+            }
+            ++counts[seen[r]];
+        }
+        const std::vector<pavingCluster> clusters = summary.clusters();
+        ASSERT_EQ(clusters.size(), counts.size());
+        for (std::size_t c = 0; c < counts.size(); ++c) EXPECT_EQ(clusters[c].boxes, counts[c]);
+    }
 }
 
 }  // namespace
