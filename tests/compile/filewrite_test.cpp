@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -111,4 +114,28 @@ TEST(FileWrite, FailuresNameTheFileAndTheReason) {
     EXPECT_EQ(fileKindText(S_IFREG), "");
     EXPECT_EQ(fileKindText(S_IFDIR), "a directory");
     EXPECT_EQ(fileKindText(S_IFIFO), "a FIFO (named pipe)");
+}
+
+TEST(FileWrite, ReaderOfAReplacedFileSeesOneWholeTextOrTheOther) {
+    TempDir dir;
+    const std::string path = dir.file("p.sol");
+    // Texts long enough to need several writes each.
+    const std::string first(300000, 'a');
+    const std::string second(200000, 'b');
+    ASSERT_EQ(replaceFileText(path, first), "");
+    std::atomic<bool> writing{true};
+    std::thread writer([&] {
+        for (int k = 0; k < 100; ++k) EXPECT_EQ(replaceFileText(path, k % 2 == 0 ? second : first), "");
+        writing = false;
+    });
+    int reads = 0;
+    int cut = 0;
+    while (writing) {
+        const std::string seen = readFile(path);
+        if (seen != first && seen != second) ++cut;
+        ++reads;
+    }
+    writer.join();
+    EXPECT_EQ(cut, 0) << "of " << reads << " reads";
+    EXPECT_EQ(filesIn(dir.path), std::vector<std::string>{"p.sol"});
 }
