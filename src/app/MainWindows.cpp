@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QSet>
 #include <QUrl>
@@ -975,6 +976,8 @@ void TForm1::FormResize() {
     BitBtnRetourSaisie->move(BitBtnRetourSaisie->x(), 400 + h.resultsTop);
     LabelResults->move(LabelResults->x(), 432 + h.resultsTop);
     MessageMemo->setGeometry(MessageMemo->x(), 456 + h.resultsTop, MessageMemo->width(), h.memoHeight);
+    // The 1-D view's strip scrolls within the window above the results.
+    if (ProjectionArea != nullptr) ProjectionArea->resize(w, std::max(1, Bevel3->y() - 2));
 }
 
 // ---- language

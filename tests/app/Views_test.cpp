@@ -204,6 +204,12 @@ TEST_F(ViewsTest, WideOneDViewScrollsAndGivesTheValueUnderThePointer) {
     form->PopupMenu1->hide();
     // Row 150 of 300 on [0, 60]: the middle of the row is 60 - 150.5 / 5 = 29.9.
     EXPECT_EQ(lastMemoLine().rfind("v60 = 29.9   v60 [", 0), 0u) << lastMemoLine();
+
+    // A narrower or taller window keeps the strip within it, above the results.
+    form->resize(500, form->height() + 100);
+    QApplication::processEvents();
+    EXPECT_EQ(form->ProjectionArea->width(), form->centralWidget()->width());
+    EXPECT_EQ(form->ProjectionArea->y() + form->ProjectionArea->height(), form->Bevel3->y() - 2);
 }
 
 TEST_F(ViewsTest, LongAxisNamesShowWhole) {
