@@ -35,6 +35,8 @@ TFormAffichage::TFormAffichage(TForm1& owner)
     Label2->move(24, 16);
     QStringList names;
     for (const QString& line : owner.ListBoxVariables->Items()) {
+        if (isCommentLine(line.toStdString()))
+            continue;
         const std::string name = splitVariableLine(line.toStdString()).name;
         if (!name.empty() && !names.contains(QString::fromStdString(name)))
             names << QString::fromStdString(name);

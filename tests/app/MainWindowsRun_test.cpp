@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "app/AffichageForm.h"
@@ -97,6 +98,7 @@ struct RunTest : ::testing::Test {
         form->EditorLauncher = [this](const std::string& f) { opened.push_back(f); return true; };
         form->ChooseOpenFile = [this] { return openChoice; };
         form->ChooseSaveFile = [] { return std::optional<std::string>(); };
+        form->AskSaveChanges = [] { return platform::saveChoice::discard; };
     }
 
     std::string wd(const std::string& name) const { return form->WorkDirectory + "/" + name; }
@@ -727,4 +729,92 @@ TEST_F(RunTest, WorklistItemChoosesTheScheduleOfTheRuns) {
     }
     form->WorklistPropagation1->trigger();
     EXPECT_FALSE(form->UseWorklist);
+}
+
+
+namespace {
+
+// x = y + 1 and y = x + 1 have no solution, and each pass moves the bounds by 2 only: without a
+// stop the run would go on for some hundred million passes.
+const std::initializer_list<const char*> kEndlessVariables{"x in [0,1e9]", "y in [0,1e9]"};
+const std::initializer_list<const char*> kEndlessConstraints{"x = y + 1", "y = x + 1"};
+
+// Handles the window's events until the condition holds (or a few seconds have gone).
+bool handleEventsUntil(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+} // namespace
+
+TEST_F(RunTest, EscStopsARunThatWouldNotEndAndTheWindowStaysResponsive) {
+    EXPECT_EQ(form->StopRun1->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_FALSE(form->StopRun1->isEnabled());
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        enter(kEndlessVariables, kEndlessConstraints);
+        chooseView(mode, "y", "x");
+        form->Run2Click();
+        ASSERT_TRUE(form->RunInProgress());
+        // While it works: the status bar counts the passes, Stop is offered, the cursor is busy,
+        // and the window still takes commands.
+        ASSERT_TRUE(handleEventsUntil([&] { return form->StatusProgress->text().startsWith("Passes: 5"); }))
+            << form->StatusProgress->text().toStdString();
+        EXPECT_TRUE(form->StatusProgress->text().contains("Movement: ")) << form->StatusProgress->text().toStdString();
+        EXPECT_TRUE(form->StatusProgress->text().contains("Time: ")) << form->StatusProgress->text().toStdString();
+        EXPECT_TRUE(shown(form->ButtonStop));
+        EXPECT_TRUE(form->StopRun1->isEnabled());
+        EXPECT_EQ(form->cursor().shape(), Qt::BusyCursor);
+        form->FontSize1->trigger();
+        form->ChangeFont1->trigger();
+        EXPECT_TRUE(form->RunInProgress());
+        form->StopRun1->trigger();   // Esc
+        form->WaitForRun();
+        const std::vector<std::string> lines = memo();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0].rfind("Contraction stopped after ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1].rfind("computation time : ", 0), 0u) << lines[1];
+        EXPECT_EQ(lines[2].rfind("x in [", 0), 0u) << lines[2];
+        EXPECT_FALSE(shown(form->ButtonStop));
+        EXPECT_FALSE(form->StopRun1->isEnabled());
+        EXPECT_TRUE(form->Run2->isEnabled());
+        EXPECT_NE(form->cursor().shape(), Qt::BusyCursor);
+        EXPECT_TRUE(std::filesystem::exists(wd("work_file.sol")));
+        if (mode != 0)
+            form->BitBtnRetourSaisieClick();
+    }
+}
+
+TEST_F(RunTest, BackToEditAndClosingStopARunFirst) {
+    enter(kEndlessVariables, kEndlessConstraints);
+    chooseView(1, "y", "x");
+    form->Run2Click();
+    ASSERT_TRUE(handleEventsUntil([&] { return form->DisplayStateShowing(); }));
+    form->BitBtnRetourSaisie->click();
+    EXPECT_FALSE(form->RunInProgress());
+    expectEditing();
+    EXPECT_EQ(memo().front().rfind("Contraction stopped after ", 0), 0u);
+
+    form->show();
+    form->Run2Click();
+    ASSERT_TRUE(form->RunInProgress());
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->RunInProgress());
+}
+
+TEST_F(RunTest, EditorModeWithoutAnEditorShowsTheResultsItself) {
+    openCopy(dataFile("golden/g01_two_circles.csp"));
+    form->ExpertModeClick();
+    form->UseEditorNotepad1Click();
+    form->EditorLauncher = [](const std::string&) { return false; };
+    form->Run2Click();
+    form->WaitForRun();
+    const std::vector<std::string> lines = memo();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "The editor could not be started: " + wd("work_file.sol"));
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
+              textLines(readFileText(dataFile("golden/g01_two_circles.lines"))));
 }

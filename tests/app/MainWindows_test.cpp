@@ -8,13 +8,16 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
 
 #include "app/MainWindows.h"
+#include "app/AffichageForm.h"
 #include "app/ProblemFile.h"
 #include "app/UnitSaisieCtr.h"
 #include "app/UnitSaisieVar.h"
@@ -775,4 +778,92 @@ TEST_F(WindowTest, WorkingFilesThatCannotBeUsedAreNamedAndTheWindowGoesOn) {
         form->WaitForRun();
         EXPECT_EQ(memo(), "cannot write the working directory " + dir.path + "/gone: No such file or directory\n");
     }
+}
+
+TEST_F(WindowTest, MemoIsReadOnlyAndTabLeavesIt) {
+    platform::TMemo* memo = form->MessageMemo;
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_TRUE(memo->tabChangesFocus());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    memo->setFocus();
+    const QString before = memo->Text();
+    QTest::keyClicks(memo, "typed");
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    EXPECT_EQ(memo->Text(), before);
+    memo->AddLine("the program still writes");
+    EXPECT_TRUE(memo->Text().endsWith("the program still writes\n"));
+}
+
+TEST_F(WindowTest, HelpOpensInTheProgramsOwnViewerWithoutAnEditor) {
+    form->EditorLauncher = [](const std::string&) { return false; };
+    EXPECT_EQ(form->Howto1->shortcut(), QKeySequence(Qt::Key_F1));
+    form->Howto1->trigger();
+    auto* viewer = form->findChild<QDialog*>("TextViewer");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    auto* text = viewer->findChild<QPlainTextEdit*>("TextViewerText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_EQ(text->toPlainText().toStdString(), readFileText(form->WorkDirectory + "/Help.txt"));
+    viewer->close();
+}
+
+TEST_F(WindowTest, AStartUpFolderThatCannotBeWrittenMovesTheWorkToTheUsersDataFolder) {
+    // /proc takes no folder, whoever runs the test.
+    form.reset();
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir.file("data")));
+    std::filesystem::current_path("/proc");
+    start();
+    std::filesystem::current_path(dir.path);
+    if (savedData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
+    EXPECT_EQ(form->WorkDirectory, dir.file("data") + "/quarvane/W_D");
+    EXPECT_TRUE(std::filesystem::is_regular_file(form->WorkDirectory + "/Help.txt"));
+    EXPECT_TRUE(form->MessageMemo->Text().contains(QString::fromStdString(form->WorkDirectory)))
+        << form->MessageMemo->Text().toStdString();
+}
+
+TEST_F(WindowTest, InFrenchQtsOwnDialogsSpeakFrenchToo) {
+    auto saveButtonText = [] {
+        QMessageBox box(QMessageBox::Warning, "t", "q", QMessageBox::Save | QMessageBox::Cancel);
+        return box.button(QMessageBox::Save)->text().remove(QLatin1Char('&'));
+    };
+    EXPECT_EQ(saveButtonText(), "Save");
+    form->SpeedButtonVersionFrancaise->click();
+    if (saveButtonText() == "Save")
+        GTEST_SKIP() << "Qt's French translations are not installed (qt6-translations-l10n)";
+    EXPECT_EQ(saveButtonText(), "Enregistrer");
+    form->SpeedButtonEnglishVersion->click();
+    EXPECT_EQ(saveButtonText(), "Save");
+}
+
+TEST_F(WindowTest, EntryDialogsOpenInTheirFirstFieldAndCancelChangesNothing) {
+    form->ListBoxConstraints->SetItems(items({"x = 1"}));
+    form->ListBoxConstraints->SetItemIndex(0);
+    onNextDialog([](QDialog& d) {
+        auto& dialog = dynamic_cast<TFormSaisieCtr&>(d);
+        EXPECT_EQ(dialog.windowTitle(), "Edit constraint");
+        EXPECT_EQ(dialog.focusWidget(), dialog.EditConstraint);
+        dialog.EditConstraint->setText("x = 2");
+        dialog.BitBtnCancelCtr->click();
+    });
+    form->ListBoxConstraintsDblClick();
+    EXPECT_EQ(form->ListBoxConstraints->Items(), items({"x = 1"}));
+    EXPECT_FALSE(form->Undo1->isEnabled());
+
+    form->ListBoxVariables->SetItems(items({"x in [0,1]", "// not a variable", "y in [0,2]"}));
+    onNextDialog([](QDialog& d) {
+        auto& dialog = dynamic_cast<TFormAffichage&>(d);
+        EXPECT_TRUE(dialog.focusWidget() == dialog.ComboY || dialog.focusWidget() == dialog.Edit1);
+        QStringList offered;
+        for (int i = 0; i < dialog.ComboY->count(); ++i)
+            offered << dialog.ComboY->itemText(i);
+        EXPECT_EQ(offered, (QStringList{"x", "y"}));   // the names of the variable list, comments aside
+        dialog.BitBtnCancel->click();
+    });
+    form->N1x2D1Click();
 }
