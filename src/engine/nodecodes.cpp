@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <cstddef>
 
@@ -56,11 +59,21 @@ template <int D> void minimumStep(interval& y, interval& a, interval& b, int) {
 
 // The tight steps: each bound moved outward by one unit in the last place, which covers the
 // rounding to nearest of one operation, points or not.
-interval outward(const interval& v) {
+// The next double above x (x not NaN; +oo stays), on the bits: the library's nextafter is a call
+// that costs as much as the step around it.
+inline double nextUp(double x) {
+    if (x == INTERVAL_INF) return x;
+    if (x == 0) return std::numeric_limits<double>::denorm_min();
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    return std::bit_cast<double>(x > 0 ? bits + 1 : bits - 1);
+}
+inline double nextDown(double x) { return -nextUp(-x); }
+
+inline interval outward(const interval& v) {
     if (v.empty) return v;
     interval r = v;
-    r.lo = std::nextafter(v.lo, -INTERVAL_INF);
-    r.hi = std::nextafter(v.hi, INTERVAL_INF);
+    r.lo = nextDown(v.lo);
+    r.hi = nextUp(v.hi);
     return r;
 }
 

@@ -94,4 +94,45 @@ TEST_F(FixpointDigestTest, RepeatedSingleSweepsGiveTheRecordedBoxes) {
     EXPECT_EQ(hex(d.h), "4f702c48f1ff7085");
 }
 
+// The worklist on the same problems: the same verdict (a box, or the empty box), a box inside the
+// sweep's but for the sweep's tolerance, and far fewer node steps where a narrowing travels.
+TEST_F(FixpointDigestTest, WorklistReachesTheSweepsBoxesWithFewerSteps) {
+    struct Case {
+        problemKind kind;
+        int n;
+        bool fewerSteps;
+    };
+    const Case cases[] = {
+        {problemKind::chain, 60, true},           {problemKind::chainInfeasible, 60, true},
+        {problemKind::broydenBandedUnit, 40, true}, {problemKind::trigonometricAux, 30, false},
+        {problemKind::circle, 2, false},          {problemKind::broydenTridiagonal, 30, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(problemName(c.kind)) + std::to_string(c.n);
+        SCOPED_TRACE(name);
+        const std::string file = dir.file(name + ".csp");
+        ASSERT_TRUE(writeProblem(file, c.kind, c.n));
+        contractor problem(file);
+        ASSERT_EQ(problem.compileMessage, "");
+        box inputs, outputs;
+        problem.loadDomains(inputs, outputs);
+        box sweepInputs = inputs, sweepOutputs = outputs;
+        contractionOptions options;
+        const contractionResult sweep = problem.contractToFixpoint(sweepInputs, sweepOutputs, options);
+        options.schedule = scheduleKind::worklist;
+        const contractionResult worklist = problem.contractToFixpoint(inputs, outputs, options);
+        ASSERT_EQ(worklist.empty, sweep.empty);
+        EXPECT_FALSE(worklist.stoppedEarly);
+        if (c.fewerSteps) {
+            EXPECT_LT(worklist.revisions * 2, sweep.revisions);
+        }
+        if (sweep.empty) continue;
+        for (int k = 1; k <= inputs.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_GE(inputs.item(k).lo, sweepInputs.item(k).lo - 1e-3);
+            EXPECT_LE(inputs.item(k).hi, sweepInputs.item(k).hi + 1e-3);
+        }
+    }
+}
+
 }  // namespace
