@@ -169,8 +169,8 @@ BENCHMARK(BM_PaveBroydenBanded20)->ArgsProduct({{0, 1}, {1, 8}})->ArgNames({"wor
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // About 10^7 boxes of ring2 (precision 4.4e-6) written to a .pav file as quarvane-cli does it,
-// clusters included: the peak resident memory of the process (target: under 100 MB). Run it
-// alone (--benchmark_filter=Stream) so that the peak is its own.
+// clusters included: the peak resident memory of the process (target: under 100 MB). Run each
+// schedule alone (--benchmark_filter='Stream.*worklist:0', then :1) so that the peak is its own.
 void BM_PaveStreamToFile(benchmark::State& state) {
     const pavingInput input = load(problemKind::ring, 2);
     pavingSettings settings;
@@ -208,7 +208,7 @@ void BM_PaveStreamToFile(benchmark::State& state) {
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     fs::remove(path, error);
 }
-BENCHMARK(BM_PaveStreamToFile)->Arg(0)->ArgName("worklist")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaveStreamToFile)->Arg(0)->Arg(1)->ArgName("worklist")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
