@@ -54,10 +54,11 @@ const char* explainCaption(language lang) { return lang == language::english ? "
 const explanation& TForm1::CurrentExplanation()
 {
     if (!LastExplanation) {
-        // The views contract to the tighter precision of a run with a view, in passes that the
-        // explanation then counts alike.
-        const double precision = ViewMode == 0 ? PRECISION_WITHOUT_VIEW : PRECISION_WITH_VIEW;
-        LastExplanation = std::make_shared<explanation>(explainProblem(WorkFileName, precision));
+        // The views contract pass by pass to a tighter precision; the explanation follows the
+        // run of the view mode, so that its passes are the passes the view showed.
+        LastExplanation = std::make_shared<explanation>(
+            ViewMode == 0 ? explainProblem(WorkFileName, PRECISION_WITHOUT_VIEW)
+                          : explainProblem(WorkFileName, PRECISION_WITH_VIEW, explainedRun::withView));
     }
     return *LastExplanation;
 }

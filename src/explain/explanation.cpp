@@ -33,7 +33,7 @@ struct scratchFolder {
 
 }  // namespace
 
-explanation explainProblem(const std::string& problemPath, double precision) {
+explanation explainProblem(const std::string& problemPath, double precision, explainedRun run) {
     explanation e;
     const std::string text = fileText(problemPath);
     scratchFolder scratch;
@@ -68,7 +68,21 @@ explanation explainProblem(const std::string& problemPath, double precision) {
         contractionOptions options;
         options.tolerance = precision;
         options.recorder = &recorder;
-        (void)workspace.contract(e.inputs, outputs, options);
+        if (run == explainedRun::withoutView) {
+            (void)workspace.contract(e.inputs, outputs, options);
+        } else {
+            // Pass by pass as the views contract, each pass on fresh node values.
+            options.firstPass = false;
+            options.maxPasses = 1;
+            double change = INTERVAL_INF;
+            for (std::int64_t pass = 0; !e.inputs.isEmpty() && change > precision; ++pass) {
+                const box inputsBefore = e.inputs;
+                const box outputsBefore = outputs;
+                recorder.restart(pass);
+                if (!workspace.contract(e.inputs, outputs, options).fits) break;
+                change = boxMovement(inputsBefore, e.inputs, outputsBefore, outputs);
+            }
+        }
         e.causes = recorder.causes();
     }
     if (!boxesEmpty(e.inputs, outputs)) {

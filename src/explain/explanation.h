@@ -19,10 +19,19 @@ struct explanation {
     coreResult core;                      // status 1
 };
 
+// Which run an explanation follows, for its box and its pass numbers.
+enum class explainedRun {
+    withoutView,   // one contraction to the fixed point: pass 0, then full sweeps 1, 2, ...
+    withView,      // the window's views: one full sweep on fresh node values per pass, 1, 2, ...,
+                   // until a pass moves no bound by more than the precision
+};
+
 // Compiles a copy of the problem file in a private folder (nothing is written beside it),
-// contracts it as a run without view does with `precision`, recording the cause of every bound;
-// when the box comes out empty, compiles it again with auxiliaries as outputs and searches a core.
-[[nodiscard]] explanation explainProblem(const std::string& problemPath, double precision);
+// contracts it as `run` does with `precision`, recording the cause of every bound; when the box
+// comes out empty, compiles it again with auxiliaries as outputs and searches a core (whose tests
+// contract to the fixed point with `precision`).
+[[nodiscard]] explanation explainProblem(const std::string& problemPath, double precision,
+                                         explainedRun run = explainedRun::withoutView);
 
 // The two bound lines of input component k (1-based), "" lines when k is out of range.
 [[nodiscard]] std::vector<std::string> boundLines(const explanation& e, int k, bool english);

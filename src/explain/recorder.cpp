@@ -12,6 +12,7 @@ boundRecorder::boundRecorder(const dag& nodes, int constantCount, const constrai
     for (std::size_t k = 0; k < nodes.size(); ++k) {
         const int owner = k < constraints.ownerOf.size() ? constraints.ownerOf[k] : -1;
         cause[k] = nodeCause{owner, owner, owner};
+        created.push_back(cause[k]);
         const nodedag& nd = nodes[k];
         const nodeCodeEntry* entry = findNodeCode(nd.code);
         if (entry == nullptr) continue;
@@ -38,6 +39,11 @@ boundRecorder::boundRecorder(const dag& nodes, int constantCount, const constrai
     }
 }
 
+void boundRecorder::restart(std::int64_t passesBefore) {
+    cause = created;
+    passOffset = passesBefore;
+}
+
 void boundRecorder::beforeStep(std::int64_t, int node, int direction, const interval* values) {
     const watch& w = watches[static_cast<std::size_t>(node)];
     if (direction >= 0 && !w.everyDirection) return;
@@ -59,9 +65,10 @@ void boundRecorder::moved(std::int32_t node, const interval& before, const inter
     if (upper) c.upper = by;
 }
 
-void boundRecorder::afterStep(std::int64_t pass, int node, int direction, const interval* values) {
+void boundRecorder::afterStep(std::int64_t stepPass, int node, int direction, const interval* values) {
     const watch& w = watches[static_cast<std::size_t>(node)];
     if (direction >= 0 && !w.everyDirection) return;
+    const std::int64_t pass = passOffset + stepPass;
     const nodeCause& own = cause[static_cast<std::size_t>(node)];
     if (w.component > 0) {
         const interval& now = values[w.first];

@@ -11,7 +11,7 @@
 struct boundCause {
     int constraint = -1;          // entry of the constraint list; -1: never moved (declared domain)
     std::int64_t pass = 0;        // 0 for the first evaluation pass and its backward sweep, k for
-                                  // the k-th full sweep
+                                  // the k-th full sweep (see boundRecorder::restart)
 };
 
 // Both bounds of one input component.
@@ -32,6 +32,11 @@ public:
     // `constantCount` is the size of the constants box the contraction runs with: the input
     // components follow the node values and the constants in the workspace's values.
     boundRecorder(const dag& nodes, int constantCount, const constraintList& constraints, int inputCount);
+
+    // Starts another contraction of the same boxes, on fresh node values: every node goes back
+    // to the constraint that created it, and passes count on from `passesBefore` (a run that
+    // contracts pass by pass numbers its passes 1, 2, ...). The bounds' causes stay.
+    void restart(std::int64_t passesBefore);
 
     void beforeStep(std::int64_t pass, int node, int direction, const interval* values) override;
     void afterStep(std::int64_t pass, int node, int direction, const interval* values) override;
@@ -58,7 +63,9 @@ private:
     void moved(std::int32_t node, const interval& before, const interval& after, int by);
 
     std::vector<watch> watches;
+    std::vector<nodeCause> created;       // per node: the constraint whose conversion made it
     std::vector<nodeCause> cause;
+    std::int64_t passOffset = 0;
     std::vector<componentCauses> bounds;
     interval saved1, saved2;              // the watched places before the step
 };

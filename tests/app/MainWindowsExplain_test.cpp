@@ -82,7 +82,8 @@ TEST_F(ExplainTest, BoundsOfABarNameTheirConstraintInTheMemoHintAndPopup) {
     const QStringList hint = bar->toolTip().split('\n');
     ASSERT_EQ(hint.size(), 2) << bar->toolTip().toStdString();
     EXPECT_TRUE(hint[1].startsWith("lower: line ")) << hint[1].toStdString();
-    EXPECT_TRUE(hint[1].contains(" (pass 0), upper: line ")) << hint[1].toStdString();
+    // The 1-D view counts its passes from 1, and so does its explanation.
+    EXPECT_TRUE(hint[1].contains(" (pass 1), upper: line ")) << hint[1].toStdString();
 
     ASSERT_NE(form->ExplainBar2, nullptr);
     EXPECT_TRUE(form->PopupMenu1->actions().contains(form->ExplainBar2));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compile/contractor.h"
+#include "engine/schedule.h"
 #include "explain/constraints.h"
 #include "explain/core.h"
 #include "explain/explaintext.h"
@@ -122,23 +123,44 @@ TEST_F(Explain, LaterPassesAreCounted) {
     EXPECT_GT(latest, 1);
 }
 
-// The recorded contraction is the contraction of a run without view, bit for bit.
+// The recorded contraction is the contraction of the run it follows, bit for bit: a run
+// without view, or a view's passes on fresh node values.
 TEST_F(Explain, RecordingLeavesTheBoxAsTheRunHasIt) {
     for (const char* name : {"robot_arm.csp", "circle_line.csp", "trig_tan_atan_sinc.csp",
                              "growth_exp_log.csp", "integer_boolean.csp", "broyden_banded_10.csp"}) {
-        SCOPED_TRACE(name);
-        const std::string path = std::string(QUARVANE_EXAMPLES) + "/" + name;
-        const explanation e = explainProblem(path, 1e-4);
-        ASSERT_EQ(e.status, 0) << e.compileMessage;
-        writeFile(dir.path / "q.csp", fileText(path));
-        contractor problem(dir.file("q.csp"));
-        box inputs, outputs;
-        (void)problem.loadDomains(inputs, outputs);
-        problem.contractToFixpoint(inputs, outputs, 1e-4);
-        ASSERT_EQ(inputs.size(), e.inputs.size());
-        for (int k = 1; k <= inputs.size(); ++k) {
-            EXPECT_EQ(inputs.item(k).lo, e.inputs.item(k).lo);
-            EXPECT_EQ(inputs.item(k).hi, e.inputs.item(k).hi);
+        for (const bool view : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (view ? " with a view" : " without view"));
+            const std::string path = std::string(QUARVANE_EXAMPLES) + "/" + name;
+            const double precision = view ? 1e-5 : 1e-4;
+            const explanation e = explainProblem(path, precision, view ? explainedRun::withView : explainedRun::withoutView);
+            ASSERT_EQ(e.status, 0) << e.compileMessage;
+            writeFile(dir.path / "q.csp", fileText(path));
+            contractor problem(dir.file("q.csp"));
+            box inputs, outputs;
+            (void)problem.loadDomains(inputs, outputs);
+            std::int64_t passes = 0;
+            if (view) {
+                // The views' loop: one pass at a time until a pass moves no bound by more.
+                for (double change = INTERVAL_INF; !inputs.isEmpty() && change > precision; ++passes) {
+                    const box inputsBefore = inputs, outputsBefore = outputs;
+                    problem.contractOnce(inputs, outputs);
+                    change = boxMovement(inputsBefore, inputs, outputsBefore, outputs);
+                }
+            } else {
+                passes = problem.contractToFixpoint(inputs, outputs, precision);
+            }
+            ASSERT_EQ(inputs.size(), e.inputs.size());
+            for (int k = 1; k <= inputs.size(); ++k) {
+                EXPECT_EQ(inputs.item(k).lo, e.inputs.item(k).lo);
+                EXPECT_EQ(inputs.item(k).hi, e.inputs.item(k).hi);
+                // Passes count as the run counts them: a view's from 1.
+                for (const boundCause& c : {e.causes[static_cast<std::size_t>(k - 1)].lower,
+                                            e.causes[static_cast<std::size_t>(k - 1)].upper}) {
+                    if (c.constraint < 0) continue;
+                    EXPECT_LE(c.pass, passes);
+                    EXPECT_GE(c.pass, view ? 1 : 0);
+                }
+            }
         }
     }
 }
