@@ -112,7 +112,8 @@ bool PavingCommands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PavingCommands::PaveClick() {
-    if (Running()) return;
+    // One thing at a time: a paving, or a contraction run (which offers its Stop meanwhile).
+    if (Running() || (form_.StopRun1 != nullptr && form_.StopRun1->isEnabled())) return;
     form_.MessageMemo->Clear();
     if (form_.DisplayStateShowing()) form_.BitBtnRetourSaisieClick();
     std::string problemPath = form_.WorkFileName;
