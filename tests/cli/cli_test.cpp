@@ -326,7 +326,7 @@ std::size_t countOf(const std::string& text, const std::string& part)
 }
 
 // Width and height from a PNG file's header chunk; 0 and 0 when it is no PNG.
-std::pair<int, int> pngSize(const std::string& bytes)
+[[maybe_unused]] std::pair<int, int> pngSize(const std::string& bytes)
 {
     if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
     auto word = [&](std::size_t at) {
@@ -344,7 +344,7 @@ TEST(CliPictures, SvgAndPngOfTheResultKeepTheLinesAndTheStatus)
     TempDir folder;
     writeFile(folder.file("robot_arm.csp"), readFile(std::string(QUARVANE_EXAMPLES) + "/robot_arm.csp"));
     const cliRun plain = runCli(folder, {"robot_arm.csp"});
-    const cliRun drawn = runCli(folder, {"--svg", "arm.svg", "--png", "arm.png", "--axes", "b,a", "robot_arm.csp"});
+    const cliRun drawn = runCli(folder, {"--svg", "arm.svg", "--axes", "b,a", "robot_arm.csp"});
     EXPECT_EQ(drawn.status, 0) << drawn.err;
     EXPECT_EQ(drawn.err, plain.err);   // nothing from the toolkit
     // The result lines are those of a run without pictures (the time line aside).
@@ -356,7 +356,15 @@ TEST(CliPictures, SvgAndPngOfTheResultKeepTheLinesAndTheStatus)
     EXPECT_NE(svg.find(">a</text>"), std::string::npos);
     EXPECT_EQ(countOf(svg, "<ellipse"), 1u);                // the marker of the final box
     EXPECT_EQ(countOf(svg, "fill=\"#ffff00\""), 2u);        // the final box and the marker's inside
+    const cliRun png = runCli(folder, {"--png", "arm.png", "--svg", "again.svg", "robot_arm.csp"});
+#ifdef QUARVANE_NO_PNG
+    EXPECT_EQ(png.status, 2);
+    EXPECT_NE(png.err.find("has no PNG support"), std::string::npos) << png.err;
+#else
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(png.err, plain.err);   // nothing from the toolkit
     EXPECT_EQ(pngSize(readFile(folder.file("arm.png"))), std::make_pair(626, 311));
+#endif
 }
 
 TEST(CliPictures, EmptyBoxDrawsTheFrameOnly)
