@@ -1,16 +1,21 @@
 // Saves pictures of the window in each language and state, after runs with each view, and of
 // each dialog, into the folder that QUARVANE_SCREENSHOT_DIR names; without it the test only
 // checks that each renders.
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTest>
 
 #include "app/AboutForm.h"
 #include "app/AffichageForm.h"
+#include "app/LanguageTables.h"
 #include "app/UnitSaisieCtr.h"
 #include "app/UnitSaisieVar.h"
 #include "dialog_testing.h"
+#include "platform/Dialogs.h"
 
 namespace {
 
@@ -97,5 +102,53 @@ TEST_F(DialogTest, ScreenshotsAfterRuns) {
         form->BitBtnRetourSaisieClick();
         save(*form, "main_after_run" + suffix);
         form->DontView1Click();
+    }
+}
+
+// The window's newer states: an output variable list and the unsaved mark, a run at work with
+// its status bar and Stop, a stopped run, a syntax error with its row, the unsaved-changes
+// question in French (Qt's own buttons too) and the help viewer; each in a larger window.
+TEST_F(DialogTest, ScreenshotsOfRunsAtWorkAndQuestions) {
+    form->EditorLauncher = [](const std::string&) { return false; };
+    form->ListBoxVariables->SetItems(lines({"w in [1,10]", "h in [1,10]"}));
+    form->ListBoxOutputs->SetItems(lines({"area in [20,30]", "perimeter in [0,22]"}));
+    form->ListBoxConstraints->SetItems(lines({"area = w*h", "perimeter = 2*(w + h)", "w - h in [2,+oo]"}));
+    form->show();
+    form->resize(900, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    save(*form, "main_outputs_modified_en");
+
+    form->ListBoxVariables->SetItems(lines({"x in [0,1e9]", "y in [0,1e9]"}));
+    form->ListBoxOutputs->SetItems({});
+    form->ListBoxConstraints->SetItems(lines({"x = y + 1", "y = x + 1"}));
+    form->Run2Click();
+    QElapsedTimer clock;
+    clock.start();
+    while (!form->StatusProgress->text().startsWith("Passes: 2") && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    save(*form, "main_run_at_work_en");
+    form->StopRun1Click();
+    form->WaitForRun();
+    save(*form, "main_run_stopped_en");
+
+    form->ListBoxConstraints->SetItems(lines({"x = y + 1", "y = x + * 1"}));
+    form->Run2Click();
+    form->WaitForRun();
+    save(*form, "main_syntax_error_en");
+
+    form->SpeedButtonVersionFrancaiseClick();
+    form->AskSaveChanges = [this] {
+        onNextDialog([](QDialog& d) {
+            save(d, "unsaved_question_fr");
+            d.reject();
+        });
+        return platform::askSaveChanges(form.get(), "Quarvane", QString::fromUtf8(mainTextsFor(language::french).saveQuestion));
+    };
+    form->New1Click();
+    form->SpeedButtonEnglishVersionClick();
+    form->Howto1Click();
+    if (auto* viewer = form->findChild<QDialog*>("TextViewer")) {
+        save(*viewer, "help_viewer_en");
+        viewer->close();
     }
 }
