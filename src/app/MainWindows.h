@@ -241,6 +241,7 @@ public:
     // ---- what a run's thread asks of the window, carried over to the window's thread
     struct runThread;
     bool drawingIdIs(int id) const;                     // drawings of a run or view still shown
+    void ShowRunProgress(int passes, double movement, double seconds);   // in the status bar
     void enterRunDisplay();                             // the display state of a run with a view
     void AddProjectionImage(int k, int left, int top, int width, int height);
     std::unique_ptr<canvas> makeProjectionImage(int k, int left, int top, int width, int height);

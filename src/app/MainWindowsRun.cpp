@@ -54,6 +54,8 @@ struct TForm1::runThread {
     std::shared_ptr<std::atomic<int>> pendingBatches = std::make_shared<std::atomic<int>>(0);
     runResult result;                   // written by the worker before done, read after
     int drawingId = 0;
+    std::mutex progressLock;            // guards last
+    runProgress last;                   // the progress after the last pass
 };
 
 namespace {
@@ -101,20 +103,16 @@ public:
 
     bool passDone(const runProgress& progress) override
     {
+        {
+            const std::lock_guard<std::mutex> hold(run_.progressLock);
+            run_.last = progress;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (progress.passes <= 1 || now - lastProgress_ > std::chrono::milliseconds(100)) {
             lastProgress_ = now;
             const runProgress shown = progress;
             QMetaObject::invokeMethod(form_, [form = form_, shown] {
-                if (!form) return;
-                const mainTexts& t = mainTextsFor(form->CurrentLanguage());
-                const char separator = localeDecimalSeparator();
-                form->StatusProgress->setText(
-                    QString::fromUtf8(t.statusPasses) + QString::number(shown.passes) + QStringLiteral("   ")
-                    + QString::fromUtf8(t.statusMovement)
-                    + fromUtf8(shown.movement < 0 ? std::string("-") : formatNumber(shown.movement, separator))
-                    + QStringLiteral("   ") + QString::fromUtf8(t.statusTime)
-                    + fromUtf8(formatNumber(shown.seconds, separator)) + QStringLiteral(" s"));
+                if (form) form->ShowRunProgress(shown.passes, shown.movement, shown.seconds);
             }, Qt::QueuedConnection);
         }
         // The window draws every pass: wait while it is behind, unless the run is being stopped.
@@ -207,6 +205,17 @@ TForm1::~TForm1() {
 }
 
 bool TForm1::drawingIdIs(int id) const { return id == drawingId_; }
+
+void TForm1::ShowRunProgress(int passes, double movement, double seconds)
+{
+    const mainTexts& t = mainTextsFor(CurrentLanguage());
+    const char separator = localeDecimalSeparator();
+    StatusProgress->setText(QString::fromUtf8(t.statusPasses) + QString::number(passes) + QStringLiteral("   ")
+                            + QString::fromUtf8(t.statusMovement)
+                            + fromUtf8(movement < 0 ? std::string("-") : formatNumber(movement, separator))
+                            + QStringLiteral("   ") + QString::fromUtf8(t.statusTime)
+                            + fromUtf8(formatNumber(seconds, separator)) + QStringLiteral(" s"));
+}
 
 void TForm1::enterRunDisplay()
 {
@@ -352,6 +361,13 @@ void TForm1::finishRun()
     Run2->setEnabled(true);
     BitBtnRun->setEnabled(true);
     unsetCursor();
+    // The status bar keeps the run's last progress.
+    runProgress last;
+    {
+        const std::lock_guard<std::mutex> hold(run->progressLock);
+        last = run->last;
+    }
+    if (last.passes > 0) ShowRunProgress(last.passes, last.movement, last.seconds);
     applyRunResult(run->result);
 }
 
