@@ -276,6 +276,9 @@ void contractionProblem::buildShared() {
         while (!stack.empty()) {
             const std::int32_t k = stack.back();
             stack.pop_back();
+            // Literals hold their constant from the start and nothing narrows a point but to
+            // empty: no constraint runs them.
+            if (sharedNodes[static_cast<std::size_t>(k)].op == nodeOp::literal) continue;
             constraintNodes.push_back(k);
             ++memberships[static_cast<std::size_t>(k) + 1];
             forEachOperand(sharedNodes[static_cast<std::size_t>(k)], [&](std::int32_t j) {
@@ -289,6 +292,11 @@ void contractionProblem::buildShared() {
     }
     for (int k = 0; k < to.nodes; ++k)
         memberships[static_cast<std::size_t>(k) + 1] += memberships[static_cast<std::size_t>(k)];
+    leafNodes.clear();
+    for (int k = 0; k < to.nodes; ++k) {
+        const nodeOp op = sharedNodes[static_cast<std::size_t>(k)].op;
+        if (op == nodeOp::input || op == nodeOp::literal) leafNodes.push_back(k);
+    }
     nodeConstraintStart = memberships;
     nodeConstraints.resize(constraintNodes.size());
     std::vector<std::int32_t> fill(memberships.begin(), memberships.end() - 1);
@@ -313,18 +321,18 @@ void contractionProblem::buildShared() {
         backwardReadsOperand[k] = reads ? 1 : 0;
     }
 
-    // The readers of every node, a node reading the same operand twice once.
-    readerStart.assign(static_cast<std::size_t>(to.nodes) + 1, 0);
-    for (const scheduledNode& nd : sharedNodes)
-        forEachOperand(nd, [&](std::int32_t j) { ++readerStart[static_cast<std::size_t>(j) + 1]; });
-    for (int k = 0; k < to.nodes; ++k)
-        readerStart[static_cast<std::size_t>(k) + 1] += readerStart[static_cast<std::size_t>(k)];
-    readers.resize(static_cast<std::size_t>(readerStart.back()));
-    fill.assign(readerStart.begin(), readerStart.end() - 1);
-    for (int k = 0; k < to.nodes; ++k)
-        forEachOperand(sharedNodes[static_cast<std::size_t>(k)], [&](std::int32_t j) {
-            readers[static_cast<std::size_t>(fill[static_cast<std::size_t>(j)]++)] = k;
-        });
+    // The operand nodes of every node, the node count standing for none.
+    operandA.assign(sharedNodes.size(), to.nodes);
+    operandB.assign(sharedNodes.size(), to.nodes);
+    for (std::size_t k = 0; k < sharedNodes.size(); ++k) {
+        const scheduledNode& nd = sharedNodes[k];
+        const nodeCodeEntry& entry = nodeCodeOf(nd.op);
+        if (isNode(entry, 0)) operandA[k] = operandB[k] = nd.a;
+        if (isNode(entry, 1)) {
+            operandB[k] = nd.b;
+            if (!isNode(entry, 0)) operandA[k] = nd.b;
+        }
+    }
 }
 
 contractionWorkspace::contractionWorkspace(const contractionProblem& p) : problem(&p) {}
@@ -457,8 +465,8 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     const std::int32_t* constraintStart = p.constraintStart.data();
     const std::int32_t* constraintNodes = p.constraintNodes.data();
     const std::int32_t* memberStart = p.nodeConstraintStart.data();
-    const std::int32_t* readerStart = p.readerStart.data();
-    const std::int32_t* readers = p.readers.data();
+    const std::int32_t* operandA = p.operandA.data();
+    const std::int32_t* operandB = p.operandB.data();
     const unsigned char* backwardReadsOperand = p.backwardReadsOperand.data();
     const std::int32_t* members = p.nodeConstraints.data();
     const nodeCodeEntry* registry = nodeCodes().data();
@@ -471,6 +479,8 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     std::copy(p.constantValues.begin(), p.constantValues.end(), v + l.constantsBase);
     copyIn(v, l.inputsBase, inputs, p.inputCount);
     copyIn(v, l.outputsBase, outputs, p.outputCount);
+    // Input and literal leaves take their component now; an input leaf runs backward only.
+    for (const std::int32_t k : p.leafNodes) v[k] = v[nodes[k].a];
     inputsBefore = inputs;
     outputsBefore = outputs;
 
@@ -490,19 +500,19 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     const auto scheduleMembers = [&](std::int32_t k) {
         for (std::int32_t i = memberStart[k]; i < memberStart[k + 1]; ++i) schedule(members[i]);
     };
-    // A node whose operand moved runs forward again, and backward too when its backward step
-    // depends on the operands (see backwardReadsOperand).
-    const auto operandChanged = [&](std::int32_t j) {
-        for (std::int32_t r = readerStart[j]; r < readerStart[j + 1]; ++r) {
-            const auto reader = static_cast<std::size_t>(readers[r]);
-            forwardDue[reader] = 1;
-            if (backwardReadsOperand[reader]) backwardDue[reader] = 1;
-        }
-    };
     for (std::int32_t c = 0; c < m; ++c) schedule(c);
-    // Every node runs forward once; backward only once something narrowed it from above.
-    forwardDue.assign(static_cast<std::size_t>(n), 1);
-    backwardDue.assign(static_cast<std::size_t>(n), 0);
+    // Every value has a version, raised when it narrows (entry n, "no operand", never moves).
+    // A node runs forward when an operand's version moved since it last did, and backward when
+    // something above narrowed it, or when an operand moved and its backward step reads the
+    // operands (see backwardReadsOperand). Nothing has run yet.
+    version.assign(static_cast<std::size_t>(n) + 1, 1);
+    version[static_cast<std::size_t>(n)] = 0;
+    forwardSeenA.assign(static_cast<std::size_t>(n), 0);
+    forwardSeenB.assign(static_cast<std::size_t>(n), 0);
+    backwardSeenA.assign(static_cast<std::size_t>(n), 0);
+    backwardSeenB.assign(static_cast<std::size_t>(n), 0);
+    narrowedAbove.assign(static_cast<std::size_t>(n), 0);
+    std::uint32_t* ver = version.data();
     // What the constraints of each shared node or input variable were last scheduled for.
     seen.assign(static_cast<std::size_t>(n), WHOLE_LINE);
 
@@ -533,8 +543,11 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         // the node last ran forward.
         for (std::int32_t i = first; i < last; ++i) {
             const std::int32_t k = constraintNodes[i];
-            if (!forwardDue[static_cast<std::size_t>(k)]) continue;
-            forwardDue[static_cast<std::size_t>(k)] = 0;
+            const auto kk = static_cast<std::size_t>(k);
+            const std::int32_t oa = operandA[k], ob = operandB[k];
+            if (forwardSeenA[kk] == ver[oa] && forwardSeenB[kk] == ver[ob]) continue;
+            forwardSeenA[kk] = ver[oa];
+            forwardSeenB[kk] = ver[ob];
             const scheduledNode& nd = nodes[k];
             const interval y0 = v[k];
             if constexpr (Record) recorder->beforeStep(pass, k, +1, v);
@@ -542,15 +555,15 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
             if constexpr (Record) recorder->afterStep(pass, k, +1, v);
             ++steps;
             if (!sameInterval(y0, v[k])) {
-                operandChanged(k);
+                ++ver[k];
                 // Other constraints read a shared node without running it forward themselves.
-                if (memberStart[k + 1] - memberStart[k] > 1 && movedEnough(seen[static_cast<std::size_t>(k)], v[k], ratio)) {
-                    seen[static_cast<std::size_t>(k)] = v[k];
+                if (memberStart[k + 1] - memberStart[k] > 1 && movedEnough(seen[kk], v[k], ratio)) {
+                    seen[kk] = v[k];
                     scheduleMembers(k);
                 }
                 // Narrowed by anything but its operands (a leaf's component): the operands may
                 // follow.
-                if (nd.op == nodeOp::output) backwardDue[static_cast<std::size_t>(k)] = 1;
+                if (nd.op == nodeOp::output) narrowedAbove[kk] = 1;
             }
         }
         // Backward, users first, where a node's value has been narrowed from above since it last
@@ -559,9 +572,13 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         for (std::int32_t i = last - 1; i >= first; --i) {
             const std::int32_t k = constraintNodes[i];
             const scheduledNode& nd = nodes[k];
-            if (!backwardDue[static_cast<std::size_t>(k)] && nd.op != nodeOp::boolean && nd.op != nodeOp::integer)
+            const auto kk = static_cast<std::size_t>(k);
+            const std::int32_t oa = operandA[k], ob = operandB[k];
+            const bool operandsMoved = backwardSeenA[kk] != ver[oa] || backwardSeenB[kk] != ver[ob];
+            if (!narrowedAbove[kk] && !(operandsMoved && backwardReadsOperand[kk]) && nd.op != nodeOp::boolean &&
+                nd.op != nodeOp::integer)
                 continue;
-            backwardDue[static_cast<std::size_t>(k)] = 0;
+            narrowedAbove[kk] = 0;
             const nodeCodeEntry& entry = registry[index(nd.op)];
             const interval a0 = v[nd.a], b0 = v[nd.b];
             if constexpr (Record) recorder->beforeStep(pass, k, -1, v);
@@ -583,8 +600,8 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
             }
             const auto operandMoved = [&](std::int32_t j, const interval& before) {
                 if (sameInterval(before, v[j])) return;
-                backwardDue[static_cast<std::size_t>(j)] = 1;
-                operandChanged(j);
+                ++ver[j];
+                narrowedAbove[static_cast<std::size_t>(j)] = 1;
                 if (memberStart[j + 1] - memberStart[j] > 1 && movedEnough(seen[static_cast<std::size_t>(j)], v[j], ratio)) {
                     seen[static_cast<std::size_t>(j)] = v[j];
                     scheduleMembers(j);
@@ -600,6 +617,8 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
             case operandKind::outputDefinition: operandMoved(nd.b, b0); break;
             default: break;
             }
+            backwardSeenA[kk] = ver[oa];
+            backwardSeenB[kk] = ver[ob];
         }
         result.revisions += steps;
         sincePass += steps;

@@ -111,7 +111,8 @@ private:
     layout sharedLayout;
     std::vector<std::int32_t> constraintStart, constraintNodes;
     std::vector<std::int32_t> nodeConstraintStart, nodeConstraints;
-    std::vector<std::int32_t> readerStart, readers;   // the nodes that read each node
+    std::vector<std::int32_t> operandA, operandB;     // operand nodes; the node count for none
+    std::vector<std::int32_t> leafNodes;              // the input and literal leaves
     std::vector<unsigned char> backwardReadsOperand;   // 1: an operand that moves may narrow more
 
     void buildShared();
@@ -136,7 +137,10 @@ private:
     box inputsBefore, outputsBefore, declaredOutputs;
     std::vector<std::int32_t> queue;       // the worklist's constraints, first in first out
     std::vector<unsigned char> queued;
-    std::vector<unsigned char> forwardDue, backwardDue;   // per node of the worklist's DAG
+    // Per node of the worklist's DAG: versions of the values, the operands' versions each node
+    // last ran with, and whether a reader narrowed it since its last backward step.
+    std::vector<std::uint32_t> version, forwardSeenA, forwardSeenB, backwardSeenA, backwardSeenB;
+    std::vector<unsigned char> narrowedAbove;
     std::vector<interval> seen;
 
     contractionResult sweep(box& inputs, box& outputs, const contractionOptions& options);
