@@ -82,7 +82,8 @@ public:
             const double w = width(p.inputs.item(k));
             scale.push_back(std::isfinite(w) && w > 0 ? w : 1.0);
         }
-        if (settings.timeoutSeconds >= 0)
+        // Beyond 30 years the limit cannot be reached; the clock's count could not hold it.
+        if (settings.timeoutSeconds >= 0 && settings.timeoutSeconds < 1e9)
             deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                    std::chrono::duration<double>(settings.timeoutSeconds));
     }

@@ -46,7 +46,7 @@ struct pavingSettings {
     double tolerance = 1e-4;              // contraction of one box stops when no bound moves more
     int threads = 0;                      // 0: one per core
     std::int64_t maxBoxes = -1;           // at most this many inner and boundary boxes; -1: no limit
-    double timeoutSeconds = -1;           // wall-clock limit; -1: none
+    double timeoutSeconds = -1;           // wall-clock limit; -1 (or 1e9 and more, or NaN): none
     const std::atomic<bool>* stop = nullptr;   // set by another thread to stop the paving
     pavingSchedule schedule = pavingSchedule::sweep;
 };
