@@ -20,6 +20,7 @@
 
 #include "app/FormLayout.h"
 #include "app/MainWindows.h"
+#include "app/PavingRun.h"
 #include "display/Projbox.h"
 #include "display/scene.h"
 #include "platform/Controls.h"
@@ -273,7 +274,8 @@ platform::TImage* TForm1::ProjectionImage(int k) const
 
 void TForm1::Run2Click()
 {
-    if (run_) return;   // one run at a time
+    // One run at a time: a run and a paving share the front end's tables.
+    if (run_ || (Paving != nullptr && Paving->Running())) return;
     if (UseNotepad && ProblemFileName.empty()) return;
     LastExplanation.reset();
     // Every file of the run goes in the working directory: a folder that takes no file ends the

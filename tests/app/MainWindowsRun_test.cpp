@@ -334,8 +334,10 @@ TEST_F(RunTest, ExamplesRunInEachViewMode) {
         }
         expectEditing();
         EXPECT_EQ(workFiles(), kAfterRun);
+        const std::vector<std::string> withoutView = results();
+        const std::string solution = readFileText(wd("work_file.sol"));
 
-        // The 2-D and 1-D runs repeat the same passes, so they end on the same box.
+        // The 2-D and 1-D runs draw the same contraction, so they end on the same box.
         chooseView(1, names[1], names[0]);
         form->BitBtnRun->click();
         form->WaitForRun();
@@ -359,6 +361,8 @@ TEST_F(RunTest, ExamplesRunInEachViewMode) {
         EXPECT_EQ(passesOf(oneD[0], '.'), passes) << oneD[0];
         EXPECT_EQ(std::vector<std::string>(oneD.begin() + 1, oneD.end()),
                   std::vector<std::string>(twoD.begin() + 1, twoD.end()));
+        EXPECT_EQ(std::vector<std::string>(oneD.begin() + 1, oneD.end()), withoutView);
+        EXPECT_EQ(readFileText(wd("work_file.sol")), solution);
         EXPECT_EQ(workFiles(), kAfterRun);
         chooseView(0);   // leaves the display state and frees the images
         expectEditing();
