@@ -9,11 +9,11 @@
 
 #include "app/MainWindows.h"
 #include "display/Projbox.h"
+#include "display/axes.h"
 #include "display/svg.h"
 #include "platform/FileDialogs.h"
 #include "platform/QtCanvas.h"
 #include "platform/SceneImage.h"
-#include "runs/numberformat.h"
 
 namespace {
 
@@ -134,7 +134,12 @@ std::string TForm1::projectionValueText(int k, int y, char decimalSeparator) con
     if (k < 1 || k >= static_cast<int>(Projections.VariableNames.size()) || image == nullptr) return {};
     const double value = projectionValueAt(scale, k, y, image->height());
     if (std::isnan(value)) return {};
-    return Projections.VariableNames[static_cast<std::size_t>(k)] + " = " + formatNumber(value, decimalSeparator);
+    // As many digits as one row of the bar tells apart.
+    const interval& r = scale.ReferenceBox.item(k);
+    std::string text = tickText(value, (r.hi - r.lo) / std::max(1, image->height()));
+    for (char& c : text)
+        if (c == '.') c = decimalSeparator;
+    return Projections.VariableNames[static_cast<std::size_t>(k)] + " = " + text;
 }
 
 // The recording of the view on the screen, as far as its replay has gone.
