@@ -156,7 +156,11 @@ contractionProblem::contractionProblem(const dag& nodes, const box& constants) {
             break;
         }
     }
-    buildShared();
+}
+
+const contractionProblem::worklistDag& contractionProblem::worklistTables() const {
+    std::call_once(worklist_->built, [this] { buildShared(worklist_->dag); });
+    return worklist_->dag;
 }
 
 bool contractionProblem::fits(const box& inputs, const box& outputs) const {
@@ -200,7 +204,7 @@ bool commutative(nodeOp op) {
 
 }  // namespace
 
-void contractionProblem::buildShared() {
+void contractionProblem::buildShared(worklistDag& w) const {
     const layout& from = sweepLayout;
     const int n = from.nodes;
     // Node k of the sweep's DAG is node shared[k] of the merged one; operands come first in both,
@@ -236,7 +240,7 @@ void contractionProblem::buildShared() {
     }
 
     // The same places for constants and components after fewer nodes.
-    layout& to = sharedLayout;
+    layout& to = w.places;
     to.nodes = static_cast<int>(merged.size());
     const int shift = from.nodes - to.nodes;
     to.constantsBase = from.constantsBase - shift;
@@ -248,7 +252,7 @@ void contractionProblem::buildShared() {
         if (!isNode(entry, 0)) nd.a -= shift;
         if (!isNode(entry, 0) && !isNode(entry, 1)) nd.b -= shift;
     }
-    sharedNodes = std::move(merged);
+    w.nodes = std::move(merged);
 
     // The constraints: every node that nothing reads (an output leaf, a restriction) with all the
     // nodes below it, in increasing order; and for every node the constraints it belongs to.
@@ -258,19 +262,19 @@ void contractionProblem::buildShared() {
         if (isNode(entry, 1) && !(isNode(entry, 0) && nd.b == nd.a)) f(nd.b);
     };
     std::vector<unsigned char> read(static_cast<std::size_t>(to.nodes), 0);
-    for (const scheduledNode& nd : sharedNodes) forEachOperand(nd, [&](std::int32_t j) { read[static_cast<std::size_t>(j)] = 1; });
+    for (const scheduledNode& nd : w.nodes) forEachOperand(nd, [&](std::int32_t j) { read[static_cast<std::size_t>(j)] = 1; });
     std::vector<std::int32_t> stamp(static_cast<std::size_t>(to.nodes), -1);
     std::vector<std::int32_t> stack;
-    constraintStart.assign(1, 0);
-    constraintNodes.clear();
+    w.constraintStart.assign(1, 0);
+    w.constraintNodes.clear();
     std::vector<std::int32_t> memberships(static_cast<std::size_t>(to.nodes) + 1, 0);
     for (int root = 0; root < to.nodes; ++root) {
         if (read[static_cast<std::size_t>(root)]) continue;
-        const nodeOp op = sharedNodes[static_cast<std::size_t>(root)].op;
+        const nodeOp op = w.nodes[static_cast<std::size_t>(root)].op;
         // An input or literal leaf that nothing reads constrains nothing.
         if (op == nodeOp::input || op == nodeOp::literal) continue;
-        const auto c = static_cast<std::int32_t>(constraintStart.size() - 1);
-        const std::size_t first = constraintNodes.size();
+        const auto c = static_cast<std::int32_t>(w.constraintStart.size() - 1);
+        const std::size_t first = w.constraintNodes.size();
         stack.assign(1, root);
         stamp[static_cast<std::size_t>(root)] = c;
         while (!stack.empty()) {
@@ -278,59 +282,59 @@ void contractionProblem::buildShared() {
             stack.pop_back();
             // Literals hold their constant from the start and nothing narrows a point but to
             // empty: no constraint runs them.
-            if (sharedNodes[static_cast<std::size_t>(k)].op == nodeOp::literal) continue;
-            constraintNodes.push_back(k);
+            if (w.nodes[static_cast<std::size_t>(k)].op == nodeOp::literal) continue;
+            w.constraintNodes.push_back(k);
             ++memberships[static_cast<std::size_t>(k) + 1];
-            forEachOperand(sharedNodes[static_cast<std::size_t>(k)], [&](std::int32_t j) {
+            forEachOperand(w.nodes[static_cast<std::size_t>(k)], [&](std::int32_t j) {
                 if (stamp[static_cast<std::size_t>(j)] == c) return;
                 stamp[static_cast<std::size_t>(j)] = c;
                 stack.push_back(j);
             });
         }
-        std::sort(constraintNodes.begin() + static_cast<std::ptrdiff_t>(first), constraintNodes.end());
-        constraintStart.push_back(static_cast<std::int32_t>(constraintNodes.size()));
+        std::sort(w.constraintNodes.begin() + static_cast<std::ptrdiff_t>(first), w.constraintNodes.end());
+        w.constraintStart.push_back(static_cast<std::int32_t>(w.constraintNodes.size()));
     }
     for (int k = 0; k < to.nodes; ++k)
         memberships[static_cast<std::size_t>(k) + 1] += memberships[static_cast<std::size_t>(k)];
-    leafNodes.clear();
+    w.leafNodes.clear();
     for (int k = 0; k < to.nodes; ++k) {
-        const nodeOp op = sharedNodes[static_cast<std::size_t>(k)].op;
-        if (op == nodeOp::input || op == nodeOp::literal) leafNodes.push_back(k);
+        const nodeOp op = w.nodes[static_cast<std::size_t>(k)].op;
+        if (op == nodeOp::input || op == nodeOp::literal) w.leafNodes.push_back(k);
     }
-    nodeConstraintStart = memberships;
-    nodeConstraints.resize(constraintNodes.size());
+    w.nodeConstraintStart = memberships;
+    w.nodeConstraints.resize(w.constraintNodes.size());
     std::vector<std::int32_t> fill(memberships.begin(), memberships.end() - 1);
-    for (std::size_t c = 0; c + 1 < constraintStart.size(); ++c)
-        for (std::int32_t i = constraintStart[c]; i < constraintStart[c + 1]; ++i) {
-            const auto k = static_cast<std::size_t>(constraintNodes[static_cast<std::size_t>(i)]);
-            nodeConstraints[static_cast<std::size_t>(fill[k]++)] = static_cast<std::int32_t>(c);
+    for (std::size_t c = 0; c + 1 < w.constraintStart.size(); ++c)
+        for (std::int32_t i = w.constraintStart[c]; i < w.constraintStart[c + 1]; ++i) {
+            const auto k = static_cast<std::size_t>(w.constraintNodes[static_cast<std::size_t>(i)]);
+            w.nodeConstraints[static_cast<std::size_t>(fill[k]++)] = static_cast<std::int32_t>(c);
         }
 
     // A backward step that narrows an operand from the node's value and the operands: binary
     // nodes (each operand from the other) and the functions that are not one to one, whose
     // preimage is cut to the operand's own interval.
-    backwardReadsOperand.resize(sharedNodes.size());
-    for (std::size_t k = 0; k < sharedNodes.size(); ++k) {
-        const nodeOp op = sharedNodes[k].op;
+    w.backwardReadsOperand.resize(w.nodes.size());
+    for (std::size_t k = 0; k < w.nodes.size(); ++k) {
+        const nodeOp op = w.nodes[k].op;
         const bool reads = nodeCodeOf(op).operands == operandKind::binary || op == nodeOp::sine ||
                            op == nodeOp::cosine || op == nodeOp::tangent || op == nodeOp::arcTangent ||
                            op == nodeOp::square || op == nodeOp::power || op == nodeOp::absolute ||
                            op == nodeOp::sineCardinal || op == nodeOp::rectangle || op == nodeOp::triangle ||
                            op == nodeOp::heaviside || op == nodeOp::sign || op == nodeOp::ramp ||
                            op == nodeOp::unitStep;
-        backwardReadsOperand[k] = reads ? 1 : 0;
+        w.backwardReadsOperand[k] = reads ? 1 : 0;
     }
 
     // The operand nodes of every node, the node count standing for none.
-    operandA.assign(sharedNodes.size(), to.nodes);
-    operandB.assign(sharedNodes.size(), to.nodes);
-    for (std::size_t k = 0; k < sharedNodes.size(); ++k) {
-        const scheduledNode& nd = sharedNodes[k];
+    w.operandA.assign(w.nodes.size(), to.nodes);
+    w.operandB.assign(w.nodes.size(), to.nodes);
+    for (std::size_t k = 0; k < w.nodes.size(); ++k) {
+        const scheduledNode& nd = w.nodes[k];
         const nodeCodeEntry& entry = nodeCodeOf(nd.op);
-        if (isNode(entry, 0)) operandA[k] = operandB[k] = nd.a;
+        if (isNode(entry, 0)) w.operandA[k] = w.operandB[k] = nd.a;
         if (isNode(entry, 1)) {
-            operandB[k] = nd.b;
-            if (!isNode(entry, 0)) operandA[k] = nd.b;
+            w.operandB[k] = nd.b;
+            if (!isNode(entry, 0)) w.operandA[k] = nd.b;
         }
     }
 }
@@ -454,21 +458,22 @@ contractionResult contractionWorkspace::worklist(box& inputs, box& outputs, cons
 template <bool Record>
 contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, const contractionOptions& options) {
     const contractionProblem& p = *problem;
-    const contractionProblem::layout& l = p.sharedLayout;
+    const contractionProblem::worklistDag& w = p.worklistTables();
+    const contractionProblem::layout& l = w.places;
     const int n = l.nodes;
-    const auto m = static_cast<std::int32_t>(p.constraintStart.size()) - 1;
+    const auto m = static_cast<std::int32_t>(w.constraintStart.size()) - 1;
     values_.resize(static_cast<std::size_t>(l.size));
     queue.resize(static_cast<std::size_t>(std::max(m, 1)));
     queued.assign(static_cast<std::size_t>(std::max(m, 1)), 0);
     interval* v = values_.data();
-    const scheduledNode* nodes = p.sharedNodes.data();
-    const std::int32_t* constraintStart = p.constraintStart.data();
-    const std::int32_t* constraintNodes = p.constraintNodes.data();
-    const std::int32_t* memberStart = p.nodeConstraintStart.data();
-    const std::int32_t* operandA = p.operandA.data();
-    const std::int32_t* operandB = p.operandB.data();
-    const unsigned char* backwardReadsOperand = p.backwardReadsOperand.data();
-    const std::int32_t* members = p.nodeConstraints.data();
+    const scheduledNode* nodes = w.nodes.data();
+    const std::int32_t* constraintStart = w.constraintStart.data();
+    const std::int32_t* constraintNodes = w.constraintNodes.data();
+    const std::int32_t* memberStart = w.nodeConstraintStart.data();
+    const std::int32_t* operandA = w.operandA.data();
+    const std::int32_t* operandB = w.operandB.data();
+    const unsigned char* backwardReadsOperand = w.backwardReadsOperand.data();
+    const std::int32_t* members = w.nodeConstraints.data();
     const nodeCodeEntry* registry = nodeCodes().data();
     stepRecorder* recorder = options.recorder;
     const double ratio = options.ratio;
@@ -480,7 +485,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     copyIn(v, l.inputsBase, inputs, p.inputCount);
     copyIn(v, l.outputsBase, outputs, p.outputCount);
     // Input and literal leaves take their component now; an input leaf runs backward only.
-    for (const std::int32_t k : p.leafNodes) v[k] = v[nodes[k].a];
+    for (const std::int32_t k : w.leafNodes) v[k] = v[nodes[k].a];
     inputsBefore = inputs;
     outputsBefore = outputs;
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/dag.h"
@@ -87,8 +89,9 @@ public:
     // True when the boxes have every component the DAG's leaves name.
     [[nodiscard]] bool fits(const box& inputs, const box& outputs) const;
     [[nodiscard]] int nodeCount() const { return static_cast<int>(sweepNodes.size()); }
-    // Nodes of the DAG the worklist runs on, equal literals and subexpressions merged.
-    [[nodiscard]] int sharedNodeCount() const { return static_cast<int>(sharedNodes.size()); }
+    // Nodes of the DAG the worklist runs on, equal literals and subexpressions merged. Builds
+    // the worklist's tables when no worklist contraction has built them yet.
+    [[nodiscard]] int sharedNodeCount() const { return static_cast<int>(worklistTables().nodes.size()); }
 
 private:
     friend class contractionWorkspace;
@@ -99,23 +102,34 @@ private:
         int constantsBase = 0, inputsBase = 0, outputsBase = 0, size = 0;
     };
 
+    // The worklist's DAG; its constraints (a node nothing reads, with every node below it, in
+    // increasing order: constraint c is constraintNodes[constraintStart[c] .. [c + 1])); and the
+    // constraints of every node, in the same compressed rows.
+    struct worklistDag {
+        std::vector<scheduledNode> nodes;
+        layout places;
+        std::vector<std::int32_t> constraintStart, constraintNodes;
+        std::vector<std::int32_t> nodeConstraintStart, nodeConstraints;
+        std::vector<std::int32_t> operandA, operandB;     // operand nodes; the node count for none
+        std::vector<std::int32_t> leafNodes;              // the input and literal leaves
+        std::vector<unsigned char> backwardReadsOperand;   // 1: an operand that moves may narrow more
+    };
+    // Built on first use, by whichever thread asks first while the others wait: a problem that
+    // only the sweep contracts never pays for the merging or the tables.
+    struct lazyWorklist {
+        std::once_flag built;
+        worklistDag dag;
+    };
+
     bool usable_ = true;
     int inputCount = 0, outputCount = 0;   // highest components the leaves name
     std::vector<interval> constantValues;
     std::vector<scheduledNode> sweepNodes;
     layout sweepLayout;
-    // The worklist's DAG; its constraints (a node nothing reads, with every node below it, in
-    // increasing order: constraint c is constraintNodes[constraintStart[c] .. [c + 1])); and the
-    // constraints of every node, in the same compressed rows.
-    std::vector<scheduledNode> sharedNodes;
-    layout sharedLayout;
-    std::vector<std::int32_t> constraintStart, constraintNodes;
-    std::vector<std::int32_t> nodeConstraintStart, nodeConstraints;
-    std::vector<std::int32_t> operandA, operandB;     // operand nodes; the node count for none
-    std::vector<std::int32_t> leafNodes;              // the input and literal leaves
-    std::vector<unsigned char> backwardReadsOperand;   // 1: an operand that moves may narrow more
+    std::unique_ptr<lazyWorklist> worklist_ = std::make_unique<lazyWorklist>();
 
-    void buildShared();
+    [[nodiscard]] const worklistDag& worklistTables() const;
+    void buildShared(worklistDag& w) const;
 };
 
 // The per-thread part: node values and queues, made once for a problem; a contraction then

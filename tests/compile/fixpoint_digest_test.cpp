@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "problems.h"
 #include "quiet_frontend.h"
@@ -132,6 +134,47 @@ TEST_F(FixpointDigestTest, WorklistReachesTheSweepsBoxesWithFewerSteps) {
             EXPECT_GE(inputs.item(k).lo, sweepInputs.item(k).lo - 1e-3);
             EXPECT_LE(inputs.item(k).hi, sweepInputs.item(k).hi + 1e-3);
         }
+    }
+}
+
+// The worklist's tables are built by the first worklist contraction of a problem; threads that
+// start on a fresh problem at once share one build and all reach the one thread's boxes.
+TEST_F(FixpointDigestTest, WorklistOnOneProblemFromThreadsStartingTogether) {
+    const std::string file = dir.file("banded.csp");
+    ASSERT_TRUE(writeProblem(file, problemKind::broydenBandedUnit, 40));
+    contractor compiled(file);
+    ASSERT_EQ(compiled.compileMessage, "");
+    box inputs, outputs;
+    compiled.loadDomains(inputs, outputs);
+    contractionOptions options;
+    options.schedule = scheduleKind::worklist;
+    box wantInputs = inputs, wantOutputs = outputs;
+    const contractionResult want = compiled.contractToFixpoint(wantInputs, wantOutputs, options);
+
+    const contractionProblem problem(compiled.nodes, compiled.constants);
+    constexpr int THREADS = 8;
+    std::vector<box> gotInputs(THREADS, inputs), gotOutputs(THREADS, outputs);
+    std::vector<std::int64_t> revisions(THREADS, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([&, t] {
+            contractionWorkspace workspace(problem);
+            revisions[static_cast<std::size_t>(t)] =
+                workspace.contract(gotInputs[static_cast<std::size_t>(t)], gotOutputs[static_cast<std::size_t>(t)], options)
+                    .revisions;
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(problem.sharedNodeCount(), compiled.engineProblem().sharedNodeCount());
+    digest expected;
+    expected.add(wantInputs);
+    expected.add(wantOutputs);
+    for (int t = 0; t < THREADS; ++t) {
+        SCOPED_TRACE(t);
+        digest got;
+        got.add(gotInputs[static_cast<std::size_t>(t)]);
+        got.add(gotOutputs[static_cast<std::size_t>(t)]);
+        EXPECT_EQ(hex(got.h), hex(expected.h));
+        EXPECT_EQ(revisions[static_cast<std::size_t>(t)], want.revisions);
     }
 }
 
