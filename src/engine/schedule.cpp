@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "interval/projections.h"
+
 namespace {
 
 const interval WHOLE_LINE(-INTERVAL_INF, INTERVAL_INF);
@@ -43,13 +45,36 @@ void evaluatePass(const scheduledNode* nodes, int n, interval* v, stepRecorder* 
     }
 }
 
+// One step of the sweep. The steps that make up most nodes are the registry's own (the same
+// interval-layer projections its entries call), inlined here so that the sweeps pay no call for
+// them; every other code goes through its registry entry. The sweep schedule's bit-for-bit test
+// against the registry's steps node by node covers both ways.
+template <int D>
+inline void sweepStep(const nodeCodeEntry* registry, const scheduledNode& nd, interval& y, interval* v) {
+    switch (nd.op) {
+    case nodeOp::sum: sumProjection<D>(y, v[nd.a], v[nd.b]); return;
+    case nodeOp::difference: differenceProjection<D>(y, v[nd.a], v[nd.b]); return;
+    case nodeOp::product: productProjection<D>(y, v[nd.a], v[nd.b]); return;
+    case nodeOp::power: powerProjection<D>(y, v[nd.a], nd.exponent); return;
+    case nodeOp::input: variableProjection<D>(y, v[nd.a]); return;
+    case nodeOp::output: definitionProjection<D>(y, v[nd.a], v[nd.b]); return;
+    case nodeOp::literal:
+        if constexpr (D > 0) y = intersect(y, v[nd.a]);
+        return;
+    default:
+        if constexpr (D > 0) registry[index(nd.op)].forward(y, v[nd.a], v[nd.b], nd.exponent);
+        else registry[index(nd.op)].backward(y, v[nd.a], v[nd.b], nd.exponent);
+        return;
+    }
+}
+
 template <bool Record>
 void forwardPass(const scheduledNode* nodes, int n, interval* v, std::int64_t pass, stepRecorder* recorder) {
     const nodeCodeEntry* registry = nodeCodes().data();
     for (int k = 0; k < n; ++k) {
         const scheduledNode& nd = nodes[k];
         if constexpr (Record) recorder->beforeStep(pass, k, +1, v);
-        registry[index(nd.op)].forward(v[k], v[nd.a], v[nd.b], nd.exponent);
+        sweepStep<+1>(registry, nd, v[k], v);
         if constexpr (Record) recorder->afterStep(pass, k, +1, v);
     }
 }
@@ -60,7 +85,7 @@ void backwardPass(const scheduledNode* nodes, int n, interval* v, std::int64_t p
     for (int k = n - 1; k >= 0; --k) {
         const scheduledNode& nd = nodes[k];
         if constexpr (Record) recorder->beforeStep(pass, k, -1, v);
-        registry[index(nd.op)].backward(v[k], v[nd.a], v[nd.b], nd.exponent);
+        sweepStep<-1>(registry, nd, v[k], v);
         if constexpr (Record) recorder->afterStep(pass, k, -1, v);
     }
 }
