@@ -50,7 +50,7 @@ void evaluatePass(const scheduledNode* nodes, int n, interval* v, stepRecorder* 
 // them; every other code goes through its registry entry. The sweep schedule's bit-for-bit test
 // against the registry's steps node by node covers both ways.
 template <int D>
-inline void sweepStep(const nodeCodeEntry* registry, const scheduledNode& nd, interval& y, interval* v) {
+[[gnu::always_inline]] inline void sweepStep(const nodeCodeEntry* registry, const scheduledNode& nd, interval& y, interval* v) {
     switch (nd.op) {
     case nodeOp::sum: sumProjection<D>(y, v[nd.a], v[nd.b]); return;
     case nodeOp::difference: differenceProjection<D>(y, v[nd.a], v[nd.b]); return;
@@ -69,7 +69,7 @@ inline void sweepStep(const nodeCodeEntry* registry, const scheduledNode& nd, in
 }
 
 template <bool Record>
-void forwardPass(const scheduledNode* nodes, int n, interval* v, std::int64_t pass, stepRecorder* recorder) {
+[[gnu::flatten]] void forwardPass(const scheduledNode* nodes, int n, interval* v, std::int64_t pass, stepRecorder* recorder) {
     const nodeCodeEntry* registry = nodeCodes().data();
     for (int k = 0; k < n; ++k) {
         const scheduledNode& nd = nodes[k];
@@ -80,7 +80,7 @@ void forwardPass(const scheduledNode* nodes, int n, interval* v, std::int64_t pa
 }
 
 template <bool Record>
-void backwardPass(const scheduledNode* nodes, int n, interval* v, std::int64_t pass, stepRecorder* recorder) {
+[[gnu::flatten]] void backwardPass(const scheduledNode* nodes, int n, interval* v, std::int64_t pass, stepRecorder* recorder) {
     const nodeCodeEntry* registry = nodeCodes().data();
     for (int k = n - 1; k >= 0; --k) {
         const scheduledNode& nd = nodes[k];
