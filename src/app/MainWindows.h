@@ -324,6 +324,9 @@ private:
     };
     std::unique_ptr<runThread, runThreadDeleter> run_;
     int drawingId_ = 0;          // drawings of an earlier run or view are dropped
+    // The controls of the 1-D images that Projections owns, image k at k - 1 (for their hints,
+    // popups and paints); emptied with them.
+    std::vector<platform::TImage*> projectionControls_;
     std::vector<lineOrigin> workFileOrigins_;   // where each line of the working file came from
     listsState saved_;                    // the lists as last read or saved
     std::vector<listsState> undo_;

@@ -116,6 +116,7 @@ public:
                 if (form) form->ShowRunProgress(shown.passes, shown.movement, shown.seconds);
             }, Qt::QueuedConnection);
         }
+        flush();
         // The window draws every pass: wait while it is behind, unless the run is being stopped.
         while (run_.pendingBatches->load() > MAX_PENDING_BATCHES && !run_.stop.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -163,24 +164,39 @@ public:
 
     long clockMilliseconds() override { return processClockMilliseconds(); }
 
-    // Carries shapes to the window's thread, to be drawn on their image and shown.
+    // Keeps shapes shown on one image for the next batch.
     void post(int target, std::vector<shape> shapes)
     {
+        batch_.push_back({target, std::move(shapes)});
+    }
+
+    // Carries the shapes of every image since the last batch to the window's thread, in one
+    // call, to be drawn on their images and shown.
+    void flush()
+    {
+        if (batch_.empty()) return;
         std::shared_ptr<std::atomic<int>> pending = run_.pendingBatches;
         ++*pending;
         const int id = run_.drawingId;
-        auto batch = std::make_shared<std::vector<shape>>(std::move(shapes));
-        QMetaObject::invokeMethod(form_, [form = form_, pending, id, target, batch] {
-            if (form && form->drawingIdIs(id)) form->DrawShapes(target, *batch);
+        auto batch = std::make_shared<std::vector<imageShapes>>(std::move(batch_));
+        batch_.clear();
+        QMetaObject::invokeMethod(form_, [form = form_, pending, id, batch] {
+            if (form && form->drawingIdIs(id))
+                for (const imageShapes& part : *batch) form->DrawShapes(part.target, part.shapes);
             --*pending;
         }, Qt::QueuedConnection);
     }
 
 private:
+    struct imageShapes {
+        int target;
+        std::vector<shape> shapes;
+    };
     QPointer<TForm1> form_;
     TForm1::runThread& run_;
     runRequest request_;
     queuedCanvas image2D_;
+    std::vector<imageShapes> batch_;   // shown since the last flush, in order
     std::chrono::steady_clock::time_point lastProgress_{};
 };
 
@@ -200,6 +216,7 @@ TForm1::~TForm1() {
         if (run_->worker.joinable())
             run_->worker.join();
     }
+    projectionControls_.clear();
     Projections.ProjectionImages.clear();
     if (Form1 == this)
         Form1 = nullptr;
@@ -250,26 +267,33 @@ std::unique_ptr<canvas> TForm1::makeProjectionImage(int k, int left, int top, in
     image->SetPopupMenu(PopupMenu1);
     image->show();
     image->raise();
+    if (projectionControls_.size() < static_cast<std::size_t>(k)) projectionControls_.resize(static_cast<std::size_t>(k), nullptr);
+    projectionControls_[static_cast<std::size_t>(k - 1)] = image;
     return std::make_unique<platform::QtCanvas>(*image, true);
 }
 
 void TForm1::DrawShapes(int target, const std::vector<shape>& shapes)
 {
-    canvas* onto = nullptr;
-    platform::QtCanvas image2D(*Image2D);
-    if (target == 0)
-        onto = &image2D;
-    else if (target >= 1 && target <= static_cast<int>(Projections.ProjectionImages.size()))
-        onto = Projections.ProjectionImages[static_cast<std::size_t>(target - 1)].get();
-    if (onto == nullptr) return;
-    for (const shape& s : shapes) onto->draw(s);
-    onto->repaint();
+    // Drawn on the picture, shown at the window's next paint: a pass of a 1-D view with
+    // thousands of bars paints each bar once.
+    if (target == 0) {
+        platform::QtCanvas image2D(*Image2D);
+        for (const shape& s : shapes) image2D.draw(s);
+        Image2D->update();
+        return;
+    }
+    if (target < 1 || target > static_cast<int>(Projections.ProjectionImages.size())
+        || target > static_cast<int>(projectionControls_.size()))
+        return;
+    canvas& onto = *Projections.ProjectionImages[static_cast<std::size_t>(target - 1)];
+    for (const shape& s : shapes) onto.draw(s);
+    projectionControls_[static_cast<std::size_t>(target - 1)]->update();
 }
 
 platform::TImage* TForm1::ProjectionImage(int k) const
 {
-    return ProjectionStrip->findChild<platform::TImage*>(QStringLiteral("ProjectionImage%1").arg(k),
-                                                         Qt::FindDirectChildrenOnly);
+    if (k < 1 || k > static_cast<int>(projectionControls_.size())) return nullptr;
+    return projectionControls_[static_cast<std::size_t>(k - 1)];
 }
 
 void TForm1::Run2Click()
@@ -328,6 +352,7 @@ void TForm1::Run2Click()
     run->worker = std::thread([run, request, self] {
         threadRunView view(self, *run, request);
         run->result = runContraction(request, view);
+        view.flush();   // the final drawing
         run->done = true;
         QMetaObject::invokeMethod(self, [self] {
             if (self) self->finishRun();
@@ -438,6 +463,7 @@ void TForm1::ClearProjectionImages()
 {
     ++drawingId_;   // drawings of the run that built them are dropped
     ClearProjections(Projections.ProjectionImages, Projections.DisplayedBox);
+    projectionControls_.clear();
     ProjectionArea->hide();
 }
 

@@ -27,6 +27,8 @@ namespace {
 
 constexpr double CLOCK_SCALE = 0.001;        // milliseconds to seconds
 constexpr int MARKER_RADIUS = 2;
+// Shapes a 1-D view records pass by pass, at most (some tens of megabytes).
+constexpr std::size_t MAX_RECORDED_SHAPES = 1000000;
 constexpr colour MARKER_COLOUR = colours::red;   // shows on the yellow box and on the blue around it
 
 std::vector<std::string> namesOf(const contractor& problem)
@@ -150,14 +152,29 @@ void runOneD(const runRequest& request, runView& view, contractor& problem, box&
     box previous = shownPart(inputs);
     box leftPieces;
     box rightPieces;
+    // The recording keeps every pass's pieces up to a bound; beyond it (thousands of bars over
+    // thousands of passes) the pieces are only drawn, and the recording gets at the end what
+    // all the passes removed, so that it still shows the final picture.
+    bool capped = false;
     contracted = contract(request, view, problem, inputs, outputs, result.passes, [&](const box& now) {
         const box part = shownPart(now);
         RemovedPieces(part, previous, leftPieces, rightPieces);
-        PaintProjections(bars, leftPieces, colours::black, colours::blue);
-        PaintProjections(bars, rightPieces, colours::black, colours::blue);
+        if (bars.Picture.shapes.size() < MAX_RECORDED_SHAPES) {
+            PaintProjections(bars, leftPieces, colours::black, colours::blue);
+            PaintProjections(bars, rightPieces, colours::black, colours::blue);
+        } else {
+            capped = true;
+            DrawProjections(leftPieces, bars.ReferenceBox, bars.ProjectionImages, colours::black, colours::blue);
+            DrawProjections(rightPieces, bars.ReferenceBox, bars.ProjectionImages, colours::black, colours::blue);
+        }
         RefreshProjections(bars.ProjectionImages);
         previous = part;
     });
+    if (capped && !shownPart(inputs).isEmpty()) {
+        RemovedPieces(shownPart(inputs), bars.ReferenceBox, leftPieces, rightPieces);
+        PaintProjections(bars, leftPieces, colours::black, colours::blue);
+        PaintProjections(bars, rightPieces, colours::black, colours::blue);
+    }
     bars.DisplayedBox = shownPart(inputs);
     if (!bars.DisplayedBox.isEmpty()) PaintProjections(bars, bars.DisplayedBox, colours::yellow, colours::yellow);
     RefreshProjections(bars.ProjectionImages);
