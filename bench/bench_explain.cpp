@@ -69,7 +69,7 @@ constexpr int REPEATS = 7;
 std::string plantedCoreProblem(bool linked) {
     const int bands = 997;
     std::string text = "Input variables\n";
-    for (int i = 1; i <= bands + 1; ++i) text += "x" + std::to_string(i) + " in [0, 10]\n";
+    for (int i = 1; i <= bands + 1; ++i) text.append("x").append(std::to_string(i)).append(" in [0, 10]\n");
     text += "u1 in [0, 10]\nu2 in [0, 10]\nOutput variables\nConstraints\n";
     for (int i = 1; i <= bands; ++i) {
         if (i == 100) text += "u1 in [2, 10]\n";
@@ -77,7 +77,7 @@ std::string plantedCoreProblem(bool linked) {
         if (i == 900) text += "u1 + u2 in [-10, 3]\n";
         if (linked && i == 1) text += "x1 + u1 in [0, 20]\n";
         else if (linked && i == bands) text += "x998 + u2 in [0, 20]\n";
-        else text += "x" + std::to_string(i) + " + x" + std::to_string(i + 1) + " in [1, 3]\n";
+        else text.append("x").append(std::to_string(i)).append(" + x").append(std::to_string(i + 1)).append(" in [1, 3]\n");
     }
     return text + "End\n";
 }

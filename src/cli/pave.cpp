@@ -59,9 +59,9 @@ std::string pavPathOf(const std::string& problemPath) {
 // once the header keys are known.
 class cliSink : public pavingSink {
 public:
-    cliSink(pavFileWriter& pav, pavingSummary& summary, std::FILE* json, const std::vector<std::string>& names,
-            pavingPicture* drawing)
-        : pav(pav), summary(summary), json(json), names(names), picture(drawing) {}
+    cliSink(pavFileWriter& pavFile, pavingSummary& boxSummary, std::FILE* jsonFile,
+            const std::vector<std::string>& inputNames, pavingPicture* drawing)
+        : pav(pavFile), summary(boxSummary), json(jsonFile), names(inputNames), picture(drawing) {}
     void encode(boxLabel label, const interval* items, int dim, std::string& text) const override {
         pav.encode(label, items, dim, text);
     }

@@ -211,23 +211,24 @@ TEST_F(Explain, PlantedCoresAreFoundAndMinimal) {
         std::vector<std::string> core;
         std::string sum;
         for (int i = 1; i <= coreSize; ++i) {
-            if (coreSize > 1) core.push_back("u" + std::to_string(i) + " in [2, 10]");
+            if (coreSize > 1) core.push_back(std::string("u").append(std::to_string(i)).append(" in [2, 10]"));
             sum += (i > 1 ? " + u" : "u") + std::to_string(i);
         }
         // One constraint alone asks for more than the domain holds.
         core.push_back(coreSize == 1 ? "u1 in [11, 12]" : sum + " in [-10, " + std::to_string(2 * coreSize - 1) + "]");
         std::vector<std::string> constraints;
         for (int f = 0; f < fillers; ++f)
-            constraints.push_back("v" + std::to_string(f % 7) + " * v" + std::to_string((f + 3) % 7) +
-                                  " in [0, " + std::to_string(1 + f) + "]");
+            constraints.push_back(std::string("v").append(std::to_string(f % 7)).append(" * v")
+                                      .append(std::to_string((f + 3) % 7)).append(" in [0, ")
+                                      .append(std::to_string(1 + f)).append("]"));
         std::vector<std::size_t> places;
         for (const std::string& c : core) {
             const std::size_t at = std::uniform_int_distribution<std::size_t>(0, constraints.size())(random);
             constraints.insert(constraints.begin() + static_cast<std::ptrdiff_t>(at), c);
         }
         std::string text = "Input variables\n";
-        for (int i = 1; i <= coreSize; ++i) text += "u" + std::to_string(i) + " in [0, 10]\n";
-        for (int v = 0; v < 7; ++v) text += "v" + std::to_string(v) + " in [-2, 3]\n";
+        for (int i = 1; i <= coreSize; ++i) text.append("u").append(std::to_string(i)).append(" in [0, 10]\n");
+        for (int v = 0; v < 7; ++v) text.append("v").append(std::to_string(v)).append(" in [-2, 3]\n");
         text += "Output variables\nConstraints\n";
         const int firstLine = 3 + coreSize + 7 + 1;
         std::vector<int> planted;

@@ -260,7 +260,9 @@ TEST(ContractionRun, TwoDRunDrawsEveryPassInsideTheLast)
         EXPECT_LE(after.x2, before.x2);
         EXPECT_LE(after.y1, before.y1);
         EXPECT_GE(after.y2, before.y2);
-        if (p > 0) EXPECT_EQ(before.x1, shapes[2 * p].x1);   // the box before a pass is the last one drawn
+        if (p > 0) {
+            EXPECT_EQ(before.x1, shapes[2 * p].x1);   // the box before a pass is the last one drawn
+        }
     }
     const drawnShape& last = shapes[shapes.size() - 2];
     EXPECT_EQ(last, shapes[shapes.size() - 3]);

@@ -83,7 +83,7 @@ TEST_F(PaverTest, PlantedSolutionsAreNeverLost) {
         std::vector<double> point(static_cast<std::size_t>(n));
         for (double& v : point) v = coordinate(random);
         std::string text = "Input variables\n";
-        for (int j = 0; j < n; ++j) text += "x" + std::to_string(j) + " in [-1,1]\n";
+        for (int j = 0; j < n; ++j) text.append("x").append(std::to_string(j)).append(" in [-1,1]\n");
         text += "Constraints\n";
         // n equations a x_i^2 + b x_i x_j + c x_j = d, with d worked out at the planted point.
         for (int i = 0; i < n; ++i) {
