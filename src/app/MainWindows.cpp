@@ -31,6 +31,7 @@
 #include "platform/Translations.h"
 #include "app/UnitSaisieCtr.h"
 #include "app/UnitSaisieVar.h"
+#include "compile/filewrite.h"
 #include "platform/FileDialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Shell.h"
@@ -541,7 +542,7 @@ bool TForm1::saveTo(const std::string& path) {
 }
 
 std::string TForm1::ButtonSaveClick(const std::string& path) {
-    return writeFileText(path, problemDocumentText(Document()));
+    return replaceFileText(path, problemDocumentText(Document()));
 }
 
 void TForm1::ButtonOpenClick(const std::string& path) { readProblem(path); }
@@ -657,7 +658,7 @@ void TForm1::rememberRecent(const std::string& path) {
     std::string text;
     for (const std::string& f : files)
         text += f + "\n";
-    (void)writeFileText(WorkDirectory + "/" + kRecentFilesName, text);   // a list that cannot be kept is no loss
+    (void)replaceFileText(WorkDirectory + "/" + kRecentFilesName, text);   // a list that cannot be kept is no loss
     fillRecentMenu();
 }
 

@@ -21,6 +21,7 @@
 #include "app/FormLayout.h"
 #include "app/MainWindows.h"
 #include "app/PavingRun.h"
+#include "compile/filewrite.h"
 #include "display/Projbox.h"
 #include "display/scene.h"
 #include "platform/Controls.h"
@@ -312,7 +313,7 @@ void TForm1::Run2Click()
         } else {
             // The working file holds the whole problem, its comments and output variables too,
             // so that the window's run is the command line's run of the same file.
-            failure = writeFileText(WorkFileName, problemDocumentText(Document(), &workFileOrigins_));
+            failure = replaceFileText(WorkFileName, problemDocumentText(Document(), &workFileOrigins_));
         }
     }
     if (DisplayStateShowing()) BitBtnRetourSaisieClick();

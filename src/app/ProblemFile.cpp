@@ -85,8 +85,6 @@ std::string readFileText(const std::string& path) {
 
 std::string readFileText(const std::string& path, std::string& failure) { return readText(path, failure); }
 
-std::string writeFileText(const std::string& path, const std::string& text) { return replaceFileText(path, text); }
-
 lineList splitLines(const std::string& text) {
     lineList lines;
     size_t start = 0;

@@ -84,6 +84,3 @@ std::string copyProblemFile(const std::string& source, const std::string& target
 [[nodiscard]] std::string readFileText(const std::string& path);
 // The same, with failure set to "cannot read PATH: reason" ("" for a missing file).
 [[nodiscard]] std::string readFileText(const std::string& path, std::string& failure);
-
-// Replaces path by a file holding text, as writeProblemFile does; "" or why it failed.
-[[nodiscard]] std::string writeFileText(const std::string& path, const std::string& text);
