@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "compile/contractor.h"
 #include "search/paving.h"
 #include "search/pavingoutput.h"
 #include "search/pavingproblem.h"
@@ -49,11 +50,8 @@ bool parseCount(const std::string& text, long long low, long long high, long lon
     return true;
 }
 
-std::string pavPathOf(const std::string& problemPath) {
-    const std::size_t n = problemPath.size();
-    if (n >= 4 && problemPath.compare(n - 4, 4, ".csp") == 0) return problemPath.substr(0, n - 3) + "pav";
-    return problemPath + ".pav";
-}
+// FILE.pav beside FILE.csp: the runner takes no other name of a problem file to pave.
+std::string pavPathOf(const std::string& problemPath) { return problemBaseName(problemPath) + "pav"; }
 
 // The paving's boxes go to FILE.pav, to the summary and, for JSON, to a scratch file read back
 // once the header keys are known.

@@ -14,13 +14,6 @@
 
 namespace {
 
-// ".csp" and ".ctr" (and the mixtures ".cst", ".csr"...) are cut to the dot; case matters.
-bool hasProblemExtension(const std::string& path) {
-    const std::size_t n = path.size();
-    return n >= 4 && path[n - 4] == '.' && path[n - 3] == 'c' &&
-           (path[n - 2] == 't' || path[n - 2] == 's') && (path[n - 1] == 'r' || path[n - 1] == 'p');
-}
-
 bool fileExists(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
@@ -36,8 +29,17 @@ void writeComponents(std::ostream& out, const box& b, const std::vector<std::str
 
 }  // namespace
 
-contractor::contractor(const std::string& path, const compileOptions& options) : baseName(path) {
-    if (hasProblemExtension(baseName)) baseName.resize(baseName.size() - 3);
+std::string problemBaseName(const std::string& path) {
+    // ".csp" and ".ctr" (and the mixtures ".cst", ".csr"...) are cut to the dot.
+    const std::size_t n = path.size();
+    const bool problemExtension = n >= 4 && path[n - 4] == '.' && path[n - 3] == 'c' &&
+                                  (path[n - 2] == 't' || path[n - 2] == 's') &&
+                                  (path[n - 1] == 'r' || path[n - 1] == 'p');
+    return problemExtension ? path.substr(0, n - 3) : path;
+}
+
+contractor::contractor(const std::string& path, const compileOptions& options)
+    : baseName(problemBaseName(path)) {
 
     std::string message;
     bool failed = compileProblem(baseName, message);

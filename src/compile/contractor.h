@@ -18,14 +18,18 @@ struct compileOptions {
     bool auxiliariesAsOutputs = false;
 };
 
+// The base name of a problem path, to which every file of its run adds an extension: the path
+// without its extension when it ends in ".c" + "t"/"s" + "r"/"p" (".csp", ".ctr", ...; case
+// matters; the dot is kept), otherwise the whole path.
+[[nodiscard]] std::string problemBaseName(const std::string& path);
+
 // Built from the path of a problem file: the constructor compiles it (problem text -> domain
 // and literal files -> DAG file -> `nodes` and `constants`); the destructor empties the front
 // end and deletes the intermediate files. The input and output boxes belong to the caller.
 // The front end is global, so at most one contractor exists at a time.
 class contractor {
 public:
-    // The path without its extension when it ends in ".c" + "t"/"s" + "r"/"p" (dot kept);
-    // otherwise the whole path. Every file of the run is baseName + an extension.
+    // problemBaseName of the path. Every file of the run is baseName + an extension.
     std::string baseName;
     // Entry 0 is "notaparameter"; entry k names component k of the input box. Filled by loadDomains.
     std::vector<std::string> inputNames;

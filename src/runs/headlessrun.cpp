@@ -8,21 +8,6 @@
 #include "compile/privatecopy.h"
 #include "runs/contractionrun.h"
 
-namespace {
-
-// baseName + "sol" of a problem path, by the contractor's rule for extensions.
-std::string solutionPathOf(const std::string& problemPath)
-{
-    const std::size_t n = problemPath.size();
-    if (n >= 4 && problemPath[n - 4] == '.' && problemPath[n - 3] == 'c'
-        && (problemPath[n - 2] == 't' || problemPath[n - 2] == 's')
-        && (problemPath[n - 1] == 'r' || problemPath[n - 1] == 'p'))
-        return problemPath.substr(0, n - 3) + "sol";
-    return problemPath + "sol";
-}
-
-}  // namespace
-
 contractionOptions headlessOptions::defaultContraction()
 {
     contractionOptions options;
@@ -71,7 +56,7 @@ headlessResult runWithoutView(const std::string& problemPath, const headlessOpti
 
     const std::string solution = !options.solutionPath.empty() ? options.solutionPath
                                  : problemPath == STDIN_PROBLEM ? std::string()
-                                                                : solutionPathOf(problemPath);
+                                                                : problemBaseName(problemPath) + "sol";
     if (!solution.empty()) {
         // Held back while the new file is made and renamed, so that a signal never leaves it
         // half made beside the user's files.

@@ -22,7 +22,7 @@ struct headlessOptions {
     contractionOptions contraction = defaultContraction();
     bool english = true;                  // language of the empty box line
     char decimalSeparator = '.';          // of the result lines
-    // Where the solution file goes: "" for beside the problem (baseName + "sol"), or no
+    // Where the solution file goes: "" for beside the problem (problemBaseName + "sol"), or no
     // solution file at all when the problem comes from the standard input.
     std::string solutionPath;
 
