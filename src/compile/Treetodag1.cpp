@@ -2,7 +2,6 @@
 #include "compile/Treetodag1.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -89,12 +88,6 @@ private:
     std::size_t freeSlot = 0;             // where the last unsuccessful find ended
 };
 
-void appendNumber(std::string& text, long long v) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    text.append(digits, end);
-}
-
 // The operation that solves a binary node for one operand; 'e' when there is none.
 char inverseOf(char code) {
     switch (code) {
@@ -178,7 +171,7 @@ private:
         const int k = ++outputCount;
         if (outFile != nullptr) {
             std::string line = "outputvariable";
-            appendNumber(line, k);
+            appendInteger(line, k);
             line += " in [0,0]\n";
             std::fwrite(line.data(), 1, line.size(), outFile);
         }
@@ -378,7 +371,7 @@ private:
             frontEnd.errorFlag = true;
             std::string& text = frontEnd.errorText;
             text += "Warning constraint which begin line: ";
-            appendNumber(text, lineOf[static_cast<std::size_t>(t)]);
+            appendInteger(text, lineOf[static_cast<std::size_t>(t)]);
             text += " is not used. Character: ";
             if (node.Code == 'V' && node.Mark >= 0 && node.Mark < static_cast<int>(variables.size()))
                 text += variables[static_cast<std::size_t>(node.Mark)].NameVar;

@@ -12,12 +12,6 @@
 
 namespace {
 
-void appendInt(std::string& text, long long v) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    text.append(digits, end);
-}
-
 // Writes (or appends) the whole text; a file that cannot be written is reported like a syntax
 // error, so that no later stage reads a missing or cut file.
 bool writeText(const std::string& path, const std::string& text, bool append = false) {
@@ -87,7 +81,7 @@ bool compileProblem(const std::string& baseName, std::string& message) {
     long long position = 0;
     for (const double value : frontEnd.literals) {
         constants += "CST";
-        appendInt(constants, position++);
+        appendInteger(constants, position++);
         constants += " in ";
         constants += numberText(value);
         constants += '\n';
@@ -147,7 +141,7 @@ bool readDomainFile(const std::string& path, box& result, std::vector<std::strin
             frontEnd.errorFlag = true;
             if (frontEnd.errorText.size() == textBefore) {
                 frontEnd.errorText += "line : ";
-                appendInt(frontEnd.errorText, frontEnd.lineCount);
+                appendInteger(frontEnd.errorText, frontEnd.lineCount);
                 frontEnd.errorText += " declares no variable \n";
             }
             domains.push_back(interval(-INTERVAL_INF, INTERVAL_INF));

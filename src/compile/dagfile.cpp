@@ -2,7 +2,6 @@
 #include "compile/dagfile.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -71,16 +70,12 @@ std::string writeDagNodes(const std::string& path, const dag& nodes) {
     fileWriter out(path);
     std::string buffer;
     buffer.reserve((1 << 16) + 32);
-    char digits[16];
-    auto appendNumber = [&buffer, &digits](std::int32_t v) {
-        buffer.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-    };
     for (const nodedag& node : nodes) {
         buffer += node.code;
         buffer += '#';
-        appendNumber(node.arg1);
+        appendInteger(buffer, node.arg1);
         buffer += '#';
-        appendNumber(node.arg2);
+        appendInteger(buffer, node.arg2);
         buffer += '\n';
         if (buffer.size() >= (1 << 16)) {
             out.write(buffer);

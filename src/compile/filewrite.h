@@ -1,8 +1,16 @@
 // Whole-file writes that report their failure: every stage of a run checks what it writes, so
 // that a full disk or an unwritable folder never passes for a finished file.
 #pragma once
+#include <charconv>
 #include <string>
 #include <string_view>
+
+// Appends the decimal digits of v, with a leading '-' when it is negative, to text: the integers
+// of every file the compiler writes. Inline, as the DAG writer calls it twice per node.
+inline void appendInteger(std::string& text, long long v) {
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
 
 // The system's text for an errno value ("No space left on device").
 [[nodiscard]] std::string systemReason(int error);
