@@ -9,7 +9,8 @@
 // of every file the compiler writes. Inline, as the DAG writer calls it twice per node.
 inline void appendInteger(std::string& text, long long v) {
     char digits[24];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    const char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    text.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // The system's text for an errno value ("No space left on device").
