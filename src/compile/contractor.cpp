@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <locale>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "compile/Treetodag1.h"
@@ -19,12 +20,31 @@ bool fileExists(const std::string& path) {
     return std::filesystem::exists(path, error);
 }
 
-void writeComponents(std::ostream& out, const box& b, const std::vector<std::string>& names) {
-    for (int k = 1; k <= b.size(); ++k) {
-        // A name list shorter than its box (loadDomains not called) leaves the name blank.
-        if (static_cast<std::size_t>(k) < names.size()) out << names[static_cast<std::size_t>(k)];
-        out << " in " << b.item(k) << "\n";
-    }
+// The solution file's text in pieces of a few kilobytes, each handed to `piece` as it is made.
+template <typename Piece>
+void solutionPieces(const box& inputs, const box& outputs, const std::vector<std::string>& inputNames,
+                    const std::vector<std::string>& outputNames, Piece&& piece) {
+    std::ostringstream out;
+    // The file's numbers use a decimal point whatever the program's locale.
+    out.imbue(std::locale::classic());
+    const auto handOver = [&] {
+        piece(std::string_view(out.str()));
+        out.str(std::string());
+    };
+    const auto components = [&](const box& b, const std::vector<std::string>& names) {
+        for (int k = 1; k <= b.size(); ++k) {
+            // A name list shorter than its box (loadDomains not called) leaves the name blank.
+            if (static_cast<std::size_t>(k) < names.size()) out << names[static_cast<std::size_t>(k)];
+            out << " in " << b.item(k) << "\n";
+            if (k % 512 == 0) handOver();
+        }
+    };
+    out << "-----------Solutions----------\n";
+    out << "Input Variables\n";
+    components(inputs, inputNames);
+    out << "Output Variables\n";
+    components(outputs, outputNames);
+    handOver();
 }
 
 }  // namespace
@@ -105,19 +125,19 @@ contractionResult contractor::contractToFixpoint(box& inputs, box& outputs,
 }
 
 std::string contractor::writeSolution(const box& inputs, const box& outputs) const {
-    return replaceFileText(baseName + "sol", solutionText(inputs, outputs));
+    return writeSolutionTo(baseName + "sol", inputs, outputs);
+}
+
+std::string contractor::writeSolutionTo(const std::string& path, const box& inputs, const box& outputs) const {
+    fileReplacement file(path);
+    solutionPieces(inputs, outputs, inputNames, outputNames, [&](std::string_view text) { file.write(text); });
+    return file.commit();
 }
 
 std::string contractor::solutionText(const box& inputs, const box& outputs) const {
-    std::ostringstream out;
-    // The file's numbers use a decimal point whatever the program's locale.
-    out.imbue(std::locale::classic());
-    out << "-----------Solutions----------\n";
-    out << "Input Variables\n";
-    writeComponents(out, inputs, inputNames);
-    out << "Output Variables\n";
-    writeComponents(out, outputs, outputNames);
-    return out.str();
+    std::string text;
+    solutionPieces(inputs, outputs, inputNames, outputNames, [&](std::string_view piece) { text.append(piece); });
+    return text;
 }
 
 void contractor::findAxisIndices(const std::string& first, const std::string& second,

@@ -84,6 +84,9 @@ public:
     // (a reader never sees it cut; a failed write keeps the old one). Returns "" on success,
     // otherwise "cannot write FILE: reason".
     [[nodiscard]] std::string writeSolution(const box& inputs, const box& outputs) const;
+    // The same file at another path. The text goes to the file as it is made, never whole in
+    // memory.
+    [[nodiscard]] std::string writeSolutionTo(const std::string& path, const box& inputs, const box& outputs) const;
     // The text writeSolution writes.
     [[nodiscard]] std::string solutionText(const box& inputs, const box& outputs) const;
 

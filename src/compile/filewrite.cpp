@@ -103,29 +103,69 @@ std::string writeFileText(const std::string& path, const std::string& text, bool
 }
 
 std::string replaceFileText(const std::string& path, const std::string& text) {
-    const std::string target = replacementTarget(path);
-    const std::string folder = folderOf(target);
-    const std::string stem = folder + "/." + nameOf(target) + ".new-" + std::to_string(::getpid()) + "-";
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = stem + std::to_string(temporaryCounter++);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return writeFailure(path, systemReason(errno));
+    fileReplacement file(path);
+    file.write(text);
+    return file.commit();
+}
 
+namespace {
+
+// Pieces are gathered up to this size before they go to the file.
+constexpr std::size_t REPLACEMENT_BUFFER = 1 << 16;
+
+}  // namespace
+
+fileReplacement::fileReplacement(const std::string& path) : path_(path), target_(replacementTarget(path)) {
+    const std::string stem = folderOf(target_) + "/." + nameOf(target_) + ".new-" + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temporary_ = stem + std::to_string(temporaryCounter++);
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
     // The new file takes the permissions of the one it replaces.
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
+    if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd_, old.st_mode & 07777);
+}
 
-    int error = 0;
-    if (!writeAll(fd, text) || ::fsync(fd) != 0) error = errno;
-    if (!closeChecked(fd) && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return writeFailure(path, systemReason(error));
+fileReplacement::~fileReplacement() {
+    if (done_ || fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+}
+
+void fileReplacement::flush() {
+    if (error_ == 0 && !writeAll(fd_, buffer_)) error_ = errno;
+    buffer_.clear();
+}
+
+void fileReplacement::write(std::string_view text) {
+    if (error_ != 0 || done_) return;
+    if (buffer_.size() + text.size() > REPLACEMENT_BUFFER) {
+        flush();
+        if (text.size() > REPLACEMENT_BUFFER) {
+            if (error_ == 0 && !writeAll(fd_, text)) error_ = errno;
+            return;
+        }
+    }
+    buffer_.append(text);
+}
+
+std::string fileReplacement::commit() {
+    if (done_) return error_ == 0 ? std::string() : writeFailure(path_, systemReason(error_));
+    done_ = true;
+    if (fd_ < 0) return writeFailure(path_, systemReason(error_));
+    flush();
+    if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+    if (!closeChecked(fd_) && error_ == 0) error_ = errno;
+    fd_ = -1;
+    if (error_ == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error_ = errno;
+    if (error_ != 0) {
+        ::unlink(temporary_.c_str());
+        return writeFailure(path_, systemReason(error_));
     }
     return {};
 }

@@ -48,6 +48,32 @@ private:
 // old file is left as it was and the text says why (writeFailure).
 [[nodiscard]] std::string replaceFileText(const std::string& path, const std::string& text);
 
+// The same replacement for a text written piece by piece, so that a long one is never held
+// whole: the pieces go to the new file beside path (buffered), and commit makes it path. The
+// first failure is kept and later writes do nothing; a replacement never committed is removed
+// by the destructor and leaves the old file as it was.
+class fileReplacement {
+public:
+    explicit fileReplacement(const std::string& path);
+    ~fileReplacement();
+    fileReplacement(const fileReplacement&) = delete;
+    fileReplacement& operator=(const fileReplacement&) = delete;
+
+    void write(std::string_view text);
+    // Flushes, syncs and closes the new file and renames it over path. Returns "" on success,
+    // otherwise writeFailure's text for path (the new file is then removed).
+    [[nodiscard]] std::string commit();
+
+private:
+    std::string path_, target_, temporary_;
+    std::string buffer_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool done_ = false;
+
+    void flush();
+};
+
 // What a file that is not a regular file is: "a directory", "a FIFO (named pipe)", "a socket",
 // "a character device", "a block device"; "" for a regular file. `mode` is st_mode of stat.
 [[nodiscard]] std::string fileKindText(unsigned mode);

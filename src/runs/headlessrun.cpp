@@ -61,7 +61,7 @@ headlessResult runWithoutView(const std::string& problemPath, const headlessOpti
         // Held back while the new file is made and renamed, so that a signal never leaves it
         // half made beside the user's files.
         const terminatingSignalsHeld held;
-        const std::string failure = replaceFileText(solution, problem.solutionText(result.inputs, result.outputs));
+        const std::string failure = problem.writeSolutionTo(solution, result.inputs, result.outputs);
         if (failure.empty()) {
             result.solutionPath = solution;
         } else {

@@ -139,3 +139,51 @@ TEST(FileWrite, ReaderOfAReplacedFileSeesOneWholeTextOrTheOther) {
     EXPECT_EQ(cut, 0) << "of " << reads << " reads";
     EXPECT_EQ(filesIn(dir.path), std::vector<std::string>{"p.sol"});
 }
+
+TEST(FileWrite, ReplacementInPiecesHoldsThemInOrderOrLeavesTheOldFile) {
+    TempDir dir;
+    const std::string path = dir.file("p.sol");
+    ASSERT_EQ(replaceFileText(path, "old\n"), "");
+    {
+        fileReplacement abandoned(path);
+        abandoned.write("never committed");
+    }
+    EXPECT_EQ(readFile(path), "old\n");
+    EXPECT_EQ(filesIn(dir.path), std::vector<std::string>{"p.sol"});
+    // Short pieces past the buffer's size, and one piece longer than the buffer.
+    std::string want;
+    fileReplacement file(path);
+    for (int k = 0; k < 20000; ++k) {
+        const std::string piece = "line " + std::to_string(k) + "\n";
+        file.write(piece);
+        want += piece;
+    }
+    const std::string longPiece(200000, 'z');
+    file.write(longPiece);
+    want += longPiece;
+    file.write("end\n");
+    want += "end\n";
+    ASSERT_EQ(file.commit(), "");
+    EXPECT_EQ(readFile(path), want);
+    EXPECT_EQ(filesIn(dir.path), std::vector<std::string>{"p.sol"});
+}
+
+// The solution file goes out in pieces as it is made; a long one is the same text whole.
+TEST_F(FileWriteTest, LongSolutionFileIsWrittenWhole) {
+    std::string text = "Input variables\n";
+    std::string want = "-----------Solutions----------\nInput Variables\n";
+    for (int k = 1; k <= 1300; ++k) {
+        text += "x" + std::to_string(k) + " in [0," + std::to_string(k) + "]\n";
+        want += "x" + std::to_string(k) + " in [0, " + std::to_string(k) + "] \n";
+    }
+    text += "Output variables\nConstraints\nx1 + x2 = 1\nEnd\n";
+    want += "Output Variables\noutputvariable1 in 0\n";
+    writeFile(dir.path / "p.csp", text);
+    contractor c(dir.file("p.csp"));
+    ASSERT_EQ(c.compileMessage, "");
+    box inputs, outputs;
+    c.loadDomains(inputs, outputs);
+    ASSERT_EQ(c.writeSolution(inputs, outputs), "");
+    EXPECT_EQ(readFile(dir.path / "p.sol"), want);
+    EXPECT_EQ(c.solutionText(inputs, outputs), want);
+}
