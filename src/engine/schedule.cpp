@@ -91,17 +91,16 @@ template <bool Record>
 }
 
 // The output box after the first pass: each declared domain cut by the first-pass value of its
-// expression, and every component empty as soon as one is (or as soon as either box is empty).
-void narrowDeclaredOutputs(box& outputs, const box& declared, const interval* firstValues, int count) {
-    bool empty = declared.isEmpty();
-    for (int k = 0; k < outputs.dim && !empty; ++k) {
-        const interval& value = k < count ? firstValues[k] : declared.items[static_cast<std::size_t>(k)];
-        if (value.empty) empty = true;
-    }
-    for (int k = 0; k < outputs.dim && !empty; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        outputs.items[i] = k < count ? intersect(declared.items[i], firstValues[k]) : declared.items[i];
-        if (outputs.items[i].empty) empty = true;
+// expression, and every component empty as soon as one is (or as soon as the box is empty).
+// The output box still holds the declared domains: the first pass writes only node values.
+void narrowDeclaredOutputs(box& outputs, const interval* firstValues, int count) {
+    bool empty = outputs.isEmpty();
+    for (int k = 0; k < outputs.dim && k < count && !empty; ++k)
+        if (firstValues[k].empty) empty = true;
+    for (int k = 0; k < outputs.dim && k < count && !empty; ++k) {
+        interval& x = outputs.items[static_cast<std::size_t>(k)];
+        x = intersect(x, firstValues[k]);
+        if (x.empty) empty = true;
     }
     if (empty)
         for (interval& x : outputs.items) x = interval();
@@ -414,10 +413,9 @@ contractionResult contractionWorkspace::sweep(box& inputs, box& outputs, const c
     if (options.firstPass) {
         // Every output leaf overwrites its component with its expression's value; the declared
         // domains are then cut by those values before the backward sweep carries them down.
-        declaredOutputs = outputs;
         if (recorder != nullptr) evaluatePass<true>(nodes, n, v, recorder);
         else evaluatePass<false>(nodes, n, v, nullptr);
-        narrowDeclaredOutputs(outputs, declaredOutputs, v + l.outputsBase, p.outputCount);
+        narrowDeclaredOutputs(outputs, v + l.outputsBase, p.outputCount);
         copyIn(v, l.outputsBase, outputs, p.outputCount);
         if (recorder != nullptr) backwardPass<true>(nodes, n, v, 0, recorder);
         else backwardPass<false>(nodes, n, v, 0, nullptr);

@@ -148,7 +148,7 @@ public:
 private:
     const contractionProblem* problem;
     std::vector<interval> values_;
-    box inputsBefore, outputsBefore, declaredOutputs;
+    box inputsBefore, outputsBefore;
     std::vector<std::int32_t> queue;       // the worklist's constraints, first in first out
     std::vector<unsigned char> queued;
     // Per node of the worklist's DAG: versions of the values, the operands' versions each node
