@@ -162,6 +162,29 @@ TEST(ContractionRun, EveryViewModeGivesTheSameDomainsAsTheRunWithoutView)
     }
 }
 
+TEST(ContractionRun, TheViewsDrawTheWorklistScheduleToo)
+{
+    for (const char* name : {"g01_two_circles", "g03_trig_angle", "g06_infeasible"}) {
+        runSetup plainSetup(golden(std::string(name) + ".csp"));
+        plainSetup.request.schedule = scheduleKind::worklist;
+        fakeView plainView;
+        const runResult plain = runContraction(plainSetup.request, plainView);
+        for (int mode : {1, 2}) {
+            runSetup setup(golden(std::string(name) + ".csp"), mode);
+            setup.request.schedule = scheduleKind::worklist;
+            setup.request.axisVariableX = plain.inputNames[1];
+            setup.request.axisVariableY = plain.inputNames[plain.inputNames.size() > 2 ? 2 : 1];
+            fakeView view;
+            const runResult result = runContraction(setup.request, view);
+            EXPECT_EQ(std::vector<std::string>(result.lines.begin() + 1, result.lines.end()),
+                      std::vector<std::string>(plain.lines.begin() + 1, plain.lines.end()))
+                << name << " " << mode;
+            // (The worklist may find the empty box before a pass ends: nothing to draw then.)
+            if (!noSolution(result.inputs, result.outputs)) EXPECT_FALSE(view.progress.empty()) << name << " " << mode;
+        }
+    }
+}
+
 TEST(ContractionRun, CompileFailureGivesTheMessageAndItsLine)
 {
     for (const char* name : {"g07_syntax_error", "g08_unused"}) {
