@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QToolTip>
 #include <QVariant>
 
@@ -103,8 +104,11 @@ public:
         : form_(std::move(form)), run_(run), request_(request),
           image2D_(*this, 0, request.image2D.width, request.image2D.height) {}
 
-    bool passDone(const runProgress& progress) override
+    bool passDone(const runProgress& reached) override
     {
+        // The status bar shows the time on the wall clock since the run started.
+        runProgress progress = reached;
+        progress.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
         {
             const std::lock_guard<std::mutex> hold(run_.progressLock);
             run_.last = progress;
@@ -199,6 +203,7 @@ private:
     queuedCanvas image2D_;
     std::vector<imageShapes> batch_;   // shown since the last flush, in order
     std::chrono::steady_clock::time_point lastProgress_{};
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 } // namespace
@@ -458,6 +463,8 @@ void TForm1::applyRunResult(const runResult& result)
         MessageMemo->AddLine(QString::fromUtf8(t.editorMissing) + fromUtf8(solution));
     }
     for (std::size_t i = head; i < result.lines.size(); ++i) MessageMemo->AddLine(fromUtf8(result.lines[i]));
+    // A stopped run's first line says so: keep it in sight above a long list of domains.
+    if (result.status == runStatus::stopped) MessageMemo->moveCursor(QTextCursor::Start);
 }
 
 void TForm1::ClearProjectionImages()
