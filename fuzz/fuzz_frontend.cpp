@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // One declaration line of a domain file (the text up to its first NUL).
     frontEnd.reset();
-    frontEnd.sectionKind = -1;
+    frontEnd.sectionKind = SECTION_DOMAIN_LINE;
     scanString(bytes.c_str());
     checkTables(parse());
 

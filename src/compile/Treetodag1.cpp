@@ -136,11 +136,11 @@ private:
         if (code == 'V') {
             Variable& v = variables[static_cast<std::size_t>(a)];
             v.Used = true;
-            if (v.TypeVar != 1 && v.TypeVar != 2) {
+            if (v.TypeVar != VARIABLE_INPUT && v.TypeVar != VARIABLE_OUTPUT) {
                 v.Node = b;
                 return b;
             }
-            code = v.TypeVar == 1 ? 'i' : 'o';
+            code = v.TypeVar == VARIABLE_INPUT ? 'i' : 'o';
             a = v.BoxIndex;
             leafOf = &v;
         }
@@ -185,7 +185,7 @@ private:
     void reserveNodes() {
         std::size_t inputs = 0;
         for (const Variable& v : variables)
-            if (v.TypeVar == 1) ++inputs;
+            if (v.TypeVar == VARIABLE_INPUT) ++inputs;
         nodes.reserve(inputs + trees.size() + trees.size() / 2 + 16);
     }
 
@@ -216,10 +216,10 @@ private:
     void seedQueue() {
         outputCount = 0;
         for (const Variable& v : variables)
-            if (v.TypeVar == 2) ++outputCount;
+            if (v.TypeVar == VARIABLE_OUTPUT) ++outputCount;
         const int variableCount = static_cast<int>(variables.size());
         for (int p = 0; p < variableCount; ++p)
-            if (variables[static_cast<std::size_t>(p)].TypeVar == 1) bindVariable(p, -1);
+            if (variables[static_cast<std::size_t>(p)].TypeVar == VARIABLE_INPUT) bindVariable(p, -1);
         int c = 0;
         const int treeCount = static_cast<int>(trees.size());
         for (int t = 0; t < treeCount; ++t) {

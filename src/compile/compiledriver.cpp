@@ -69,10 +69,10 @@ bool compileProblem(const std::string& baseName, std::string& message) {
     int inputCount = 0;
     int outputCount = 0;
     for (Variable& v : frontEnd.variables) {
-        if (v.TypeVar == 1) {
+        if (v.TypeVar == VARIABLE_INPUT) {
             v.BoxIndex = ++inputCount;
             inputs += v.NameVar + " in " + domainText(v.Interval) + "\n";
-        } else if (v.TypeVar == 2) {
+        } else if (v.TypeVar == VARIABLE_OUTPUT) {
             v.BoxIndex = ++outputCount;
             outputs += v.NameVar + " in " + domainText(v.Interval) + "\n";
         }
@@ -97,11 +97,11 @@ bool compileProblem(const std::string& baseName, std::string& message) {
 void declareAuxiliariesAsOutputs(const std::string& baseName) {
     int outputCount = 0;
     for (const Variable& v : frontEnd.variables)
-        if (v.TypeVar == 2) ++outputCount;
+        if (v.TypeVar == VARIABLE_OUTPUT) ++outputCount;
     std::string lines;
     for (Variable& v : frontEnd.variables) {
-        if (v.TypeVar != 3) continue;
-        v.TypeVar = 2;
+        if (v.TypeVar != VARIABLE_IN_CONSTRAINT) continue;
+        v.TypeVar = VARIABLE_OUTPUT;
         v.BoxIndex = ++outputCount;
         lines += v.NameVar + " in " + domainText(v.Interval) + "\n";
     }
@@ -118,7 +118,7 @@ bool readDomainFile(const std::string& path, box& result, std::vector<std::strin
     std::string line;
     int lineNumber = 0;
     while (in && std::getline(in, line)) {
-        frontEnd.sectionKind = -1;
+        frontEnd.sectionKind = SECTION_DOMAIN_LINE;
         // Counted here rather than carried on: a bad line may have made the parser count the
         // line breaks it consumed, which would shift the numbers of the lines after it.
         frontEnd.lineCount = ++lineNumber;

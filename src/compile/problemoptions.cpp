@@ -15,8 +15,8 @@ void reportAt(int line, const std::string& what) {
 
 const char* listName(int kind) {
     switch (kind) {
-    case 1: return "Visualization variables";
-    case 2: return "Projected variables";
+    case LIST_VISUALIZATION: return "Visualization variables";
+    case LIST_PROJECTED: return "Projected variables";
     default: return "Bisected variables";
     }
 }
@@ -32,7 +32,7 @@ void checkProblemOptions() {
         const std::string where = std::string(listName(entry.TypeOptions)) + ": ";
         if (entry.IndiceVar < 0 || entry.IndiceVar >= static_cast<int>(frontEnd.variables.size()))
             reportAt(entry.Line, where + entry.Name + " is not a variable");
-        else if (frontEnd.variables[static_cast<std::size_t>(entry.IndiceVar)].TypeVar != 1)
+        else if (frontEnd.variables[static_cast<std::size_t>(entry.IndiceVar)].TypeVar != VARIABLE_INPUT)
             reportAt(entry.Line, where + entry.Name + " is not an input variable");
     }
     for (const Option_Tools& entry : frontEnd.epsilons) {
@@ -46,17 +46,17 @@ problemOptions readProblemOptions() {
     for (const Option_Tools& entry : frontEnd.options) {
         if (entry.Name.empty()) continue;
         switch (entry.TypeOptions) {
-        case 1: addOnce(options.visualized, entry.Name); break;
-        case 2: addOnce(options.projected, entry.Name); break;
-        case 3: addOnce(options.bisected, entry.Name); break;
+        case LIST_VISUALIZATION: addOnce(options.visualized, entry.Name); break;
+        case LIST_PROJECTED: addOnce(options.projected, entry.Name); break;
+        case LIST_BISECTED: addOnce(options.bisected, entry.Name); break;
         default: break;
         }
     }
     for (const Option_Tools& entry : frontEnd.epsilons) {
         switch (entry.TypeOptions) {
-        case 1: options.epsilonA = entry.Value; options.hasEpsilonA = true; break;
-        case 2: options.epsilonB = entry.Value; options.hasEpsilonB = true; break;
-        case 3: options.epsilonC = entry.Value; options.hasEpsilonC = true; break;
+        case EPSILON_A: options.epsilonA = entry.Value; options.hasEpsilonA = true; break;
+        case EPSILON_B: options.epsilonB = entry.Value; options.hasEpsilonB = true; break;
+        case EPSILON_C: options.epsilonC = entry.Value; options.hasEpsilonC = true; break;
         default: break;
         }
     }

@@ -48,7 +48,7 @@ int constraintRoot(char code, int left, int right) {
 void declare(const std::string& name, const interval& domain) {
     const int p = frontEnd.lookupOrCreate(name, true);
     frontEnd.variables[p].Interval = domain;
-    if (frontEnd.sectionKind == -1) frontEnd.sectionKind = p;
+    if (frontEnd.sectionKind == SECTION_DOMAIN_LINE) frontEnd.sectionKind = p;
 }
 
 // e in D: stored as the equation e = #k with #k an output variable of domain D.
@@ -264,8 +264,14 @@ void yyerror(const char* message) {
 
 }  // namespace
 
-static_assert(int{PTK_TYPE} == int{TK_TYPE} && int{PTK_RESERVED} == int{TK_RESERVED} &&
-                  int{PTK_POWER} == int{TK_POWER},
+static_assert(int{PTK_TYPE} == int{TK_TYPE} && int{PTK_ANGLE} == int{TK_ANGLE} &&
+                  int{PTK_MINMAX} == int{TK_MINMAX} && int{PTK_FUNCTION} == int{TK_FUNCTION} &&
+                  int{PTK_IDENT} == int{TK_IDENT} && int{PTK_NUMBER} == int{TK_NUMBER} &&
+                  int{PTK_IN} == int{TK_IN} && int{PTK_PI} == int{TK_PI} && int{PTK_OO} == int{TK_OO} &&
+                  int{PTK_OUTPUTS} == int{TK_OUTPUTS} && int{PTK_INPUTS} == int{TK_INPUTS} &&
+                  int{PTK_CONSTRAINTS} == int{TK_CONSTRAINTS} && int{PTK_ENDLINE} == int{TK_ENDLINE} &&
+                  int{PTK_VARLIST} == int{TK_VARLIST} && int{PTK_EPSILON} == int{TK_EPSILON} &&
+                  int{PTK_RESERVED} == int{TK_RESERVED} && int{PTK_POWER} == int{TK_POWER},
               "parser and scanner token codes agree");
 
 int parse() {

@@ -21,7 +21,7 @@ int Flex_Bison::lookupOrCreate(std::string_view name, bool useSectionKind) {
     identifiers.insert(name, position);
     Variable v;
     v.NameVar = std::string(name);
-    v.TypeVar = useSectionKind ? sectionKind : 2;
+    v.TypeVar = useSectionKind ? sectionKind : VARIABLE_OUTPUT;
     variables.push_back(std::move(v));
     return position;
 }
@@ -64,7 +64,7 @@ void Flex_Bison::markLastNode(int value) {
 
 void Flex_Bison::reset() {
     domain = interval();
-    sectionKind = 0;
+    sectionKind = SECTION_NONE;
     errorFlag = false;
     errorText.clear();
     auxCounter = 0;

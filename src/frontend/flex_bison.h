@@ -7,13 +7,45 @@
 #include "frontend/hashtable.h"
 #include "interval/interval.h"
 
+// What Flex_Bison::sectionKind holds: the section being read, set by the scanner on its header.
+// A variable created there gets it as its kind (Variable::TypeVar, below).
+enum sectionKindCode : int {
+    SECTION_DOMAIN_LINE = -1,             // a domain-file line: the declared-variable register
+    SECTION_NONE = 0,                     // before any section header
+    SECTION_INPUTS = 1,
+    SECTION_OUTPUTS = 2,
+    SECTION_CONSTRAINTS = 3,              // the constraint section and everything after it
+};
+
+// Kinds of a variable (Variable::TypeVar): the section it was created in.
+enum variableKind : int {
+    VARIABLE_DOMAIN_LINE = SECTION_DOMAIN_LINE,   // created while reading a domain-file line
+    VARIABLE_INPUT = SECTION_INPUTS,
+    VARIABLE_OUTPUT = SECTION_OUTPUTS,            // declared as an output, or generated
+    VARIABLE_IN_CONSTRAINT = SECTION_CONSTRAINTS, // first met inside the constraint section
+};
+
+// Kinds of a variable list (Flex_Bison::listKind, Option_Tools::TypeOptions of an entry).
+enum listKindCode : int {
+    LIST_VISUALIZATION = 1,
+    LIST_PROJECTED = 2,
+    LIST_BISECTED = 3,
+};
+
+// Kinds of an epsilon value (Flex_Bison::epsilonKind, Option_Tools::TypeOptions of a value).
+enum epsilonKindCode : int {
+    EPSILON_A = 1,                        // "Epsilon" or "Epsilon A"
+    EPSILON_B = 2,
+    EPSILON_C = 3,
+};
+
 // One variable of the problem, named by its 0-based position in Flex_Bison::variables.
 struct Variable {
     std::string NameVar;                  // identifier as written, or a generated "#k"
     // Positions in `trees` of the 'V' nodes naming it. A vector: most variables of a large
     // problem (generated and residual ones) have none, and an empty vector allocates nothing.
     std::vector<int> Occurrences;
-    int TypeVar = 0;                      // 1 input, 2 output, 3 first met in a constraint, -1 domain line
+    int TypeVar = 0;                      // a variableKind
     bool Used = false;                    // written by the tree-to-DAG conversion
     int Node = -1;                        // DAG node standing for it, written by the conversion
     int BoxIndex = 0;                     // 1-based position among its kind, written by the compiler
@@ -24,7 +56,7 @@ struct Variable {
 struct Option_Tools {
     int IndiceVar = -1;                   // position of the named variable, -1 if none
     double Value = -1.0;                  // epsilon value, -1.0 for a list entry
-    int TypeOptions = 0;                  // listKind (1..3) or epsilonKind (1..3)
+    int TypeOptions = 0;                  // a listKindCode, or an epsilonKindCode
     std::string Name;                     // the name as written in the list; empty for an epsilon
     int Line = -1;                        // line of the name or of the epsilon value, counted as lineCount
 };
@@ -42,13 +74,13 @@ struct NodeTree {
 class Flex_Bison {
 public:
     interval domain;                      // the domain parsed last; empty at start
-    int sectionKind = 0;                  // kind of new variables; also the declared-variable register (-1 before a domain line)
+    int sectionKind = SECTION_NONE;       // a sectionKindCode; also the declared-variable register (-1 before a domain line)
     bool errorFlag = false;               // true once any error was reported
     std::string errorText;                // one line per error, plus the conversion's warnings
     int auxCounter = 0;                   // k of the next generated variable "#k"
     int lineCount = 0;                    // line breaks consumed so far; set by callers before a parse
-    int epsilonKind = 0;                  // 1, 2, 3 for epsilon headers A (or none), B, C
-    int listKind = 0;                     // 1, 2, 3 for visualization, projected, bisected lists
+    int epsilonKind = 0;                  // the epsilonKindCode of the last epsilon header
+    int listKind = 0;                     // the listKindCode of the last list header
     std::deque<Option_Tools> options;     // one entry per name read in a variable list
     std::deque<Option_Tools> epsilons;    // one entry per epsilon value
     std::deque<NodeTree> trees;           // nodes of all constraints, in creation order
@@ -56,8 +88,8 @@ public:
     std::deque<double> literals;          // value of every number met in an expression, in order
     HashTable identifiers;                // variable name -> position in `variables`
 
-    // Position of the variable called name; creates it (kind sectionKind, or 2 when
-    // useSectionKind is false) if the name is new. An existing variable is left untouched.
+    // Position of the variable called name; creates it (kind sectionKind, or VARIABLE_OUTPUT
+    // when useSectionKind is false) if the name is new. An existing variable is left untouched.
     int lookupOrCreate(std::string_view name, bool useSectionKind);
 
     // Appends the variable-list entry {position, -1.0, listKind, name, lineCount} to `options`.
