@@ -746,7 +746,7 @@ void TForm1::SpeedButtonPasteCtrClick() { runListCommand(ListBoxConstraints, Con
 void TForm1::ListBoxVariablesDblClick() {
     if (ListBoxVariables->ItemIndex() >= 0)
         VariableClipboard = ListBoxVariables->Item(ListBoxVariables->ItemIndex()).toStdString();
-    ListBoxVariables->Tag = 8;
+    ListBoxVariables->Tag = EDITING_TAG;
     openVariableDialog(problemList::variables);
     ListBoxVariables->Tag = 0;
 }
@@ -754,7 +754,7 @@ void TForm1::ListBoxVariablesDblClick() {
 void TForm1::ListBoxOutputsDblClick() {
     if (ListBoxOutputs->ItemIndex() >= 0)
         OutputClipboard = ListBoxOutputs->Item(ListBoxOutputs->ItemIndex()).toStdString();
-    ListBoxOutputs->Tag = 8;
+    ListBoxOutputs->Tag = EDITING_TAG;
     openVariableDialog(problemList::outputs);
     ListBoxOutputs->Tag = 0;
 }
@@ -770,7 +770,7 @@ void TForm1::ListBoxOutputsKeyPress(QChar key) {
 void TForm1::ListBoxConstraintsDblClick() {
     if (ListBoxConstraints->ItemIndex() >= 0)
         ConstraintClipboard = ListBoxConstraints->Item(ListBoxConstraints->ItemIndex()).toStdString();
-    ListBoxConstraints->Tag = 8;
+    ListBoxConstraints->Tag = EDITING_TAG;
     openConstraintDialog();
     ListBoxConstraints->Tag = 0;
 }
@@ -852,14 +852,14 @@ void TForm1::SimpleUserModeClick() {
 void TForm1::nx1D1Click() {
     if (DisplayStateShowing())
         BitBtnRetourSaisieClick();
-    ViewMode = 2;
+    ViewMode = VIEW_1D;
     nx1D1->setChecked(true);
 }
 
 void TForm1::N1x2D1Click() {
     if (DisplayStateShowing())
         BitBtnRetourSaisieClick();
-    ViewMode = 1;
+    ViewMode = VIEW_2D;
     N1x2D1->setChecked(true);
     TFormAffichage dialog(*this);
     dialog.ShowModal();
@@ -868,7 +868,7 @@ void TForm1::N1x2D1Click() {
 void TForm1::DontView1Click() {
     if (DisplayStateShowing())
         BitBtnRetourSaisieClick();
-    ViewMode = 0;
+    ViewMode = VIEW_NONE;
     DontView1->setChecked(true);
 }
 
@@ -884,7 +884,7 @@ void TForm1::BitBtnRetourSaisieClick() {
         Image2D->hide();
         SliderPasses->hide();
     }
-    if (ViewMode == 2) {
+    if (ViewMode == VIEW_1D) {
         ToggleEditControls();
         BitBtnRun->show();
         ClearProjectionImages();

@@ -21,6 +21,7 @@
 #include "interval/box.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "runs/viewmode.h"
 
 class PavingCommands;
 struct explanation;
@@ -32,6 +33,9 @@ class QScrollArea;
 class QSlider;
 struct runResult;
 struct shape;
+
+// The Tag of a list while its entry dialog edits it; 0 otherwise.
+inline constexpr int EDITING_TAG = 8;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -130,7 +134,7 @@ public:
     bool UseNotepad = false;          // editor mode
     bool LogOption = false;           // a run without view opens its log
     bool UseWorklist = false;         // runs contract with the worklist instead of sweeps
-    int ViewMode = 0;                 // 0 no view, 1 one 2-D view, 2 one 1-D view per variable
+    int ViewMode = VIEW_NONE;         // a viewModeCode: no view, one 2-D view, one 1-D view per variable
     std::string AxisVariableY;
     std::string AxisVariableX;
     std::string VariableClipboard;

@@ -57,7 +57,7 @@ const explanation& TForm1::CurrentExplanation()
         // The views contract pass by pass to a tighter precision; the explanation follows the
         // run of the view mode, so that its passes are the passes the view showed.
         LastExplanation = std::make_shared<explanation>(
-            ViewMode == 0 ? explainProblem(WorkFileName, PRECISION_WITHOUT_VIEW)
+            ViewMode == VIEW_NONE ? explainProblem(WorkFileName, PRECISION_WITHOUT_VIEW)
                           : explainProblem(WorkFileName, PRECISION_WITH_VIEW, explainedRun::withView));
     }
     return *LastExplanation;

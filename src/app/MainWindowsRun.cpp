@@ -442,13 +442,13 @@ void TForm1::applyRunResult(const runResult& result)
     if (result.status == runStatus::stopped)
         MessageMemo->AddLine(QString::fromUtf8(t.runStopped) + QString::number(result.passesDone)
                              + (CurrentLanguage() == language::english ? QStringLiteral(" passes") : QStringLiteral(" passes")));
-    if (ViewMode == 2 && DisplayStateShowing()) {
+    if (ViewMode == VIEW_1D && DisplayStateShowing()) {
         Projections.VariableNames = result.projectionNames;
         Projections.DisplayedBox = result.projectionBox;
         Projections.ReferenceBox = result.referenceBox;
         Projections.Picture = result.picture;
     }
-    if (ViewMode == 1 && DisplayStateShowing() && !result.picture.shapes.empty()) {
+    if (ViewMode == VIEW_2D && DisplayStateShowing() && !result.picture.shapes.empty()) {
         Scene2D = result.picture;
         ShowReplay();
     }

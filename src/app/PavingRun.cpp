@@ -143,7 +143,7 @@ void PavingCommands::PaveClick() {
 
     viewMode_ = form_.ViewMode;
     const std::vector<std::string>& names = problem.inputNames;
-    if (viewMode_ == 1) {
+    if (viewMode_ == VIEW_2D) {
         axisX_ = componentNamed(names, form_.AxisVariableX);
         axisY_ = componentNamed(names, form_.AxisVariableY);
         if (axisX_ == 0 || axisY_ == 0 || axisX_ == axisY_) {
@@ -183,7 +183,7 @@ void PavingCommands::PaveClick() {
     if (shown1D_.empty())
         for (int k = 1; k <= problem.inputs.size(); ++k) shown1D_.push_back(k);
     summary_ = std::make_unique<pavingSummary>(problem.inputs.size(),
-                                               viewMode_ == 2 ? shown1D_ : input_->projected);
+                                               viewMode_ == VIEW_1D ? shown1D_ : input_->projected);
     pending_.clear();
     stop_.store(false);
     done_.store(false);
@@ -248,7 +248,7 @@ void PavingCommands::finish() {
         view2D_.reset();
         screen_.reset();
     }
-    if (viewMode_ == 2) {
+    if (viewMode_ == VIEW_1D) {
         // Each bar: the variable's whole domain, then the pieces of its projection over it.
         const std::vector<std::vector<interval>> pieces = summary_->projections();
         projectionView& bars = form_.Projections;

@@ -12,6 +12,7 @@
 
 #include "app/LanguageTables.h"
 #include "interval/box.h"
+#include "runs/viewmode.h"
 #include "search/paving.h"
 
 class QAction;
@@ -76,6 +77,6 @@ private:
     std::unique_ptr<platform::QtCanvas> screen_;
     std::unique_ptr<repereView> view2D_;
     int axisX_ = 0, axisY_ = 0;
-    int viewMode_ = 0;
+    int viewMode_ = VIEW_NONE;
     std::vector<int> shown1D_;              // components the 1-D bars show, in order
 };

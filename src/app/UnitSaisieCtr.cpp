@@ -16,7 +16,7 @@ TFormSaisieCtr::TFormSaisieCtr(TForm1& owner)
     : platform::TDialogForm(&owner, 344, 127), owner_(owner) {
     FormSaisieCtr = this;
     const dialogTexts& texts = dialogTextsFor(owner.CurrentLanguage());
-    const bool editing = owner.ListBoxConstraints->Tag == 8;
+    const bool editing = owner.ListBoxConstraints->Tag == EDITING_TAG;
     setWindowTitle(QString::fromUtf8(editing ? texts.editConstraintCaption : texts.constraintCaption));
 
     BitBtnOKCtr = new QPushButton(QStringLiteral("OK"), this);
@@ -47,7 +47,7 @@ TFormSaisieCtr::TFormSaisieCtr(TForm1& owner)
     platform::setCaption(LabelSaisieCtr, QString::fromUtf8(editing ? texts.labelEditCtr : texts.labelSaisieCtr));
 
     platform::TListBox* list = owner.ListBoxConstraints;
-    if (list->Tag == 8 && list->ItemIndex() >= 0)
+    if (list->Tag == EDITING_TAG && list->ItemIndex() >= 0)
         EditConstraint->setText(QString::fromStdString(owner.ConstraintClipboard));
     connect(BitBtnOKCtr, &QPushButton::clicked, this, &TFormSaisieCtr::BitBtnOKCtrClick);
     connect(BitBtnCancelCtr, &QPushButton::clicked, this, &QDialog::reject);
@@ -65,7 +65,7 @@ void TFormSaisieCtr::BitBtnOKCtrClick() {
     const QString line = EditConstraint->text();
     platform::TListBox* list = owner_.ListBoxConstraints;
     if (!line.isEmpty()) {
-        if (list->Tag != 8) {
+        if (list->Tag != EDITING_TAG) {
             list->Add(line);
             EditConstraint->clear();
             if (list->Count() >= 20)

@@ -45,7 +45,7 @@ TFormSaisieVar::TFormSaisieVar(TForm1& owner, problemList target)
     FormSaisieVar = this;
     const dialogTexts& texts = dialogTextsFor(owner.CurrentLanguage());
     const bool outputs = target == problemList::outputs;
-    const bool editing = list_->Tag == 8;
+    const bool editing = list_->Tag == EDITING_TAG;
     if (editing)
         setWindowTitle(QString::fromUtf8(outputs ? texts.editOutputCaption : texts.editVariableCaption));
     else
@@ -111,7 +111,7 @@ void TFormSaisieVar::BitBtnOKVarClick() {
     if (!name.empty()) {
         platform::TListBox* list = list_;
         const QString line = QString::fromStdString(variableLine(name, EditDomain->text().toStdString()));
-        if (list->Tag == 8) {
+        if (list->Tag == EDITING_TAG) {
             if (list->ItemIndex() >= 0)
                 list->Replace(list->ItemIndex(), line);
         } else {

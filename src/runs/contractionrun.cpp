@@ -268,10 +268,10 @@ runResult runContraction(const runRequest& request, runView& view)
     result.inputNames = namesOf(problem);
     contractionResult contracted;
     switch (request.viewMode) {
-    case 1:
+    case VIEW_2D:
         if (!runTwoD(request, view, problem, inputs, outputs, result, contracted)) return result;
         break;
-    case 2:
+    case VIEW_1D:
         runOneD(request, view, problem, inputs, outputs, result, contracted);
         break;
     default: {
@@ -282,7 +282,7 @@ runResult runContraction(const runRequest& request, runView& view)
         break;
     }
     }
-    if (request.viewMode == 1 || request.viewMode == 2) result.passesDone = result.passes;
+    if (request.viewMode == VIEW_2D || request.viewMode == VIEW_1D) result.passesDone = result.passes;
     const long t2 = view.clockMilliseconds();
     result.status = contracted.stoppedEarly ? runStatus::stopped : runStatus::contracted;
     result.lines.push_back(timeLine(result.passes, elapsedSeconds(t1, t2), request.decimalSeparator));

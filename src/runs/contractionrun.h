@@ -12,6 +12,7 @@
 #include "display/scene.h"
 #include "engine/schedule.h"
 #include "interval/box.h"
+#include "runs/viewmode.h"
 
 // Place and size of a control, in pixels of the main window.
 struct controlBounds {
@@ -25,7 +26,7 @@ struct controlBounds {
 // window has written the working problem file before.
 struct runRequest {
     std::string workDirectory;             // W_D, without a final separator
-    int viewMode = 0;                      // 0 no view, 1 the 2-D view, 2 the 1-D view
+    int viewMode = VIEW_NONE;              // a viewModeCode
     std::string axisVariableY;
     std::string axisVariableX;
     bool logOption = false;                // a run without view keeps a copy of its log
