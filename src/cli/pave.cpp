@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compile/contractor.h"
+#include "runs/headlessrun.h"
 #include "search/paving.h"
 #include "search/pavingoutput.h"
 #include "search/pavingproblem.h"
@@ -181,7 +182,7 @@ int runPave(const std::string& problemPath, const paveOptions& options, const ex
     if (!message.empty()) {
         std::fputs(message.c_str(), stderr);
         if (message.back() != '\n') std::fputc('\n', stderr);
-        return 2;
+        return HEADLESS_FAILED;
     }
     pavingSettings settings;
     settings.bisected = input.bisected;
@@ -197,13 +198,13 @@ int runPave(const std::string& problemPath, const paveOptions& options, const ex
     pavFileWriter pav;
     if (!pav.open(pavPath, settings, names)) {
         std::fprintf(stderr, "quarvane-cli: cannot write %s\n", pavPath.c_str());
-        return 2;
+        return HEADLESS_FAILED;
     }
     pavingSummary summary(input.problem.inputs.size(), input.projected);
     std::FILE* json = options.json ? std::tmpfile() : nullptr;
     if (options.json && json == nullptr) {
         std::fputs("quarvane-cli: cannot create a scratch file for the JSON output\n", stderr);
-        return 2;
+        return HEADLESS_FAILED;
     }
     pavingPicture picture;
     const bool drawn = pictures != nullptr && pictures->wanted();
@@ -212,7 +213,7 @@ int runPave(const std::string& problemPath, const paveOptions& options, const ex
         if (!picture.begin(input.problem.inputs, names, *pictures, error)) {
             std::fprintf(stderr, "quarvane-cli: %s\n", error.c_str());
             if (json != nullptr) std::fclose(json);
-            return 2;
+            return HEADLESS_FAILED;
         }
     }
     cliSink sink(pav, summary, json, names, drawn ? &picture : nullptr);
@@ -228,15 +229,15 @@ int runPave(const std::string& problemPath, const paveOptions& options, const ex
     std::fflush(stdout);
     if (!written) {
         std::fprintf(stderr, "quarvane-cli: writing %s failed\n", pavPath.c_str());
-        return 2;
+        return HEADLESS_FAILED;
     }
     if (drawn) {
         std::string error;
         if (!picture.finish(*pictures, error)) {
             std::fprintf(stderr, "quarvane-cli: %s\n", error.c_str());
-            return 2;
+            return HEADLESS_FAILED;
         }
     }
-    if (!result.complete) return 3;
-    return result.total() > 0 ? 0 : 1;
+    if (!result.complete) return HEADLESS_STOPPED;
+    return result.total() > 0 ? HEADLESS_OK : HEADLESS_EMPTY;
 }
