@@ -173,8 +173,8 @@ TEST_F(FileWriteTest, LongSolutionFileIsWrittenWhole) {
     std::string text = "Input variables\n";
     std::string want = "-----------Solutions----------\nInput Variables\n";
     for (int k = 1; k <= 1300; ++k) {
-        text += "x" + std::to_string(k) + " in [0," + std::to_string(k) + "]\n";
-        want += "x" + std::to_string(k) + " in [0, " + std::to_string(k) + "] \n";
+        text.append("x").append(std::to_string(k)).append(" in [0,").append(std::to_string(k)).append("]\n");
+        want.append("x").append(std::to_string(k)).append(" in [0, ").append(std::to_string(k)).append("] \n");
     }
     text += "Output variables\nConstraints\nx1 + x2 = 1\nEnd\n";
     want += "Output Variables\noutputvariable1 in 0\n";

@@ -180,7 +180,9 @@ TEST(ContractionRun, TheViewsDrawTheWorklistScheduleToo)
                       std::vector<std::string>(plain.lines.begin() + 1, plain.lines.end()))
                 << name << " " << mode;
             // (The worklist may find the empty box before a pass ends: nothing to draw then.)
-            if (!noSolution(result.inputs, result.outputs)) EXPECT_FALSE(view.progress.empty()) << name << " " << mode;
+            if (!noSolution(result.inputs, result.outputs)) {
+                EXPECT_FALSE(view.progress.empty()) << name << " " << mode;
+            }
         }
     }
 }
