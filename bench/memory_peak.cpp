@@ -89,6 +89,8 @@ int runAll(const std::string& problemPath, const report& r) {
         std::fprintf(stderr, "%s", problem.compileMessage.c_str());
         return 2;
     }
+    // The DAG and literals live on in the engine's form only, as in the command-line runner.
+    problem.releaseCompiledDag();
     r.line("compiled");
     box inputs;
     box outputs;

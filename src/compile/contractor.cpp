@@ -94,6 +94,12 @@ contractor::~contractor() {
     }
 }
 
+void contractor::releaseCompiledDag() {
+    dag().swap(nodes);
+    constants = box();
+    std::vector<int>().swap(nodeLines);
+}
+
 std::string contractor::loadDomains(box& inputs, box& outputs) {
     std::string message;
     readDomainFile(baseName + "in", inputs, inputNames, message);

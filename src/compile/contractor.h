@@ -75,6 +75,12 @@ public:
     // The same loop with any options (schedule, observer, limits); creates the log file too.
     contractionResult contractToFixpoint(box& inputs, box& outputs, const contractionOptions& options);
 
+    // Frees `nodes`, `constants` and `nodeLines`, which read empty afterwards, for a run that
+    // only contracts and writes its solution: the engine problem keeps its own form of the DAG
+    // and of the literals, so a large problem is not held twice. Callers that read the DAG
+    // (explanations, pavings) do not call it.
+    void releaseCompiledDag();
+
     // The compiled problem as the fixpoint loop runs it, built once with `nodes` and
     // `constants`: for callers that contract with their own workspaces and options.
     [[nodiscard]] const contractionProblem& engineProblem() const { return problem; }

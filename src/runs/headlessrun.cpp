@@ -2,6 +2,7 @@
 #include "runs/headlessrun.h"
 
 #include <chrono>
+#include <utility>
 
 #include "compile/contractor.h"
 #include "compile/filewrite.h"
@@ -34,6 +35,7 @@ headlessResult runWithoutView(const std::string& problemPath, const headlessOpti
         result.message = problem.compileMessage;
         return result;
     }
+    problem.releaseCompiledDag();
     (void)problem.loadDomains(result.inputs, result.outputs);
     result.initialInputs = result.inputs;
     const auto start = std::chrono::steady_clock::now();
@@ -44,10 +46,8 @@ headlessResult runWithoutView(const std::string& problemPath, const headlessOpti
                           : problem.engineProblem().nodeCount();
     const long t2 = processClockMilliseconds();
     result.seconds = elapsedSeconds(t1, t2);
-    result.inputNames = problem.inputNames;
-    result.outputNames = problem.outputNames;
     result.lines.push_back(timeLine(0, result.seconds, options.decimalSeparator));
-    for (const std::string& line : resultLines(result.inputs, result.outputs, result.inputNames, options.english,
+    for (const std::string& line : resultLines(result.inputs, result.outputs, problem.inputNames, options.english,
                                                options.decimalSeparator))
         result.lines.push_back(line);
     if (noSolution(result.inputs, result.outputs)) result.status = HEADLESS_EMPTY;
@@ -69,5 +69,8 @@ headlessResult runWithoutView(const std::string& problemPath, const headlessOpti
             result.status = HEADLESS_FAILED;
         }
     }
+    // The contractor ends here: its name lists move over rather than being copied.
+    result.inputNames = std::move(problem.inputNames);
+    result.outputNames = std::move(problem.outputNames);
     return result;
 }
