@@ -280,6 +280,30 @@ TEST_F(ContractorTest, ContractOnceIsOneFullSweep) {
     EXPECT_EQ(none.size(), 0);
 }
 
+// A run that frees the contractor's DAG and literals contracts and writes its solution on the
+// engine's own form of them, with the same result as a run that keeps them.
+TEST_F(ContractorTest, ReleasedDagContractsTheSame) {
+    writeFile(dir.path / "k.csp", problemText({"x in [0,10]", "y in [-3,3]"}, {"2*x + 1.5 = y*y", "x - y in [0, 1]"}));
+    std::string solutions[2];
+    for (int release = 0; release < 2; ++release) {
+        contractor c(dir.file("k.csp"));
+        ASSERT_EQ(c.compileMessage, "");
+        ASSERT_FALSE(c.nodes.empty());
+        if (release == 1) {
+            c.releaseCompiledDag();
+            EXPECT_TRUE(c.nodes.empty());
+            EXPECT_EQ(c.constants.size(), 0);
+        }
+        box inputs, outputs;
+        c.loadDomains(inputs, outputs);
+        c.contractToFixpoint(inputs, outputs, 1e-4);
+        EXPECT_FALSE(inputs.isEmpty());
+        ASSERT_EQ(c.writeSolution(inputs, outputs), "");
+        solutions[release] = readFile(dir.path / "k.sol");
+    }
+    EXPECT_EQ(solutions[1], solutions[0]);
+}
+
 TEST_F(ContractorTest, FindAxisIndicesSearchesInputNamesOnly) {
     writeFile(dir.path / "a.csp",
               problemText({"x in [0,1]", "y in [0,1]", "z in [0,1]"}, {"y + z = w"}, {"w in [0,2]"}));
