@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -93,29 +94,36 @@ void compileBenchmark(benchmark::State& state, problemKind kind, int n) {
 
 using steadyClock = std::chrono::steady_clock;
 
-// Seconds of one contraction of fresh copies of the problem's boxes; the copies are not timed.
+// Seconds of one contraction of fresh copies of the problem's boxes, the mean of `repeats`
+// contractions timed together (the copies are made before); the result of the last one.
 double timedContraction(contractionWorkspace& workspace, const Compiled& problem,
-                        const contractionOptions& options, contractionResult* result = nullptr) {
-    box inputs = problem.inputs, outputs = problem.outputs;
+                        const contractionOptions& options, int repeats = 1, contractionResult* result = nullptr) {
+    std::vector<box> inputs(static_cast<std::size_t>(repeats), problem.inputs);
+    std::vector<box> outputs(static_cast<std::size_t>(repeats), problem.outputs);
+    contractionResult r;
     const auto start = steadyClock::now();
-    const contractionResult r = workspace.contract(inputs, outputs, options);
+    for (int k = 0; k < repeats; ++k) r = workspace.contract(inputs[static_cast<std::size_t>(k)], outputs[static_cast<std::size_t>(k)], options);
     const auto stop = steadyClock::now();
     if (result != nullptr) *result = r;
-    return std::chrono::duration<double>(stop - start).count();
+    return std::chrono::duration<double>(stop - start).count() / repeats;
 }
 
 // The time S of one full sweep of the sweep schedule: the difference between 11 and 1 full
-// sweeps after pass 0, over 10; the minimum of a few repeats.
+// sweeps after pass 0, over 10; the minimum of a few repeats. Small problems are timed over
+// enough contractions for the clock to see them.
 double fullSweepSeconds(const contractionProblem& engine, const Compiled& problem) {
     contractionWorkspace workspace(engine);
     contractionOptions options;
     options.tolerance = -std::numeric_limits<double>::infinity();
+    options.maxPasses = 11;
+    const double once = timedContraction(workspace, problem, options);
+    const int repeats = static_cast<int>(std::clamp(1e-3 / std::max(once, 1e-9), 1.0, 10000.0));
     double best = std::numeric_limits<double>::infinity();
-    for (int repeat = 0; repeat < 5; ++repeat) {
+    for (int round = 0; round < 5; ++round) {
         options.maxPasses = 1;
-        const double one = timedContraction(workspace, problem, options);
+        const double one = timedContraction(workspace, problem, options, repeats);
         options.maxPasses = 11;
-        const double eleven = timedContraction(workspace, problem, options);
+        const double eleven = timedContraction(workspace, problem, options, repeats);
         best = std::min(best, (eleven - one) / 10);
     }
     return best;
@@ -154,16 +162,19 @@ void fixpointBenchmark(benchmark::State& state, problemKind kind, int n, schedul
     options.ratio = ratio;
     contractionResult result;
     box inputs, outputs;
+    // Small problems are timed over enough contractions for the clock to see them.
+    const double once = timedContraction(workspace, problem, options);
+    const int repeats = static_cast<int>(std::clamp(1e-3 / std::max(once, 1e-9), 1.0, 10000.0));
     double best = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
-        inputs = problem.inputs;
-        outputs = problem.outputs;
-        const auto start = steadyClock::now();
-        result = workspace.contract(inputs, outputs, options);
-        const double t = std::chrono::duration<double>(steadyClock::now() - start).count();
-        state.SetIterationTime(t);
+        const double t = timedContraction(workspace, problem, options, repeats, &result);
+        // The iteration is the whole batch; its time per contraction is what x_S compares.
+        state.SetIterationTime(t * repeats);
         best = std::min(best, t);
     }
+    inputs = problem.inputs;
+    outputs = problem.outputs;
+    workspace.contract(inputs, outputs, options);
     double maxWidth = 0, sumWidth = 0;
     for (const interval& x : inputs.items) {
         maxWidth = std::max(maxWidth, width(x));
@@ -177,6 +188,7 @@ void fixpointBenchmark(benchmark::State& state, problemKind kind, int n, schedul
     state.counters["max_width"] = result.empty ? -1 : maxWidth;
     state.counters["sum_width"] = result.empty ? -1 : sumWidth;
     state.counters["S_us"] = sweepTime * 1e6;
+    state.counters["T_us"] = best * 1e6;
     state.counters["x_S"] = best / sweepTime;
 }
 
