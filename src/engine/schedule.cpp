@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 
 #include "interval/projections.h"
@@ -234,8 +233,6 @@ void contractionProblem::buildShared(worklistDag& w) const {
     // Node k of the sweep's DAG is node shared[k] of the merged one; operands come first in both,
     // so the merged DAG keeps its operands below their users.
     std::vector<std::int32_t> shared(static_cast<std::size_t>(n));
-    std::unordered_map<nodeKey, std::int32_t, nodeKeyHash> seen;
-    seen.reserve(static_cast<std::size_t>(n));
     std::vector<scheduledNode> merged;
     merged.reserve(static_cast<std::size_t>(n));
     const auto isNode = [](const nodeCodeEntry& e, int which) {
@@ -243,13 +240,7 @@ void contractionProblem::buildShared(worklistDag& w) const {
                                 e.operands == operandKind::binary
                           : e.operands == operandKind::binary || e.operands == operandKind::outputDefinition;
     };
-    for (int k = 0; k < n; ++k) {
-        scheduledNode nd = sweepNodes[static_cast<std::size_t>(k)];
-        const nodeCodeEntry& entry = nodeCodeOf(nd.op);
-        if (isNode(entry, 0)) nd.a = shared[static_cast<std::size_t>(nd.a)];
-        if (isNode(entry, 1)) nd.b = shared[static_cast<std::size_t>(nd.b)];
-        else if (isNode(entry, 0)) nd.b = nd.a;
-        if (commutative(nd.op) && nd.b < nd.a) std::swap(nd.a, nd.b);
+    const auto keyOf = [&](const scheduledNode& nd) {
         nodeKey key{nd.op, nd.a, nd.b, nd.exponent, 0, 0};
         if (nd.op == nodeOp::literal) {
             // Equal constants are one leaf, whatever their literal numbers.
@@ -258,10 +249,39 @@ void contractionProblem::buildShared(worklistDag& w) const {
             key.lo = c.empty ? 0 : boundBits(c.lo);
             key.hi = c.empty ? 0 : boundBits(c.hi);
         }
-        const auto [it, fresh] = seen.try_emplace(key, static_cast<std::int32_t>(merged.size()));
-        if (fresh) merged.push_back(nd);
-        shared[static_cast<std::size_t>(k)] = it->second;
+        return key;
+    };
+    // The merged nodes seen so far, by key: an open-addressing table of their numbers, at most
+    // half full, whose keys are those of the merged nodes themselves (4 bytes a slot, where a
+    // node-based hash map takes some 70 bytes an entry).
+    std::size_t capacity = 16;
+    while (capacity < 2 * static_cast<std::size_t>(n)) capacity *= 2;
+    const std::size_t mask = capacity - 1;
+    std::vector<std::int32_t> slots(capacity, -1);
+    const nodeKeyHash hash;
+    for (int k = 0; k < n; ++k) {
+        scheduledNode nd = sweepNodes[static_cast<std::size_t>(k)];
+        const nodeCodeEntry& entry = nodeCodeOf(nd.op);
+        if (isNode(entry, 0)) nd.a = shared[static_cast<std::size_t>(nd.a)];
+        if (isNode(entry, 1)) nd.b = shared[static_cast<std::size_t>(nd.b)];
+        else if (isNode(entry, 0)) nd.b = nd.a;
+        if (commutative(nd.op) && nd.b < nd.a) std::swap(nd.a, nd.b);
+        const nodeKey key = keyOf(nd);
+        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+            const std::int32_t slot = slots[i];
+            if (slot < 0) {
+                slots[i] = static_cast<std::int32_t>(merged.size());
+                shared[static_cast<std::size_t>(k)] = slots[i];
+                merged.push_back(nd);
+                break;
+            }
+            if (keyOf(merged[static_cast<std::size_t>(slot)]) == key) {
+                shared[static_cast<std::size_t>(k)] = slot;
+                break;
+            }
+        }
     }
+    std::vector<std::int32_t>().swap(slots);
 
     // The same places for constants and components after fewer nodes.
     layout& to = w.places;
