@@ -77,9 +77,9 @@ void TForm1::Explain1Click()
     const explanation& e = CurrentExplanation();
     const bool english = CurrentLanguage() == language::english;
     std::vector<std::string> lines;
-    if (e.status == 2) {
+    if (e.status == EXPLAIN_FAILED) {
         lines = textLines(e.compileMessage);
-    } else if (e.status == 1) {
+    } else if (e.status == EXPLAINED_EMPTY) {
         lines = {emptyBoxText(english)};
         for (const std::string& line : coreLines(e, english, constraintRows(*this)))
             lines.push_back(line);
@@ -101,7 +101,7 @@ std::string TForm1::ExplainedBar(int k)
 {
     const explanation& e = CurrentExplanation();
     const int c = componentOfBar(*this, e, k);
-    if (e.status != 0 || c < 1 || static_cast<std::size_t>(c) > e.causes.size()) return std::string();
+    if (e.status != EXPLAINED_BOX || c < 1 || static_cast<std::size_t>(c) > e.causes.size()) return std::string();
     return boundHint(e.causes[static_cast<std::size_t>(c - 1)], e.constraints, CurrentLanguage() == language::english);
 }
 
@@ -109,7 +109,7 @@ void TForm1::ExplainBar2Click()
 {
     const explanation& e = CurrentExplanation();
     const int c = componentOfBar(*this, e, PopupMenu1->property("projectionImage").toInt());
-    if (e.status != 0 || c < 1) return;
+    if (e.status != EXPLAINED_BOX || c < 1) return;
     MessageMemo->AddLine(fromUtf8(e.inputNames[static_cast<std::size_t>(c)]));
     for (const std::string& line : boundLines(e, c, CurrentLanguage() == language::english))
         MessageMemo->AddLine(fromUtf8(line));

@@ -86,10 +86,10 @@ explanation explainProblem(const std::string& problemPath, double precision, exp
         e.causes = recorder.causes();
     }
     if (!boxesEmpty(e.inputs, outputs)) {
-        e.status = 0;
+        e.status = EXPLAINED_BOX;
         return e;
     }
-    e.status = 1;
+    e.status = EXPLAINED_EMPTY;
     e.causes.clear();
     // Aliases hide the constraints that define auxiliary variables; as outputs they get roots.
     contractor problem(copy, compileOptions{true, true});
@@ -132,14 +132,14 @@ std::vector<std::string> withExplanation(const std::vector<std::string>& runLine
                                          bool english) {
     if (runLines.empty()) return runLines;
     std::vector<std::string> lines{runLines.front()};
-    if (e.status == 0 && runLines.size() == e.causes.size() + 1) {
+    if (e.status == EXPLAINED_BOX && runLines.size() == e.causes.size() + 1) {
         for (std::size_t k = 1; k < runLines.size(); ++k) {
             lines.push_back(runLines[k]);
             for (std::string& line : boundLines(e, static_cast<int>(k), english)) lines.push_back(std::move(line));
         }
         return lines;
     }
-    if (e.status == 1 && runLines.size() == 2) {
+    if (e.status == EXPLAINED_EMPTY && runLines.size() == 2) {
         lines.push_back(runLines[1]);
         for (std::string& line : coreLines(e, english)) lines.push_back(std::move(line));
         return lines;

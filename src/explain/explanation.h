@@ -8,15 +8,22 @@
 #include "explain/recorder.h"
 #include "interval/box.h"
 
+// What an explanation found.
+enum explanationStatus : int {
+    EXPLAINED_BOX = 0,                    // a non-empty box: the cause of every bound
+    EXPLAINED_EMPTY = 1,                  // the empty box: an infeasible core
+    EXPLAIN_FAILED = 2,                   // the problem did not compile
+};
+
 // Everything an explanation found about one problem file.
 struct explanation {
-    int status = 2;                       // 0 a non-empty box, 1 the empty box, 2 compile failure
-    std::string compileMessage;           // set when status is 2
+    int status = EXPLAIN_FAILED;          // an explanationStatus
+    std::string compileMessage;           // set when status is EXPLAIN_FAILED
     constraintList constraints;
     std::vector<std::string> inputNames;  // entry 0 is the placeholder, entry k names component k
     box inputs;                           // the contracted input box
-    std::vector<componentCauses> causes;  // status 0: component k at [k - 1]
-    coreResult core;                      // status 1
+    std::vector<componentCauses> causes;  // EXPLAINED_BOX: component k at [k - 1]
+    coreResult core;                      // EXPLAINED_EMPTY
 };
 
 // Which run an explanation follows, for its box and its pass numbers.
