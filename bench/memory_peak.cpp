@@ -141,6 +141,6 @@ int main(int argc, char** argv) {
     r.fileBytes = static_cast<double>(fs::file_size(problemPath, error));
     std::printf("%s %ld: problem file %.1f MB\n", problemName(kind), n, r.fileBytes / 1e6);
     r.line("problem written");
-    const std::string base = problemPath.substr(0, problemPath.size() - 3);
+    const std::string base = problemBaseName(problemPath);
     return stages ? runStages(base, r) : runAll(problemPath, r);
 }
