@@ -8,12 +8,9 @@
 //             out, which runs to its fixed point.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -26,32 +23,8 @@
 #include "frontend/Flexbisontotree.h"
 #include "problems.h"
 
-namespace fs = std::filesystem;
 
 namespace {
-
-struct BenchFolder {
-    fs::path path;
-    BenchFolder() {
-        path = fs::temp_directory_path() / ("quarvane-bench-explain-" + std::to_string(::getpid()));
-        fs::create_directories(path);
-    }
-    ~BenchFolder() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-};
-
-BenchFolder& folder() {
-    static BenchFolder f;
-    return f;
-}
-
-std::string writeText(const std::string& name, const std::string& text) {
-    const fs::path file = folder().path / name;
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    return file.string();
-}
 
 template <class F>
 double seconds(F&& work) {
@@ -91,7 +64,7 @@ public:
 
 void recorderCost(benchmark::State& state, problemKind kind, int n) {
     setDiagnosticsStream(nullptr);
-    const std::string path = writeText(std::string(problemName(kind)) + std::to_string(n) + ".csp",
+    const std::string path = writeBenchFile(std::string(problemName(kind)) + std::to_string(n) + ".csp",
                                        generateProblem(kind, n));
     contractor problem(path, compileOptions{true, false});
     box inputs, outputs;
@@ -132,7 +105,7 @@ void BM_RecorderTrigonometric(benchmark::State& state) { recorderCost(state, pro
 void BM_CoreOf1000(benchmark::State& state) {
     setDiagnosticsStream(nullptr);
     const std::string text = plantedCoreProblem(state.range(0) != 0);
-    const std::string path = writeText("core1000.csp", text);
+    const std::string path = writeBenchFile("core1000.csp", text);
     double contraction = std::numeric_limits<double>::infinity();
     double feasibleContraction = contraction;
     double search = contraction;
@@ -153,7 +126,7 @@ void BM_CoreOf1000(benchmark::State& state) {
         {
             std::string without = text;
             without.replace(without.find("u1 in [2, 10]"), 13, "u1 in [0, 10]");
-            contractor problem(writeText("core1000less.csp", without));
+            contractor problem(writeBenchFile("core1000less.csp", without));
             box inputs, outputs;
             (void)problem.loadDomains(inputs, outputs);
             contractionWorkspace workspace(problem.engineProblem());

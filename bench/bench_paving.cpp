@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,29 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct BenchFolder {
-    fs::path path;
-    BenchFolder() {
-        path = fs::temp_directory_path() / ("quarvane-pave-bench-" + std::to_string(::getpid()));
-        fs::create_directories(path);
-    }
-    ~BenchFolder() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-};
-
-BenchFolder& folder() {
-    static BenchFolder f;
-    return f;
-}
-
 pavingInput load(problemKind kind, int n) {
-    const fs::path file = folder().path / (std::string(problemName(kind)) + std::to_string(n) + ".csp");
-    writeProblem(file.string(), kind, n);
     pavingInput input;
     setDiagnosticsStream(nullptr);
-    (void)loadPavingInput(file.string(), input);
+    (void)loadPavingInput(benchProblemFile(kind, n), input);
     return input;
 }
 
@@ -178,7 +158,7 @@ void BM_PaveStreamToFile(benchmark::State& state) {
     settings.tolerance = 4.4e-7;
     settings.schedule = scheduleOf(state);
     pavingResult result;
-    const std::string path = (folder().path / "ring2.pav").string();
+    const std::string path = (benchFolder() / "ring2.pav").string();
     for (auto _ : state) {
         pavFileWriter pav;
         pav.open(path, settings, input.problem.inputNames);

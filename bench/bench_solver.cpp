@@ -2,14 +2,12 @@
 // time per DAG node per full sweep (sweeps), time per constraint and per node (compiling).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <system_error>
@@ -21,33 +19,8 @@
 #include "frontend/Flexbisontotree.h"
 #include "problems.h"
 
-namespace fs = std::filesystem;
 
 namespace {
-
-// One folder for every problem file of this run, removed at exit.
-struct BenchFolder {
-    fs::path path;
-    BenchFolder() {
-        path = fs::temp_directory_path() / ("quarvane-bench-" + std::to_string(::getpid()));
-        fs::create_directories(path);
-    }
-    ~BenchFolder() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-};
-
-BenchFolder& folder() {
-    static BenchFolder f;
-    return f;
-}
-
-std::string problemFile(problemKind kind, int n) {
-    const fs::path file = folder().path / (std::string(problemName(kind)) + std::to_string(n) + ".csp");
-    if (!fs::exists(file)) writeProblem(file.string(), kind, n);
-    return file.string();
-}
 
 // A compiled problem kept apart from its contractor, so that only one contractor exists at a time.
 struct Compiled {
@@ -60,7 +33,7 @@ const Compiled& compiled(problemKind kind, int n) {
     static std::map<std::pair<int, int>, Compiled> cache;
     auto [it, fresh] = cache.try_emplace({static_cast<int>(kind), n});
     if (fresh) {
-        contractor c(problemFile(kind, n));
+        contractor c(benchProblemFile(kind, n));
         it->second.message = c.compileMessage;
         if (c.compileMessage.empty()) c.loadDomains(it->second.inputs, it->second.outputs);
         it->second.nodes = c.nodes;
@@ -76,7 +49,7 @@ benchmark::Counter perItem(double count) {
 }
 
 void compileBenchmark(benchmark::State& state, problemKind kind, int n) {
-    const std::string file = problemFile(kind, n);
+    const std::string file = benchProblemFile(kind, n);
     std::size_t nodes = 0;
     for (auto _ : state) {
         contractor c(file);

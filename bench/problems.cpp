@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -186,4 +189,37 @@ bool writeProblem(const std::string& path, problemKind kind, int n) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << generateProblem(kind, n);
     return static_cast<bool>(out);
+}
+
+namespace {
+
+struct benchDirectory {
+    std::filesystem::path path;
+    benchDirectory()
+        : path(std::filesystem::temp_directory_path() / ("quarvane-bench-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~benchDirectory() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
+
+}  // namespace
+
+const std::filesystem::path& benchFolder() {
+    static const benchDirectory folder;
+    return folder.path;
+}
+
+std::string benchProblemFile(problemKind kind, int n) {
+    const std::filesystem::path file = benchFolder() / (std::string(problemName(kind)) + std::to_string(n) + ".csp");
+    if (!std::filesystem::exists(file)) writeProblem(file.string(), kind, n);
+    return file.string();
+}
+
+std::string writeBenchFile(const std::string& name, const std::string& text) {
+    const std::filesystem::path file = benchFolder() / name;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    return file.string();
 }

@@ -1,5 +1,6 @@
 // Scalable problems in the problem language, for the benchmarks and for size checks.
 #pragma once
+#include <filesystem>
 #include <string>
 
 enum class problemKind {
@@ -37,3 +38,13 @@ enum class problemKind {
 
 // Writes generateProblem to a file; false when the file cannot be written.
 bool writeProblem(const std::string& path, problemKind kind, int n);
+
+// The folder of this benchmark process for its problem files and outputs, made on first use
+// under the temporary directory and removed at exit.
+[[nodiscard]] const std::filesystem::path& benchFolder();
+
+// The problem file of `kind` and size n in benchFolder(), written on first use.
+[[nodiscard]] std::string benchProblemFile(problemKind kind, int n);
+
+// Writes `text` to benchFolder() / name, replacing it; returns its path.
+std::string writeBenchFile(const std::string& name, const std::string& text);
