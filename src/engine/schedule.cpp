@@ -33,14 +33,46 @@ bool anyComponentEmpty(const box& inputs, const box& outputs) {
            std::any_of(outputs.items.begin(), outputs.items.end(), empty);
 }
 
-template <bool Record>
+// Bit for bit the same interval (an empty one whatever its bounds).
+inline bool sameInterval(const interval& x, const interval& y) {
+    if (x.empty || y.empty) return x.empty == y.empty;
+    return x.lo == y.lo && x.hi == y.hi;
+}
+
+// How a pass tells its recorder of the steps: not at all, before and after every step, or after
+// the steps that moved an operand place (stepRecorder::operandMovesOnly).
+enum class recording { off, everyStep, operandMoves };
+
+inline recording recordingOf(const stepRecorder* recorder) {
+    if (recorder == nullptr) return recording::off;
+    return recorder->operandMovesOnly() ? recording::operandMoves : recording::everyStep;
+}
+
+// Runs `step`, node k's step in `direction`, and tells the recorder of it as R says.
+template <recording R, typename Step>
+[[gnu::always_inline]] inline void recordedStep(stepRecorder* recorder, std::int64_t pass, int k, int direction,
+                                                const scheduledNode& nd, interval* v, Step&& step) {
+    if constexpr (R == recording::off) {
+        step();
+    } else if constexpr (R == recording::everyStep) {
+        recorder->beforeStep(pass, k, direction, v);
+        step();
+        recorder->afterStep(pass, k, direction, v);
+    } else {
+        const interval a0 = v[nd.a], b0 = v[nd.b];
+        step();
+        if (!sameInterval(a0, v[nd.a]) || !sameInterval(b0, v[nd.b]))
+            recorder->operandsMoved(pass, k, direction, v, a0, b0);
+    }
+}
+
+template <recording R>
 void evaluatePass(const scheduledNode* nodes, int n, interval* v, stepRecorder* recorder) {
     const nodeCodeEntry* registry = nodeCodes().data();
     for (int k = 0; k < n; ++k) {
         const scheduledNode& nd = nodes[k];
-        if constexpr (Record) recorder->beforeStep(0, k, 0, v);
-        registry[index(nd.op)].evaluate(v[k], v[nd.a], v[nd.b], nd.exponent);
-        if constexpr (Record) recorder->afterStep(0, k, 0, v);
+        recordedStep<R>(recorder, 0, k, 0, nd, v,
+                        [&] { registry[index(nd.op)].evaluate(v[k], v[nd.a], v[nd.b], nd.exponent); });
     }
 }
 
@@ -67,25 +99,21 @@ template <int D>
     }
 }
 
-template <bool Record>
+template <recording R>
 [[gnu::flatten]] void forwardPass(const scheduledNode* nodes, int n, interval* v, std::int64_t pass, stepRecorder* recorder) {
     const nodeCodeEntry* registry = nodeCodes().data();
     for (int k = 0; k < n; ++k) {
         const scheduledNode& nd = nodes[k];
-        if constexpr (Record) recorder->beforeStep(pass, k, +1, v);
-        sweepStep<+1>(registry, nd, v[k], v);
-        if constexpr (Record) recorder->afterStep(pass, k, +1, v);
+        recordedStep<R>(recorder, pass, k, +1, nd, v, [&] { sweepStep<+1>(registry, nd, v[k], v); });
     }
 }
 
-template <bool Record>
+template <recording R>
 [[gnu::flatten]] void backwardPass(const scheduledNode* nodes, int n, interval* v, std::int64_t pass, stepRecorder* recorder) {
     const nodeCodeEntry* registry = nodeCodes().data();
     for (int k = n - 1; k >= 0; --k) {
         const scheduledNode& nd = nodes[k];
-        if constexpr (Record) recorder->beforeStep(pass, k, -1, v);
-        sweepStep<-1>(registry, nd, v[k], v);
-        if constexpr (Record) recorder->afterStep(pass, k, -1, v);
+        recordedStep<R>(recorder, pass, k, -1, nd, v, [&] { sweepStep<-1>(registry, nd, v[k], v); });
     }
 }
 
@@ -412,14 +440,17 @@ contractionResult contractionWorkspace::sweep(box& inputs, box& outputs, const c
 
     contractionResult result;
     stepRecorder* recorder = options.recorder;
+    const recording mode = recordingOf(recorder);
+    const auto backward = [&](std::int64_t pass) {
+        if (mode == recording::operandMoves) backwardPass<recording::operandMoves>(nodes, n, v, pass, recorder);
+        else if (mode == recording::everyStep) backwardPass<recording::everyStep>(nodes, n, v, pass, recorder);
+        else backwardPass<recording::off>(nodes, n, v, pass, nullptr);
+    };
     const auto fullSweep = [&](std::int64_t pass) {
-        if (recorder != nullptr) {
-            forwardPass<true>(nodes, n, v, pass, recorder);
-            backwardPass<true>(nodes, n, v, pass, recorder);
-        } else {
-            forwardPass<false>(nodes, n, v, pass, nullptr);
-            backwardPass<false>(nodes, n, v, pass, nullptr);
-        }
+        if (mode == recording::operandMoves) forwardPass<recording::operandMoves>(nodes, n, v, pass, recorder);
+        else if (mode == recording::everyStep) forwardPass<recording::everyStep>(nodes, n, v, pass, recorder);
+        else forwardPass<recording::off>(nodes, n, v, pass, nullptr);
+        backward(pass);
         result.revisions += 2 * static_cast<std::int64_t>(n);
     };
     const auto report = [&](std::int64_t pass, double movement) {
@@ -433,12 +464,12 @@ contractionResult contractionWorkspace::sweep(box& inputs, box& outputs, const c
     if (options.firstPass) {
         // Every output leaf overwrites its component with its expression's value; the declared
         // domains are then cut by those values before the backward sweep carries them down.
-        if (recorder != nullptr) evaluatePass<true>(nodes, n, v, recorder);
-        else evaluatePass<false>(nodes, n, v, nullptr);
+        if (mode == recording::operandMoves) evaluatePass<recording::operandMoves>(nodes, n, v, recorder);
+        else if (mode == recording::everyStep) evaluatePass<recording::everyStep>(nodes, n, v, recorder);
+        else evaluatePass<recording::off>(nodes, n, v, nullptr);
         narrowDeclaredOutputs(outputs, v + l.outputsBase, p.outputCount);
         copyIn(v, l.outputsBase, outputs, p.outputCount);
-        if (recorder != nullptr) backwardPass<true>(nodes, n, v, 0, recorder);
-        else backwardPass<false>(nodes, n, v, 0, nullptr);
+        backward(0);
         result.revisions += 2 * static_cast<std::int64_t>(n);
         copyOut(v, l.inputsBase, inputs, p.inputCount);
         copyOut(v, l.outputsBase, outputs, p.outputCount);
@@ -465,12 +496,6 @@ contractionResult contractionWorkspace::sweep(box& inputs, box& outputs, const c
 }
 
 namespace {
-
-// Bit for bit the same interval (an empty one whatever its bounds).
-inline bool sameInterval(const interval& x, const interval& y) {
-    if (x.empty || y.empty) return x.empty == y.empty;
-    return x.lo == y.lo && x.hi == y.hi;
-}
 
 // True when `now` is narrower than `before` by more than `ratio` of its width: a finite width
 // shrinking by that share, an infinite bound turning finite, a finite bound of an unbounded
@@ -520,6 +545,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     const nodeCodeEntry* registry = nodeCodes().data();
     stepRecorder* recorder = options.recorder;
     const double ratio = options.ratio;
+    [[maybe_unused]] const bool operandMoves = recordingOf(recorder) == recording::operandMoves;
 
     // The first evaluation pass is the forward half of every constraint's first revision, so
     // both ways of starting are the same here: fresh values and every constraint scheduled.
@@ -598,9 +624,12 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
             forwardSeenB[kk] = ver[ob];
             const scheduledNode& nd = nodes[k];
             const interval y0 = v[k];
-            if constexpr (Record) recorder->beforeStep(pass, k, +1, v);
-            registry[index(nd.op)].tightForward(v[k], v[nd.a], v[nd.b], nd.exponent);
-            if constexpr (Record) recorder->afterStep(pass, k, +1, v);
+            if constexpr (Record) {
+                if (operandMoves) recordedStep<recording::operandMoves>(recorder, pass, k, +1, nd, v, [&] { registry[index(nd.op)].tightForward(v[k], v[nd.a], v[nd.b], nd.exponent); });
+                else recordedStep<recording::everyStep>(recorder, pass, k, +1, nd, v, [&] { registry[index(nd.op)].tightForward(v[k], v[nd.a], v[nd.b], nd.exponent); });
+            } else {
+                registry[index(nd.op)].tightForward(v[k], v[nd.a], v[nd.b], nd.exponent);
+            }
             ++steps;
             if (!sameInterval(y0, v[k])) {
                 ++ver[k];
@@ -629,9 +658,12 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
             narrowedAbove[kk] = 0;
             const nodeCodeEntry& entry = registry[index(nd.op)];
             const interval a0 = v[nd.a], b0 = v[nd.b];
-            if constexpr (Record) recorder->beforeStep(pass, k, -1, v);
-            entry.tightBackward(v[k], v[nd.a], v[nd.b], nd.exponent);
-            if constexpr (Record) recorder->afterStep(pass, k, -1, v);
+            if constexpr (Record) {
+                if (operandMoves) recordedStep<recording::operandMoves>(recorder, pass, k, -1, nd, v, [&] { entry.tightBackward(v[k], v[nd.a], v[nd.b], nd.exponent); });
+                else recordedStep<recording::everyStep>(recorder, pass, k, -1, nd, v, [&] { entry.tightBackward(v[k], v[nd.a], v[nd.b], nd.exponent); });
+            } else {
+                entry.tightBackward(v[k], v[nd.a], v[nd.b], nd.exponent);
+            }
             ++steps;
             if (v[k].empty || v[nd.a].empty || v[nd.b].empty) {
                 empty = true;

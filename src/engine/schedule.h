@@ -29,15 +29,23 @@ struct passReport {
     const box& outputs;
 };
 
-// Told about every node step while a recorder is set; for explanations of a bound. The values
-// are those of contractionWorkspace::values(): nodes first, then the box components.
+// Told about node steps while a recorder is set; for explanations of a bound. The values are
+// those of contractionWorkspace::values(): nodes first, then the box components.
 class stepRecorder {
 public:
     virtual ~stepRecorder() = default;
+    // Asked once per contraction. False: told of every step, before and after it. True: told
+    // only of the steps that changed the value at one of their node's operand places (the
+    // scheduled node's `a` and `b`), after the step, with those two values as they were before.
+    [[nodiscard]] virtual bool operandMovesOnly() const { return false; }
     // Before and after node `node` of the schedule's DAG runs its step in `direction`
     // (0 for the first evaluation pass, +1 forward, -1 backward).
-    virtual void beforeStep(std::int64_t pass, int node, int direction, const interval* values) = 0;
-    virtual void afterStep(std::int64_t pass, int node, int direction, const interval* values) = 0;
+    virtual void beforeStep(std::int64_t /*pass*/, int /*node*/, int /*direction*/, const interval* /*values*/) {}
+    virtual void afterStep(std::int64_t /*pass*/, int /*node*/, int /*direction*/, const interval* /*values*/) {}
+    // After a step that moved an operand place, when operandMovesOnly(); `beforeA` and `beforeB`
+    // are the values at the places `a` and `b` before the step (equal places: equal values).
+    virtual void operandsMoved(std::int64_t /*pass*/, int /*node*/, int /*direction*/, const interval* /*values*/,
+                               const interval& /*beforeA*/, const interval& /*beforeB*/) {}
 };
 
 struct contractionOptions {

@@ -44,13 +44,6 @@ void boundRecorder::restart(std::int64_t passesBefore) {
     passOffset = passesBefore;
 }
 
-void boundRecorder::beforeStep(std::int64_t, int node, int direction, const interval* values) {
-    const watch& w = watches[static_cast<std::size_t>(node)];
-    if (direction >= 0 && !w.everyDirection) return;
-    if (w.first >= 0) saved1 = values[w.first];
-    if (w.second >= 0) saved2 = values[w.second];
-}
-
 void boundRecorder::moved(std::int32_t node, const interval& before, const interval& after, int by) {
     nodeCause& c = cause[static_cast<std::size_t>(node)];
     if (after.empty) {
@@ -65,7 +58,8 @@ void boundRecorder::moved(std::int32_t node, const interval& before, const inter
     if (upper) c.upper = by;
 }
 
-void boundRecorder::afterStep(std::int64_t stepPass, int node, int direction, const interval* values) {
+void boundRecorder::operandsMoved(std::int64_t stepPass, int node, int direction, const interval* values,
+                                  const interval& beforeA, const interval& beforeB) {
     const watch& w = watches[static_cast<std::size_t>(node)];
     if (direction >= 0 && !w.everyDirection) return;
     const std::int64_t pass = passOffset + stepPass;
@@ -74,13 +68,13 @@ void boundRecorder::afterStep(std::int64_t stepPass, int node, int direction, co
         const interval& now = values[w.first];
         componentCauses& c = bounds[static_cast<std::size_t>(w.component - 1)];
         if (now.empty) {
-            if (!saved1.empty) c.lower = c.upper = boundCause{own.latest, pass};
+            if (!beforeA.empty) c.lower = c.upper = boundCause{own.latest, pass};
             return;
         }
-        if (now.lo != saved1.lo) c.lower = boundCause{own.lower, pass};
-        if (now.hi != saved1.hi) c.upper = boundCause{own.upper, pass};
+        if (now.lo != beforeA.lo) c.lower = boundCause{own.lower, pass};
+        if (now.hi != beforeA.hi) c.upper = boundCause{own.upper, pass};
         return;
     }
-    if (w.first >= 0) moved(w.first, saved1, values[w.first], own.latest);
-    if (w.second >= 0) moved(w.second, saved2, values[w.second], own.latest);
+    if (w.first >= 0) moved(w.first, beforeA, values[w.first], own.latest);
+    if (w.second >= 0) moved(w.second, beforeB, values[w.second], own.latest);
 }

@@ -38,15 +38,18 @@ public:
     // contracts pass by pass numbers its passes 1, 2, ...). The bounds' causes stay.
     void restart(std::int64_t passesBefore);
 
-    void beforeStep(std::int64_t pass, int node, int direction, const interval* values) override;
-    void afterStep(std::int64_t pass, int node, int direction, const interval* values) override;
+    // Told only of the steps that move an operand: the others leave every cause as it is.
+    [[nodiscard]] bool operandMovesOnly() const override { return true; }
+    void operandsMoved(std::int64_t pass, int node, int direction, const interval* values, const interval& beforeA,
+                       const interval& beforeB) override;
 
     // Component k of the input box at [k - 1].
     [[nodiscard]] const std::vector<componentCauses>& causes() const { return bounds; }
 
 private:
     // What the step of one node can narrow: up to two places of the values (operand nodes, or
-    // the input component of an input leaf), and in which directions.
+    // the input component of an input leaf), and in which directions. `first` is the scheduled
+    // node's operand place `a` and `second` its place `b` where they are watched.
     struct watch {
         std::int32_t first = -1;
         std::int32_t second = -1;
@@ -67,5 +70,4 @@ private:
     std::vector<nodeCause> cause;
     std::int64_t passOffset = 0;
     std::vector<componentCauses> bounds;
-    interval saved1, saved2;              // the watched places before the step
 };
