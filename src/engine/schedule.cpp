@@ -66,13 +66,22 @@ template <recording R, typename Step>
     }
 }
 
+// The nodes whose steps other than backward ones the recorder is told of: null for every node.
+template <recording R>
+inline const unsigned char* forwardWatched(const stepRecorder* recorder) {
+    if constexpr (R == recording::operandMoves) return recorder->forwardNodes();
+    return nullptr;
+}
+
 template <recording R>
 void evaluatePass(const scheduledNode* nodes, int n, interval* v, stepRecorder* recorder) {
     const nodeCodeEntry* registry = nodeCodes().data();
+    const unsigned char* watched = forwardWatched<R>(recorder);
     for (int k = 0; k < n; ++k) {
         const scheduledNode& nd = nodes[k];
-        recordedStep<R>(recorder, 0, k, 0, nd, v,
-                        [&] { registry[index(nd.op)].evaluate(v[k], v[nd.a], v[nd.b], nd.exponent); });
+        const auto step = [&] { registry[index(nd.op)].evaluate(v[k], v[nd.a], v[nd.b], nd.exponent); };
+        if (watched != nullptr && watched[k] == 0) step();
+        else recordedStep<R>(recorder, 0, k, 0, nd, v, step);
     }
 }
 
@@ -102,9 +111,12 @@ template <int D>
 template <recording R>
 [[gnu::flatten]] void forwardPass(const scheduledNode* nodes, int n, interval* v, std::int64_t pass, stepRecorder* recorder) {
     const nodeCodeEntry* registry = nodeCodes().data();
+    const unsigned char* watched = forwardWatched<R>(recorder);
     for (int k = 0; k < n; ++k) {
         const scheduledNode& nd = nodes[k];
-        recordedStep<R>(recorder, pass, k, +1, nd, v, [&] { sweepStep<+1>(registry, nd, v[k], v); });
+        const auto step = [&] { sweepStep<+1>(registry, nd, v[k], v); };
+        if (watched != nullptr && watched[k] == 0) step();
+        else recordedStep<R>(recorder, pass, k, +1, nd, v, step);
     }
 }
 

@@ -38,6 +38,9 @@ public:
     // only of the steps that changed the value at one of their node's operand places (the
     // scheduled node's `a` and `b`), after the step, with those two values as they were before.
     [[nodiscard]] virtual bool operandMovesOnly() const { return false; }
+    // When operandMovesOnly(), asked at each pass: per node of the schedule's DAG, zero when its
+    // steps other than backward ones may go untold (the recorder owns the flags); null: none may.
+    [[nodiscard]] virtual const unsigned char* forwardNodes() const { return nullptr; }
     // Before and after node `node` of the schedule's DAG runs its step in `direction`
     // (0 for the first evaluation pass, +1 forward, -1 backward).
     virtual void beforeStep(std::int64_t /*pass*/, int /*node*/, int /*direction*/, const interval* /*values*/) {}

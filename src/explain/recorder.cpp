@@ -7,7 +7,7 @@
 
 boundRecorder::boundRecorder(const dag& nodes, int constantCount, const constraintList& constraints,
                              int inputCount)
-    : watches(nodes.size()), cause(nodes.size()), bounds(static_cast<std::size_t>(std::max(inputCount, 0))) {
+    : watches(nodes.size()), restrictions(nodes.size()), cause(nodes.size()), bounds(static_cast<std::size_t>(std::max(inputCount, 0))) {
     const auto inputsBase = static_cast<std::int32_t>(nodes.size()) + constantCount;
     for (std::size_t k = 0; k < nodes.size(); ++k) {
         const int owner = k < constraints.ownerOf.size() ? constraints.ownerOf[k] : -1;
@@ -30,6 +30,7 @@ boundRecorder::boundRecorder(const dag& nodes, int constantCount, const constrai
         case operandKind::power:
             w.first = nd.arg1;
             w.everyDirection = nd.code == nodeCode::BOOLEAN || nd.code == nodeCode::INTEGER;
+            restrictions[k] = w.everyDirection ? 1 : 0;
             break;
         case operandKind::binary:
             w.first = nd.arg1;

@@ -40,6 +40,8 @@ public:
 
     // Told only of the steps that move an operand: the others leave every cause as it is.
     [[nodiscard]] bool operandMovesOnly() const override { return true; }
+    // Only the restrictions' forward steps narrow what the recorder follows.
+    [[nodiscard]] const unsigned char* forwardNodes() const override { return restrictions.data(); }
     void operandsMoved(std::int64_t pass, int node, int direction, const interval* values, const interval& beforeA,
                        const interval& beforeB) override;
 
@@ -66,6 +68,7 @@ private:
     void moved(std::int32_t node, const interval& before, const interval& after, int by);
 
     std::vector<watch> watches;
+    std::vector<unsigned char> restrictions;   // per node: 1 for a restriction (watched in every direction)
     std::vector<nodeCause> created;       // per node: the constraint whose conversion made it
     std::vector<nodeCause> cause;
     std::int64_t passOffset = 0;
