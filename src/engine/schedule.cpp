@@ -61,7 +61,10 @@ template <recording R, typename Step>
     } else {
         const interval a0 = v[nd.a], b0 = v[nd.b];
         step();
-        if (!sameInterval(a0, v[nd.a]) || !sameInterval(b0, v[nd.b]))
+        // Any bit of a bound or of emptiness: the recorder sees no move in the steps left out.
+        const interval &a = v[nd.a], &b = v[nd.b];
+        if (static_cast<int>(a.lo != a0.lo) | static_cast<int>(a.hi != a0.hi) | static_cast<int>(a.empty != a0.empty) |
+            static_cast<int>(b.lo != b0.lo) | static_cast<int>(b.hi != b0.hi) | static_cast<int>(b.empty != b0.empty))
             recorder->operandsMoved(pass, k, direction, v, a0, b0);
     }
 }
