@@ -397,6 +397,21 @@ void contractionProblem::buildShared(worklistDag& w) const {
             w.nodeConstraints[static_cast<std::size_t>(fill[k]++)] = static_cast<std::int32_t>(c);
         }
 
+    // The constraints whose nodes are each read at most once within them (x*x reads x twice).
+    w.constraintIsTree.assign(w.constraintStart.size() - 1, 1);
+    std::vector<std::int32_t> readers(static_cast<std::size_t>(to.nodes), -1);
+    for (std::size_t c = 0; c + 1 < w.constraintStart.size(); ++c)
+        for (std::int32_t i = w.constraintStart[c]; i < w.constraintStart[c + 1]; ++i) {
+            const scheduledNode& nd = w.nodes[static_cast<std::size_t>(w.constraintNodes[static_cast<std::size_t>(i)])];
+            const nodeCodeEntry& entry = nodeCodeOf(nd.op);
+            if (isNode(entry, 0) && isNode(entry, 1) && nd.a == nd.b) w.constraintIsTree[c] = 0;
+            forEachOperand(nd, [&](std::int32_t j) {
+                auto& r = readers[static_cast<std::size_t>(j)];
+                if (r == static_cast<std::int32_t>(c)) w.constraintIsTree[c] = 0;
+                r = static_cast<std::int32_t>(c);
+            });
+        }
+
     // A backward step that narrows an operand from the node's value and the operands: binary
     // nodes (each operand from the other) and the functions that are not one to one, whose
     // preimage is cut to the operand's own interval.
@@ -584,10 +599,16 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         queue[tail] = c;
         ++count;
     };
-    // Every constraint a node belongs to, the one being revised included: a revision is not
-    // its own fixed point, and what it narrowed may narrow more through it.
+    // Every constraint a node belongs to, the one being revised included where a variable occurs
+    // in it more than once: such a revision is not its own fixed point, and what it narrowed may
+    // narrow more through it.
+    // A constraint in which every node is read once is left out while it runs: its revision is
+    // its own fixed point, up to rounding.
+    std::int32_t revising = -1;
+    const unsigned char* isTree = w.constraintIsTree.data();
     const auto scheduleMembers = [&](std::int32_t k) {
-        for (std::int32_t i = memberStart[k]; i < memberStart[k + 1]; ++i) schedule(members[i]);
+        for (std::int32_t i = memberStart[k]; i < memberStart[k + 1]; ++i)
+            if (members[i] != revising) schedule(members[i]);
     };
     for (std::int32_t c = 0; c < m; ++c) schedule(c);
     // Every value has a version, raised when it narrows (entry n, "no operand", never moves).
@@ -622,6 +643,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     bool empty = anyComponentEmpty(inputs, outputs);
     while (!empty && count > 0) {
         const std::int32_t c = queue[head];
+        revising = isTree[c] ? c : -1;
         if (++head == static_cast<std::size_t>(m)) head = 0;
         --count;
         queued[static_cast<std::size_t>(c)] = 0;

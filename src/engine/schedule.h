@@ -124,6 +124,9 @@ private:
         std::vector<std::int32_t> operandA, operandB;     // operand nodes; the node count for none
         std::vector<std::int32_t> leafNodes;              // the input and literal leaves
         std::vector<unsigned char> backwardReadsOperand;   // 1: an operand that moves may narrow more
+        // 1: no node of the constraint is read twice within it (a variable occurs once), so that a
+        // revision leaves nothing for a second one to narrow (up to rounding).
+        std::vector<unsigned char> constraintIsTree;
     };
     // Built on first use, by whichever thread asks first while the others wait: a problem that
     // only the sweep contracts never pays for the merging or the tables.
