@@ -174,6 +174,37 @@ void tightCosineStep(interval& y, interval& a, interval&, int) {
 
 void powerEvaluate(interval& y, interval& a, interval&, int e) { y = pow(a, e); }
 template <int D> void powerStep(interval& y, interval& a, interval&, int e) { powerProjection<D>(y, a, e); }
+// The worklist's square: the parts of x at or above and at or below 0 cut to the square root of
+// y, and y to the hull of their squares, each bound computed by one correctly rounded operation
+// (a product, a square root) and moved outward by one unit in the last place. Other exponents
+// take the power step.
+template <int D> void tightPower(interval& y, interval& a, interval& b, int e) {
+    if (e != 2) {
+        powerProjection<D>(y, a, e);
+        return;
+    }
+    (void)b;
+    interval p = intersect(a, interval(0.0, INTERVAL_INF));
+    interval m = intersect(a, interval(-INTERVAL_INF, 0.0));
+    if (p.empty && m.empty) {
+        if constexpr (D > 0) y = interval();
+        else a = interval();
+        return;
+    }
+    interval rootOfY;
+    if (!y.empty && y.hi >= 0)
+        rootOfY = interval(y.lo > 0 ? nextDown(std::sqrt(y.lo)) : 0.0, nextUp(std::sqrt(y.hi)));
+    p = intersect(p, rootOfY);
+    m = intersect(m, -rootOfY);
+    if constexpr (D > 0) {
+        interval q, r;
+        if (!p.empty) q = interval(std::max(0.0, nextDown(p.lo * p.lo)), nextUp(p.hi * p.hi));
+        if (!m.empty) r = interval(std::max(0.0, nextDown(m.hi * m.hi)), nextUp(m.lo * m.lo));
+        y = intersect(y, hull(q, r));
+    } else {
+        a = intersect(a, hull(p, m));
+    }
+}
 
 // Unary functions with a direct interval function for the first pass.
 template <interval (*F)(const interval&)> void functionEvaluate(interval& y, interval& a, interval&, int) {
@@ -252,7 +283,7 @@ constexpr std::array<nodeCodeEntry, 33> REGISTRY = {{
     binaryEntry(MAXIMUM, nodeOp::maximum, "maximum", maximumEvaluate, maximumStep<+1>, maximumStep<-1>),
     binaryEntry(MINIMUM, nodeOp::minimum, "minimum", minimumEvaluate, minimumStep<+1>, minimumStep<-1>),
     {POWER, nodeOp::power, operandKind::power, "integer power", powerEvaluate, powerStep<+1>,
-     powerStep<-1>, powerStep<+1>, powerStep<-1>},
+     powerStep<-1>, tightPower<+1>, tightPower<-1>},
     functionEntry<NEGATION, negate>(nodeOp::negation, "negation"),
     {SINE, nodeOp::sine, operandKind::unary, "sine", functionEvaluate<sine>, sineStep<+1>, sineStep<-1>,
      sineStep<+1>, tightSineStep},
