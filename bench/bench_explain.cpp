@@ -23,6 +23,8 @@
 #include "frontend/Flexbisontotree.h"
 #include "problems.h"
 
+using namespace quarvane;
+
 
 namespace {
 

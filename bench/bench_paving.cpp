@@ -21,6 +21,8 @@
 #include "search/pavingproblem.h"
 #include "search/pavingsummary.h"
 
+using namespace quarvane;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -19,6 +19,8 @@
 #include "frontend/Flexbisontotree.h"
 #include "problems.h"
 
+using namespace quarvane;
+
 
 namespace {
 

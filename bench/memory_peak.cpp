@@ -24,6 +24,8 @@
 #include "frontend/flex_bison.h"
 #include "problems.h"
 
+using namespace quarvane;
+
 namespace fs = std::filesystem;
 
 namespace {

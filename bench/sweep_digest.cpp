@@ -21,6 +21,8 @@
 #include "frontend/Flexbisontotree.h"
 #include "problems.h"
 
+using namespace quarvane;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
 
+using namespace quarvane;
+
 namespace {
 
 // Aborts (a finding) when a parse leaves tables that break what later stages rely on.

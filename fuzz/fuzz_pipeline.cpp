@@ -16,6 +16,8 @@
 #include "compile/contractor.h"
 #include "frontend/Flexbisontotree.h"
 
+using namespace quarvane;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -12,6 +12,8 @@
 #include "app/UnitSaisieVar.h"
 #include "platform/Fonts.h"
 
+using namespace quarvane;
+
 TFormAffichage* FormAffichage = nullptr;
 
 TFormAffichage::TFormAffichage(TForm1& owner)

@@ -36,6 +36,8 @@
 #include "platform/Fonts.h"
 #include "platform/Shell.h"
 
+using namespace quarvane;
+
 TForm1* Form1 = nullptr;
 
 

@@ -24,15 +24,15 @@
 #include "runs/viewmode.h"
 
 class PavingCommands;
-struct explanation;
+namespace quarvane { struct explanation; }
 class QAction;
 class QActionGroup;
 class QFrame;
 class QMenu;
 class QScrollArea;
 class QSlider;
-struct runResult;
-struct shape;
+namespace quarvane { struct runResult; }
+namespace quarvane { struct shape; }
 
 // The Tag of a list while its entry dialog edits it; 0 otherwise.
 inline constexpr int EDITING_TAG = 8;
@@ -134,7 +134,7 @@ public:
     bool UseNotepad = false;          // editor mode
     bool LogOption = false;           // a run without view opens its log
     bool UseWorklist = false;         // runs contract with the worklist instead of sweeps
-    int ViewMode = VIEW_NONE;         // a viewModeCode: no view, one 2-D view, one 1-D view per variable
+    int ViewMode = quarvane::VIEW_NONE;   // a viewModeCode: no view, one 2-D view, one 1-D view per variable
     std::string AxisVariableY;
     std::string AxisVariableX;
     std::string VariableClipboard;
@@ -145,8 +145,8 @@ public:
     std::vector<layoutLine> ProblemLayout = problemDocument().layout;
     // The 1-D view of the last 1-D run: its names and boxes, and its images, which it owns
     // (image k, from 1, shows variable k; ProjectionImage(k) is its control).
-    projectionView Projections;
-    scene Scene2D;                                // the last 2-D run's drawing, as recorded
+    quarvane::projectionView Projections;
+    quarvane::scene Scene2D;                      // the last 2-D run's drawing, as recorded
 
     // Opens a file in the external editor; tests replace it to see what would be opened. False
     // when no program could be started for the file.
@@ -248,8 +248,8 @@ public:
     void ShowRunProgress(int passes, double movement, double seconds);   // in the status bar
     void enterRunDisplay();                             // the display state of a run with a view
     void AddProjectionImage(int k, int left, int top, int width, int height);
-    std::unique_ptr<canvas> makeProjectionImage(int k, int left, int top, int width, int height);
-    void DrawShapes(int target, const std::vector<shape>& shapes);   // 0 the 2-D image, k image k
+    std::unique_ptr<quarvane::canvas> makeProjectionImage(int k, int left, int top, int width, int height);
+    void DrawShapes(int target, const std::vector<quarvane::shape>& shapes);   // 0 the 2-D image, k image k
     void ClearProjectionImages();                       // blanks and frees the 1-D images
     // Builds the 1-D images from Projections.VariableNames and DisplayedBox, in yellow.
     void BuildProjectionImages();
@@ -266,8 +266,8 @@ public:
     // The causes of the bounds of 1-D bar k, for its hint; "" when there is nothing to say.
     std::string ExplainedBar(int k);
     // The explanation of the working file, made at the first need after a run and kept.
-    const explanation& CurrentExplanation();
-    std::shared_ptr<const explanation> LastExplanation;   // reset by each run
+    const quarvane::explanation& CurrentExplanation();
+    std::shared_ptr<const quarvane::explanation> LastExplanation;   // reset by each run
 
     // ---- the recorded views: export and replay (defined with the views)
     void ExportView1Click();
@@ -320,7 +320,7 @@ private:
 
     void finishRun();            // on the window's thread, once the run's thread has ended
     void abandonRun();           // stops the run, waits for it, and reports it
-    void applyRunResult(const runResult& result);
+    void applyRunResult(const quarvane::runResult& result);
 
     QWidget* client_ = nullptr;
     struct runThreadDeleter {

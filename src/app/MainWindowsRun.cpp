@@ -30,6 +30,8 @@
 #include "runs/contractionrun.h"
 #include "runs/numberformat.h"
 
+using namespace quarvane;
+
 namespace {
 
 QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }

@@ -15,6 +15,8 @@
 #include "platform/QtCanvas.h"
 #include "platform/SceneImage.h"
 
+using namespace quarvane;
+
 namespace {
 
 bool endsWith(const std::string& text, const std::string& tail)

@@ -19,6 +19,8 @@
 #include "search/pavingproblem.h"
 #include "search/pavingsummary.h"
 
+using namespace quarvane;
+
 namespace {
 
 constexpr colour INNER_COLOUR{0, 200, 0};

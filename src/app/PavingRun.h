@@ -19,9 +19,9 @@ class QAction;
 class QMenu;
 class QTimer;
 class TForm1;
-class repereView;
-class pavingSummary;
-struct pavingInput;
+namespace quarvane { class repereView; }
+namespace quarvane { class pavingSummary; }
+namespace quarvane { struct pavingInput; }
 namespace platform { class QtCanvas; }
 
 class PavingCommands : public QObject {
@@ -52,8 +52,8 @@ protected:
 
 private:
     struct decided {
-        boxLabel label;
-        std::vector<interval> items;
+        quarvane::boxLabel label;
+        std::vector<quarvane::interval> items;
     };
     class queueSink;
 
@@ -69,14 +69,14 @@ private:
     bool stoppedByUser_ = false;
     std::mutex mutex_;
     std::vector<decided> pending_;          // boxes decided and not drawn yet
-    std::unique_ptr<pavingInput> input_;
-    std::unique_ptr<pavingSummary> summary_;
+    std::unique_ptr<quarvane::pavingInput> input_;
+    std::unique_ptr<quarvane::pavingSummary> summary_;
     std::unique_ptr<queueSink> sink_;
-    pavingSettings settings_;
-    pavingResult result_;
+    quarvane::pavingSettings settings_;
+    quarvane::pavingResult result_;
     std::unique_ptr<platform::QtCanvas> screen_;
-    std::unique_ptr<repereView> view2D_;
+    std::unique_ptr<quarvane::repereView> view2D_;
     int axisX_ = 0, axisY_ = 0;
-    int viewMode_ = VIEW_NONE;
+    int viewMode_ = quarvane::VIEW_NONE;
     std::vector<int> shown1D_;              // components the 1-D bars show, in order
 };

@@ -11,6 +11,8 @@
 #include "compile/filewrite.h"
 #include <utility>
 
+using namespace quarvane;
+
 namespace {
 
 const char* const kLineEnd = "\r\n";

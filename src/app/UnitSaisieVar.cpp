@@ -10,6 +10,8 @@
 #include "app/MainWindows.h"
 #include "platform/Fonts.h"
 
+using namespace quarvane;
+
 TFormSaisieVar* FormSaisieVar = nullptr;
 
 namespace {

@@ -7,6 +7,8 @@
 #include "platform/Application.h"
 #include "quarvane_version.h"
 
+using namespace quarvane;
+
 namespace {
 
 const char* const kUsage = "Usage: quarvane [FILE.csp]\n"

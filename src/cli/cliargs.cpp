@@ -7,6 +7,8 @@
 
 #include "runs/headlessrun.h"
 
+using namespace quarvane;
+
 namespace {
 
 constexpr double MAX_TIMEOUT_SECONDS = 1e9;

@@ -20,7 +20,7 @@ enum class outputFormat { text, json };
 // Everything the command line chose.
 struct cliOptions {
     std::string problem;                    // the problem file, or "-" for the standard input
-    contractionOptions contraction;         // --precision, --max-passes, --schedule, --ratio
+    quarvane::contractionOptions contraction;   // --precision, --max-passes, --schedule, --ratio
     bool english = true;                    // --lang
     outputFormat format = outputFormat::text;
     double timeoutSeconds = -1;             // --timeout; negative for none

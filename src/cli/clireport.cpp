@@ -6,6 +6,8 @@
 
 #include "search/pavingoutput.h"
 
+using namespace quarvane;
+
 namespace {
 
 std::string jsonBox(const box& b, const std::vector<std::string>& names)

@@ -3,6 +3,8 @@
 
 #include "explain/explanation.h"
 
+using namespace quarvane;
+
 std::string explainRefusal(const cliOptions& cli)
 {
     if (cli.pave.pave) return "--explain explains a contraction, not a paving";

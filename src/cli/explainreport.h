@@ -13,4 +13,4 @@
 
 // The lines of a run, each variable's line followed by the causes of its two bounds, or the
 // empty box line followed by a core. A run that failed or stopped early keeps its lines.
-[[nodiscard]] std::vector<std::string> explainedLines(const cliOptions& cli, const headlessResult& result);
+[[nodiscard]] std::vector<std::string> explainedLines(const cliOptions& cli, const quarvane::headlessResult& result);

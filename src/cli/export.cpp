@@ -6,6 +6,8 @@
 #include "display/Repere.h"
 #include "display/svg.h"
 
+using namespace quarvane;
+
 bool parseAxes(const std::string& text, exportOptions& options)
 {
     const std::size_t comma = text.find(',');

@@ -11,7 +11,7 @@
 #include "runs/headlessrun.h"
 #include "search/paving.h"
 
-class repereView;
+namespace quarvane { class repereView; }
 
 struct exportOptions {
     std::string svgPath;                  // --svg FILE
@@ -32,19 +32,19 @@ inline constexpr int EXPORT_HEIGHT = 311;
 // when it is empty). A domain that is unbounded or a single value takes its frame from the
 // final box, widened to a unit range when that is a single value too. False, with the reason in
 // error, when an axis variable is unknown or no frame can be found.
-bool resultScene(const box& initial, const box& final, const std::vector<std::string>& names,
-                 const exportOptions& options, scene& picture, std::string& error);
+bool resultScene(const quarvane::box& initial, const quarvane::box& final, const std::vector<std::string>& names,
+                 const exportOptions& options, quarvane::scene& picture, std::string& error);
 
 // Writes the pictures the options ask for; false, with the reason in error, when one cannot be
 // written.
-bool writePictures(const scene& picture, const exportOptions& options, std::string& error);
+bool writePictures(const quarvane::scene& picture, const exportOptions& options, std::string& error);
 
 // Writes a scene as PNG; false when that build has no PNG writer or the file cannot be written.
-bool writeScenePng(const scene& picture, const std::string& path, std::string& error);
+bool writeScenePng(const quarvane::scene& picture, const std::string& path, std::string& error);
 
 // The result's 2-D view written to the pictures the options ask for; false, with the reason in
 // error, when it cannot be drawn or written.
-bool exportResult(const headlessResult& result, const exportOptions& options, std::string& error);
+bool exportResult(const quarvane::headlessResult& result, const exportOptions& options, std::string& error);
 
 // The 2-D view of a paving, box by box in paving order: the initial box in blue, then each box
 // in the colour the window gives its label (inner green, boundary yellow, unexplored aqua).
@@ -56,15 +56,15 @@ public:
     pavingPicture& operator=(const pavingPicture&) = delete;
 
     // Sets the frame up as resultScene does; false, with the reason in error, when it cannot.
-    bool begin(const box& initial, const std::vector<std::string>& names, const exportOptions& options,
+    bool begin(const quarvane::box& initial, const std::vector<std::string>& names, const exportOptions& options,
                std::string& error);
     // Draws one box of the paving (components items[0] .. items[dim - 1]); nothing before begin.
-    void add(boxLabel label, const interval* items, int dim);
+    void add(quarvane::boxLabel label, const quarvane::interval* items, int dim);
     // Writes the pictures; false, with the reason in error, when one cannot be written.
     bool finish(const exportOptions& options, std::string& error);
 
 private:
-    std::unique_ptr<repereView> view_;
+    std::unique_ptr<quarvane::repereView> view_;
     int x_ = 1;
     int y_ = 2;
 };

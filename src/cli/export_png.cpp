@@ -7,6 +7,8 @@
 
 #include "platform/SceneImage.h"
 
+using namespace quarvane;
+
 bool writeScenePng(const scene& picture, const std::string& path, std::string& error)
 {
     bool written = false;

@@ -15,6 +15,8 @@
 #include "compile/privatecopy.h"
 #include "runs/headlessrun.h"
 
+using namespace quarvane;
+
 namespace {
 
 using clock_type = std::chrono::steady_clock;

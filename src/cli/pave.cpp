@@ -16,6 +16,8 @@
 #include "search/pavingproblem.h"
 #include "search/pavingsummary.h"
 
+using namespace quarvane;
+
 const char* const PAVE_USAGE =
     "  --pave           pave the problem instead: split the boxes of the bisected variables\n"
     "                   (\"Bisected variables\", default every input) and contract each part;\n"

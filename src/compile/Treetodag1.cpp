@@ -10,6 +10,8 @@
 #include "compile/dagfile.h"
 #include "compile/filewrite.h"
 
+namespace quarvane {
+
 namespace {
 
 bool isCommutative(char code) {
@@ -462,3 +464,5 @@ bool buildDag(const std::string& baseName, std::string& message, std::vector<int
     message = frontEnd.errorText;
     return frontEnd.errorFlag;
 }
+
+}  // namespace quarvane

@@ -6,6 +6,8 @@
 #include "engine/dag.h"
 #include "frontend/flex_bison.h"
 
+namespace quarvane {
+
 // Converts the front end's trees into DAG lines and writes them to baseName + "dag".
 // Does nothing but copy the message when the front end already reports an error.
 // Residual variables are appended to baseName + "out". Unconverted tree nodes are reported as
@@ -27,3 +29,5 @@ bool buildDag(const std::string& baseName, std::string& message,
 [[nodiscard]] std::string treeToDag(const std::string& baseName, std::deque<Variable>& variables,
                                     std::deque<NodeTree>& trees, dag& nodes,
                                     std::vector<int>* nodeLines = nullptr);
+
+}  // namespace quarvane

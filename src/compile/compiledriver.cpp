@@ -10,6 +10,8 @@
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
 
+namespace quarvane {
+
 namespace {
 
 // Writes (or appends) the whole text; a file that cannot be written is reported like a syntax
@@ -165,3 +167,5 @@ bool readConstants(const std::string& path, box& result, std::string& message) {
     std::vector<std::string> names;
     return readDomainFile(path, result, names, message);
 }
+
+}  // namespace quarvane

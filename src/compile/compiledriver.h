@@ -5,6 +5,8 @@
 #include <vector>
 #include "interval/box.h"
 
+namespace quarvane {
+
 // Parses baseName + "csp" into the front end and writes baseName + "in" (input domains),
 // baseName + "out" (output domains) and baseName + "cst" (numeric literals), one declaration
 // per line. `baseName` ends with the dot. The files are written even after a syntax error.
@@ -41,3 +43,5 @@ bool readConstants(const std::string& path, box& result, std::string& message);
 // A number with 17 significant digits in general notation (printf's %.17g), independent of the
 // C locale the program runs in; it reads back as the same double.
 [[nodiscard]] std::string numberText(double v);
+
+}  // namespace quarvane

@@ -13,6 +13,8 @@
 #include "compile/filewrite.h"
 #include "frontend/flex_bison.h"
 
+namespace quarvane {
+
 namespace {
 
 bool fileExists(const std::string& path) {
@@ -153,3 +155,5 @@ void contractor::findAxisIndices(const std::string& first, const std::string& se
         if (inputNames[k] == second) secondIndex = static_cast<int>(k);
     }
 }
+
+}  // namespace quarvane

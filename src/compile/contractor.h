@@ -9,6 +9,8 @@
 #include "engine/schedule.h"
 #include "interval/box.h"
 
+namespace quarvane {
+
 // What a compilation keeps besides the DAG, for explaining a contraction. Both off by default.
 struct compileOptions {
     // Fills contractor::nodeLines.
@@ -106,3 +108,5 @@ private:
     // Node values of the contractions run through this contractor, reused from run to run.
     contractionWorkspace workspace{problem};
 };
+
+}  // namespace quarvane

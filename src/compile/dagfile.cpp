@@ -9,6 +9,8 @@
 #include "compile/filewrite.h"
 #include "engine/nodecodes.h"
 
+namespace quarvane {
+
 namespace {
 
 // Reads the decimal text starting at `p` (before `end`) as atol does: blanks, an optional sign,
@@ -138,3 +140,5 @@ std::string loadDag(dag& nodes, const std::string& path) {
     if (!message.empty()) nodes.clear();
     return message;
 }
+
+}  // namespace quarvane

@@ -5,6 +5,8 @@
 
 #include "engine/dag.h"
 
+namespace quarvane {
+
 // Writes every line, in order, each followed by a newline; creates or truncates the file.
 // Returns "" when the whole file was written, otherwise why not (writeFailure's text).
 [[nodiscard]] std::string writeDagFile(const std::string& path, const std::vector<std::string>& lines);
@@ -19,3 +21,5 @@
 // message naming the first line whose code no node has (the nodes are then cleared), or an
 // empty text.
 std::string loadDag(dag& nodes, const std::string& path);
+
+}  // namespace quarvane

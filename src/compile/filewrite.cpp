@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quarvane {
+
 namespace {
 
 // Writes all of text to fd; false with errno set when a write fails.
@@ -180,3 +182,5 @@ std::string fileKindText(unsigned mode) {
     if (S_ISBLK(m)) return "a block device";
     return "not a regular file";
 }
+
+}  // namespace quarvane

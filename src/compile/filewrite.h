@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace quarvane {
+
 // Appends the decimal digits of v, with a leading '-' when it is negative, to text: the integers
 // of every file the compiler writes. Inline, as the DAG writer calls it twice per node.
 inline void appendInteger(std::string& text, long long v) {
@@ -77,3 +79,5 @@ private:
 // What a file that is not a regular file is: "a directory", "a FIFO (named pipe)", "a socket",
 // "a character device", "a block device"; "" for a regular file. `mode` is st_mode of stat.
 [[nodiscard]] std::string fileKindText(unsigned mode);
+
+}  // namespace quarvane

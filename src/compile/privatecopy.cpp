@@ -18,6 +18,8 @@
 
 #include "compile/filewrite.h"
 
+namespace quarvane {
+
 static_assert(sizeof(sigset_t) <= 128, "the saved signal mask must fit");
 
 namespace {
@@ -192,3 +194,5 @@ void removePrivateFolderOnSignals()
         ::sigaction(signal, &action, nullptr);
     }
 }
+
+}  // namespace quarvane

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+namespace quarvane {
+
 // The problem path that names the standard input.
 inline constexpr const char* STDIN_PROBLEM = "-";
 
@@ -40,3 +42,5 @@ public:
 private:
     unsigned char previous_[128];   // the signal mask before, a sigset_t
 };
+
+}  // namespace quarvane

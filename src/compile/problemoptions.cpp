@@ -6,6 +6,8 @@
 
 #include "frontend/flex_bison.h"
 
+namespace quarvane {
+
 namespace {
 
 void reportAt(int line, const std::string& what) {
@@ -63,3 +65,5 @@ problemOptions readProblemOptions() {
     if (!options.hasEpsilonB) options.epsilonB = options.epsilonA / 10;
     return options;
 }
+
+}  // namespace quarvane

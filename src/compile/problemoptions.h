@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace quarvane {
+
 // Default precision of a paving when the problem gives no "Epsilon" (or "Epsilon A").
 inline constexpr double DEFAULT_PAVING_EPSILON = 1e-3;
 
@@ -30,3 +32,5 @@ void checkProblemOptions();
 // The lists and epsilons of the last problem compiled. The front end keeps them after its tables
 // are emptied, until the next problem is parsed. Epsilon B defaults to epsilon A / 10.
 [[nodiscard]] problemOptions readProblemOptions();
+
+}  // namespace quarvane

@@ -8,6 +8,8 @@
 #include "display/axes.h"
 #include "display/pixels.h"
 
+namespace quarvane {
+
 void DrawProjections(const box& pieces, const box& r, projectionImageList& images, colour pen, colour brush)
 {
     int k = 0;
@@ -127,3 +129,5 @@ double projectionValueAt(const projectionView& view, int k, int y, int height)
     const double v = r.hi - (y + 0.5) * (r.hi - r.lo) / height;
     return std::clamp(v, r.lo, r.hi);
 }
+
+}  // namespace quarvane

@@ -10,6 +10,8 @@
 #include "display/scene.h"
 #include "interval/box.h"
 
+namespace quarvane {
+
 // Image k of the list (counted from 1) shows input variable k. Dropping an image frees it.
 using projectionImageList = std::vector<std::unique_ptr<canvas>>;
 
@@ -76,3 +78,5 @@ void RecordProjections(scene& picture, const box& pieces, const box& reference, 
 // of its reference upright beside it, the upper one at the top, the lower one at the bottom.
 // The picture is then wide and high enough for every bar and text.
 void LabelProjections(projectionView& view);
+
+}  // namespace quarvane

@@ -5,6 +5,8 @@
 
 #include "display/pixels.h"
 
+namespace quarvane {
+
 repereMapping mappingOf(const RepereFrame& frame)
 {
     repereMapping m;
@@ -114,3 +116,5 @@ repereView::repereView(int width, int height, double x0, double x1, double y0, d
     whole_.rectangle(0, 0, width, height);
     DrawRepereAxes(whole_, area, frame, nameX, nameY);
 }
+
+}  // namespace quarvane

@@ -9,6 +9,8 @@
 #include "interval/box.h"
 #include "interval/interval.h"
 
+namespace quarvane {
+
 // The frame of the 2-D view. The image is not owned.
 struct RepereFrame {
     interval vertical;            // [y0, y1]: y1 maps to the top row, y0 to the bottom row
@@ -62,3 +64,5 @@ private:
     recordingCanvas whole_;
     recordingCanvas plot_;
 };
+
+}  // namespace quarvane

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace quarvane {
+
 tickSet niceTicks(double lo, double hi, int maxTicks)
 {
     tickSet ticks;
@@ -80,3 +82,5 @@ plotArea repereLayout(int width, int height, const interval& vertical, const int
     area = {left, top, width - left - right, height - top - bottom, true};
     return area;
 }
+
+}  // namespace quarvane

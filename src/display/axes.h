@@ -7,6 +7,8 @@
 
 #include "interval/interval.h"
 
+namespace quarvane {
+
 // At most maxTicks values k * step inside [lo, hi], step being 1, 2 or 5 times a power of ten;
 // none when the range is empty, a point, infinite or NaN.
 struct tickSet {
@@ -40,3 +42,5 @@ struct plotArea {
     bool hasAxes = false;
 };
 [[nodiscard]] plotArea repereLayout(int width, int height, const interval& vertical, const interval& horizontal);
+
+}  // namespace quarvane

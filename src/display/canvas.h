@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace quarvane {
+
 struct colour {
     unsigned char red = 0;
     unsigned char green = 0;
@@ -54,3 +56,5 @@ public:
     // clipped shape only inside its clip.
     virtual void draw(const shape& s);
 };
+
+}  // namespace quarvane

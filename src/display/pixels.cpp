@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace quarvane {
+
 float toSingle(double v)
 {
     constexpr double largest = std::numeric_limits<float>::max();
@@ -21,3 +23,5 @@ int truncPixel(double v)
     if (v >= highest) return std::numeric_limits<int>::max();
     return static_cast<int>(v);   // truncates towards zero
 }
+
+}  // namespace quarvane

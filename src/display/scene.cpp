@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+namespace quarvane {
+
 namespace {
 
 // Pixel coordinates far outside a picture are brought to just outside it, which leaves what
@@ -172,3 +174,5 @@ std::string sceneText(const scene& s)
     }
     return out;
 }
+
+}  // namespace quarvane

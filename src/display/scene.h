@@ -8,6 +8,8 @@
 
 #include "display/canvas.h"
 
+namespace quarvane {
+
 enum class shapeKind { rectangle, ellipse, line, text };
 
 // Columns [left, right) and rows [top, bottom) of a picture; empty when right <= left or
@@ -99,3 +101,5 @@ private:
 
 // Draws shapes [0, count) of a scene on a canvas, in order, the way they were recorded.
 void replay(const scene& s, std::size_t count, canvas& target);
+
+}  // namespace quarvane

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+namespace quarvane {
+
 namespace {
 
 std::string hex(colour c)
@@ -226,3 +228,5 @@ bool writeSvg(const scene& s, const std::string& path)
     file.close();
     return static_cast<bool>(file);
 }
+
+}  // namespace quarvane

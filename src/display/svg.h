@@ -7,6 +7,8 @@
 
 #include "display/scene.h"
 
+namespace quarvane {
+
 // The text of a standalone SVG 1.1 document of scene.width x scene.height pixels: a background
 // rectangle (id "background"), then one rect, ellipse, line or text element for each of the first
 // count shapes, in order.
@@ -15,3 +17,5 @@
 
 // Writes svgOf(s) to path; false when the file cannot be written.
 [[nodiscard]] bool writeSvg(const scene& s, const std::string& path);
+
+}  // namespace quarvane

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quarvane {
+
 // One DAG node. `code` names the operation (see engine/nodecodes.h); `arg1` and `arg2` are
 // operand node numbers, except for leaves ("i", "o", "N": `arg1` is a 1-based box component)
 // and powers ("^": `arg2` is the exponent). Operand node numbers are always smaller than the
@@ -16,3 +18,5 @@ struct nodedag {
 // All nodes of a problem, addressed by 0-based node number (the line number in the DAG file).
 // Contiguous, so that a sweep walks memory in order.
 using dag = std::vector<nodedag>;
+
+}  // namespace quarvane

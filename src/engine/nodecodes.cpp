@@ -13,6 +13,8 @@
 #include "interval/piecewise.h"
 #include "interval/projections.h"
 
+namespace quarvane {
+
 namespace {
 
 const interval WHOLE_LINE(-INTERVAL_INF, INTERVAL_INF);
@@ -349,3 +351,5 @@ const nodeCodeEntry* findNodeCode(char code) {
     const signed char i = CODE_INDEX[static_cast<unsigned char>(code)];
     return i < 0 ? nullptr : &REGISTRY[static_cast<std::size_t>(i)];
 }
+
+}  // namespace quarvane

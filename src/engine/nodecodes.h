@@ -6,6 +6,8 @@
 
 #include "interval/interval.h"
 
+namespace quarvane {
+
 // The operations of DAG nodes, one per code.
 enum class nodeOp : std::uint8_t {
     input, output, literal,
@@ -101,3 +103,5 @@ struct nodeCodeEntry {
 [[nodiscard]] const nodeCodeEntry& nodeCodeOf(nodeOp op);
 // The entry of a code character; nullptr when no node has that code.
 [[nodiscard]] const nodeCodeEntry* findNodeCode(char code);
+
+}  // namespace quarvane

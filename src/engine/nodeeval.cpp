@@ -7,6 +7,8 @@
 
 #include "engine/nodecodes.h"
 
+namespace quarvane {
+
 namespace {
 
 // The places a node's step works on: its value, then a and b as the registry's steps take them.
@@ -98,3 +100,5 @@ bool dagFits(const dagExtent& extent, const sweepData& data) {
            data.inputs.items.size() == static_cast<std::size_t>(data.inputs.size()) &&
            data.outputs.items.size() == static_cast<std::size_t>(data.outputs.size());
 }
+
+}  // namespace quarvane

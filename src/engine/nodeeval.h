@@ -6,6 +6,8 @@
 #include "engine/dag.h"
 #include "interval/box.h"
 
+namespace quarvane {
+
 // Everything one node step reads and writes. `nodes` and `constants` belong to the compiled
 // problem, the two boxes to the caller; `values` holds one interval per node (values[k] for
 // node k). Nothing is inserted or removed here.
@@ -43,3 +45,5 @@ struct dagExtent {
 // True when the DAG is well formed and every component its leaves name exists in the boxes
 // and `values` has one entry per node.
 [[nodiscard]] bool dagFits(const dagExtent& extent, const sweepData& data);
+
+}  // namespace quarvane

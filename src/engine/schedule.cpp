@@ -11,6 +11,8 @@
 
 #include "interval/projections.h"
 
+namespace quarvane {
+
 namespace {
 
 const interval WHOLE_LINE(-INTERVAL_INF, INTERVAL_INF);
@@ -761,3 +763,5 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     result.empty = anyComponentEmpty(inputs, outputs);
     return result;
 }
+
+}  // namespace quarvane

@@ -11,6 +11,8 @@
 #include "engine/nodecodes.h"
 #include "interval/box.h"
 
+namespace quarvane {
+
 // Which nodes a pass projects, in which order.
 enum class scheduleKind {
     sweep,      // a forward sweep of every node, then a backward sweep, until the boxes stop moving
@@ -181,3 +183,5 @@ private:
 // (-1 when a component of either box is empty, so an empty output box leaves the input's).
 [[nodiscard]] double boxMovement(const box& inputsBefore, const box& inputs, const box& outputsBefore,
                                  const box& outputs);
+
+}  // namespace quarvane

@@ -8,6 +8,8 @@
 
 #include "engine/nodecodes.h"
 
+namespace quarvane {
+
 namespace {
 
 std::string trimmed(const std::string& s) {
@@ -92,3 +94,5 @@ constraintList listConstraints(const dag& nodes, const std::vector<int>& nodeLin
     }
     return list;
 }
+
+}  // namespace quarvane

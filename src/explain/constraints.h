@@ -5,6 +5,8 @@
 
 #include "engine/dag.h"
 
+namespace quarvane {
+
 // One constraint of the problem file.
 struct constraintEntry {
     int line = 0;                 // line of the problem file where it begins, counted from 1
@@ -35,3 +37,5 @@ struct constraintList {
 
 // The whole content of a file, "" when it cannot be read.
 [[nodiscard]] std::string fileText(const std::string& path);
+
+}  // namespace quarvane

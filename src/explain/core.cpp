@@ -6,6 +6,8 @@
 
 #include "engine/nodecodes.h"
 
+namespace quarvane {
+
 namespace {
 
 std::vector<int> joined(const std::vector<int>& a, const std::vector<int>& b) {
@@ -155,3 +157,5 @@ coreResult infeasibleCore(subsetTester& tester, int constraintCount) {
     result.contractions = tester.contractions();
     return result;
 }
+
+}  // namespace quarvane

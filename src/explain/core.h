@@ -4,6 +4,8 @@
 
 #include "explain/subsets.h"
 
+namespace quarvane {
+
 // The outcome of a core search.
 struct coreResult {
     bool found = false;             // false when the whole set does not empty the box
@@ -23,3 +25,5 @@ struct coreResult {
 // The plain deletion filter: drops each constraint in turn, in order, and keeps it only when
 // the others no longer empty the box. One contraction per constraint; used as the fallback.
 [[nodiscard]] std::vector<int> deletionFilter(subsetTester& tester, std::vector<int> candidates);
+
+}  // namespace quarvane

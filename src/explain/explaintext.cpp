@@ -1,6 +1,8 @@
 // Explanation texts in both languages.
 #include "explain/explaintext.h"
 
+namespace quarvane {
+
 namespace {
 
 std::string numberList(const std::vector<int>& numbers) {
@@ -67,3 +69,5 @@ std::string boundHint(const componentCauses& causes, const constraintList& const
     return (english ? "lower: " : "inf : ") + one(causes.lower) + (english ? ", upper: " : ", sup : ") +
            one(causes.upper);
 }
+
+}  // namespace quarvane

@@ -6,6 +6,8 @@
 #include "explain/constraints.h"
 #include "explain/recorder.h"
 
+namespace quarvane {
+
 // How the lines of a core are named: lines of the problem file, or rows of the window's
 // constraint list (then both are given).
 struct coreNumbers {
@@ -31,3 +33,5 @@ struct coreNumbers {
 // declared domain" (French "inf : ligne 9 (passe 3), sup : domaine déclaré").
 [[nodiscard]] std::string boundHint(const componentCauses& causes, const constraintList& constraints,
                                     bool english);
+
+}  // namespace quarvane

@@ -11,6 +11,8 @@
 #include "engine/schedule.h"
 #include "explain/explaintext.h"
 
+namespace quarvane {
+
 namespace {
 
 // A private folder for the intermediate files, removed with them.
@@ -146,3 +148,5 @@ std::vector<std::string> withExplanation(const std::vector<std::string>& runLine
     }
     return runLines;
 }
+
+}  // namespace quarvane

@@ -8,6 +8,8 @@
 #include "explain/recorder.h"
 #include "interval/box.h"
 
+namespace quarvane {
+
 // What an explanation found.
 enum explanationStatus : int {
     EXPLAINED_BOX = 0,                    // a non-empty box: the cause of every bound
@@ -55,3 +57,5 @@ enum class explainedRun {
 // explanation does not match them (another status, another number of variables).
 [[nodiscard]] std::vector<std::string> withExplanation(const std::vector<std::string>& runLines,
                                                        const explanation& e, bool english);
+
+}  // namespace quarvane

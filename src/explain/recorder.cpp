@@ -5,6 +5,8 @@
 
 #include "engine/nodecodes.h"
 
+namespace quarvane {
+
 boundRecorder::boundRecorder(const dag& nodes, int constantCount, const constraintList& constraints,
                              int inputCount)
     : watches(nodes.size()), restrictions(nodes.size()), cause(nodes.size()), bounds(static_cast<std::size_t>(std::max(inputCount, 0))) {
@@ -79,3 +81,5 @@ void boundRecorder::operandsMoved(std::int64_t stepPass, int node, int direction
     if (w.first >= 0) moved(w.first, beforeA, values[w.first], own.latest);
     if (w.second >= 0) moved(w.second, beforeB, values[w.second], own.latest);
 }
+
+}  // namespace quarvane

@@ -7,6 +7,8 @@
 #include "engine/schedule.h"
 #include "explain/constraints.h"
 
+namespace quarvane {
+
 // The step that last moved one bound.
 struct boundCause {
     int constraint = -1;          // entry of the constraint list; -1: never moved (declared domain)
@@ -74,3 +76,5 @@ private:
     std::int64_t passOffset = 0;
     std::vector<componentCauses> bounds;
 };
+
+}  // namespace quarvane

@@ -7,6 +7,8 @@
 #include "engine/nodecodes.h"
 #include "engine/schedule.h"
 
+namespace quarvane {
+
 namespace {
 
 const interval WHOLE_LINE(-INTERVAL_INF, INTERVAL_INF);
@@ -190,3 +192,5 @@ void subsetTester::buildPart(const std::vector<int>& active) {
     partInputs.dim = static_cast<int>(partInputs.items.size());
     partOutputs.dim = static_cast<int>(partOutputs.items.size());
 }
+
+}  // namespace quarvane

@@ -8,6 +8,8 @@
 #include "explain/constraints.h"
 #include "interval/box.h"
 
+namespace quarvane {
+
 // True when a component of either box is empty.
 [[nodiscard]] bool boxesEmpty(const box& inputs, const box& outputs);
 
@@ -60,3 +62,5 @@ private:
     box partInputs;
     box partOutputs;
 };
+
+}  // namespace quarvane

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+namespace quarvane {
+
 // Token codes returned by nextToken besides 0 (end of input) and single-character tokens.
 enum TokenCode : int {
     TK_TYPE = 257,                        // integer / boolean; nodeCode 'z' or 'b'
@@ -64,3 +66,5 @@ void setDiagnosticsStream(std::FILE* stream);
 
 // The stream set by setDiagnosticsStream (may be nullptr).
 std::FILE* diagnosticsStream();
+
+}  // namespace quarvane

@@ -10,6 +10,8 @@
 
 #include "frontend/flex_bison.h"
 
+using namespace quarvane;
+
 // The parser's lookahead value, filled from the scanner's token value by lexToken.
 #define yylval parserToken
 #define yylex lexToken
@@ -274,6 +276,6 @@ static_assert(int{PTK_TYPE} == int{TK_TYPE} && int{PTK_ANGLE} == int{TK_ANGLE} &
                   int{PTK_RESERVED} == int{TK_RESERVED} && int{PTK_POWER} == int{TK_POWER},
               "parser and scanner token codes agree");
 
-int parse() {
+int quarvane::parse() {
     return yyparse();
 }

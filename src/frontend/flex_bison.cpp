@@ -7,6 +7,8 @@
 #include <malloc.h>
 #endif
 
+namespace quarvane {
+
 namespace {
 // From this many tree nodes and variables on, clearing the tables returns their memory.
 constexpr std::size_t LARGE_TABLES = 1 << 16;
@@ -75,3 +77,5 @@ void Flex_Bison::reset() {
     epsilons.clear();
     clearTables();
 }
+
+}  // namespace quarvane

@@ -7,6 +7,8 @@
 #include "frontend/hashtable.h"
 #include "interval/interval.h"
 
+namespace quarvane {
+
 // What Flex_Bison::sectionKind holds: the section being read, set by the scanner on its header.
 // A variable created there gets it as its kind (Variable::TypeVar, below).
 enum sectionKindCode : int {
@@ -115,3 +117,5 @@ public:
 
 // The one front-end state of the program.
 extern Flex_Bison frontEnd;
+
+}  // namespace quarvane

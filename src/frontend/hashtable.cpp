@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace quarvane {
+
 HashTable::HashTable() : buckets(BUCKETS) {}
 
 HashTable::HashTable(const HashTable& other) : HashTable() { *this = other; }
@@ -87,3 +89,5 @@ void HashTable::clear() {
     indexed = 0;
     for (ListString& list : buckets) list.clear();
 }
+
+}  // namespace quarvane

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quarvane {
+
 // One entry of a bucket.
 struct StrInt {
     std::string key;
@@ -56,3 +58,5 @@ private:
     // Enters the first entry of a key not yet indexed, growing the index when half full.
     void index(const StrInt& entry);
 };
+
+}  // namespace quarvane

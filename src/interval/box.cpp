@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace quarvane {
+
 box::box(int n) : dim(std::max(n, 0)), items(static_cast<std::size_t>(std::max(n, 0))) {}
 
 bool box::isEmpty() const {
@@ -54,3 +56,5 @@ double distance(const box& a, const box& b) {
     }
     return result;
 }
+
+}  // namespace quarvane

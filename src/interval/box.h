@@ -7,6 +7,8 @@
 
 #include "interval/interval.h"
 
+namespace quarvane {
+
 class box {
 public:
     int dim = 0;                   // number of components; 0 counts as empty
@@ -41,3 +43,5 @@ public:
 // empty. A bound that is the same infinity in both boxes has not moved. Only the components both
 // boxes have are compared.
 [[nodiscard]] double distance(const box& a, const box& b);
+
+}  // namespace quarvane

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace quarvane {
+
 namespace {
 
 constexpr double INF = INTERVAL_INF;
@@ -160,3 +162,5 @@ void toInteger(interval& x) {
 void toBoolean(interval& x) {
     x = intersect(x, hull(intersect(x, interval(0.0)), intersect(x, interval(1.0))));
 }
+
+}  // namespace quarvane

@@ -3,6 +3,8 @@
 
 #include "interval/interval.h"
 
+namespace quarvane {
+
 constexpr double PI = 3.141592653589793;
 constexpr double HALF_PI = 1.5707963267948966;
 constexpr double THREE_HALF_PI = 3 * HALF_PI;
@@ -42,3 +44,5 @@ namespace interval_detail {
 void toInteger(interval& x);
 // x restricted in place to what it holds of {0, 1}, with the point tolerance of intersect.
 void toBoolean(interval& x);
+
+}  // namespace quarvane

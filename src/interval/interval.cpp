@@ -3,6 +3,8 @@
 
 #include <ostream>
 
+namespace quarvane {
+
 namespace {
 
 // Infinite bounds are written the way the problem language spells them.
@@ -31,3 +33,5 @@ std::ostream& operator<<(std::ostream& out, const interval& x) {
     writeBound(out, x.hi);
     return out << "] ";
 }
+
+}  // namespace quarvane

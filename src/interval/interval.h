@@ -5,6 +5,8 @@
 #include <iosfwd>
 #include <limits>
 
+namespace quarvane {
+
 // A point closer than this to another operand meets it instead of giving the empty set; points
 // are widened by it.
 constexpr double POINT_TOL = 1e-7;
@@ -64,5 +66,7 @@ public:
 // Text form used in every solver file: "EmptyInterval", a bare number for a point, or
 // "[lo, hi] " with -oo and oo; sets the stream's precision to 14 and leaves it so.
 std::ostream& operator<<(std::ostream& out, const interval& x);
+
+}  // namespace quarvane
 
 #include "interval/interval_inl.h"

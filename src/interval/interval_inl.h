@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <type_traits>
 
+namespace quarvane {
+
 namespace interval_detail {
 // a < b ? a : b and a > b ? a : b, exactly so: on a tie or a NaN the second argument comes out.
 // These are the semantics of the x86-64 minimum and maximum instructions (minsd, maxsd), used
@@ -176,3 +178,5 @@ inline bool containsNear(double v, const interval& x) {
     const interval wide = interval_detail::orderedBounds(x.lo - NEAR_TOL, x.hi + NEAR_TOL);
     return wide.lo <= v && v <= wide.hi;
 }
+
+}  // namespace quarvane

@@ -4,6 +4,8 @@
 #include "interval/elementary.h"
 #include "interval/projections.h"
 
+namespace quarvane {
+
 namespace {
 
 constexpr double INF = INTERVAL_INF;
@@ -175,3 +177,5 @@ void triangleProjection(interval& y, interval& x, int direction) {
         narrow(x, hull(hull(left, mid), right));
     }
 }
+
+}  // namespace quarvane

@@ -4,6 +4,8 @@
 
 #include "interval/interval.h"
 
+namespace quarvane {
+
 // y = sin(x)/x, with y kept in [-0.3, 1] and above 1 - x^2/6. Backward leaves y unchanged.
 void sincProjection(interval& y, interval& x, int direction);
 // y = 1 for x >= 0, 0 for x < 0.
@@ -18,3 +20,5 @@ void rampProjection(interval& y, interval& x, int direction);
 void rectangleProjection(interval& y, interval& x, int direction);
 // y = 1 - 2|x| for |x| <= 0.5, 0 elsewhere.
 void triangleProjection(interval& y, interval& x, int direction);
+
+}  // namespace quarvane

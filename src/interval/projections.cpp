@@ -8,6 +8,8 @@
 #include "interval/elementary.h"
 #include "interval/piecewise.h"
 
+namespace quarvane {
+
 namespace {
 
 constexpr double INF = INTERVAL_INF;
@@ -373,3 +375,5 @@ void restrictDomain(char code, interval& x) {
     else if (code == 'z')
         toInteger(x);
 }
+
+}  // namespace quarvane

@@ -4,6 +4,8 @@
 
 #include "interval/interval.h"
 
+namespace quarvane {
+
 // Widening of the sine's value before the inverse sine, in the sine projection backward.
 constexpr double SINE_BACKWARD_TOL = 1e-5;
 
@@ -47,5 +49,7 @@ template <int Direction> void powerProjection(interval& y, interval& x, int n);
 template <int Direction> void variableProjection(interval& y, interval& v);
 // y = v = x for a node y of a variable v defined by the expression x.
 template <int Direction> void definitionProjection(interval& y, interval& v, interval& x);
+
+}  // namespace quarvane
 
 #include "interval/projections_inl.h"

@@ -7,6 +7,8 @@
 
 #include "interval/elementary.h"
 
+namespace quarvane {
+
 namespace interval_detail {
 
 // widen(v) = inflate(v, POINT_TOL): a point stands for a value known only to the point
@@ -161,3 +163,5 @@ inline void definitionProjection(interval& y, interval& v, interval& x) {
         x = intersect(x, v);
     }
 }
+
+}  // namespace quarvane

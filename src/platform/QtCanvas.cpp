@@ -9,6 +9,8 @@
 #include "platform/Controls.h"
 #include "platform/SceneImage.h"
 
+using namespace quarvane;
+
 namespace platform {
 
 

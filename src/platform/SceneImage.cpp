@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+using namespace quarvane;
+
 namespace platform {
 
 namespace {

@@ -23,6 +23,8 @@
 #include "display/pixels.h"
 #include "runs/numberformat.h"
 
+namespace quarvane {
+
 namespace {
 
 constexpr double CLOCK_SCALE = 0.001;        // milliseconds to seconds
@@ -356,3 +358,5 @@ long processClockMilliseconds()
     if (ticks == static_cast<std::clock_t>(-1)) return 0;
     return static_cast<long>(static_cast<double>(ticks) * 1000.0 / CLOCKS_PER_SEC);
 }
+
+}  // namespace quarvane

@@ -14,6 +14,8 @@
 #include "interval/box.h"
 #include "runs/viewmode.h"
 
+namespace quarvane {
+
 // Place and size of a control, in pixels of the main window.
 struct controlBounds {
     int left = 0;
@@ -142,3 +144,5 @@ inline constexpr const char* WORK_LOG_COPY = "work_file_log3.txt";
 
 // The C library's processor clock in milliseconds.
 [[nodiscard]] long processClockMilliseconds();
+
+}  // namespace quarvane

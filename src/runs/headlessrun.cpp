@@ -9,6 +9,8 @@
 #include "compile/privatecopy.h"
 #include "runs/contractionrun.h"
 
+namespace quarvane {
+
 contractionOptions headlessOptions::defaultContraction()
 {
     contractionOptions options;
@@ -74,3 +76,5 @@ headlessResult runWithoutView(const std::string& problemPath, const headlessOpti
     result.outputNames = std::move(problem.outputNames);
     return result;
 }
+
+}  // namespace quarvane

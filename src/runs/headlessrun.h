@@ -8,6 +8,8 @@
 #include "engine/schedule.h"
 #include "interval/box.h"
 
+namespace quarvane {
+
 // The outcome of a headless run; the values are the command-line runner's exit statuses.
 enum headlessStatus : int {
     HEADLESS_OK = 0,        // contracted to a non-empty box
@@ -52,3 +54,5 @@ struct headlessResult {
 // so that no file beside the problem is touched but the solution file. A problem that is not a
 // regular file, and a private folder that cannot be made or filled, fail the run at once.
 [[nodiscard]] headlessResult runWithoutView(const std::string& problemPath, const headlessOptions& options);
+
+}  // namespace quarvane

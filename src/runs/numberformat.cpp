@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace quarvane {
+
 std::string formatNumber(double v, char decimalSeparator)
 {
     if (std::isnan(v)) return "NAN";
@@ -51,3 +53,5 @@ std::string formatNumber(double v, char decimalSeparator)
     }
     return out;
 }
+
+}  // namespace quarvane

@@ -6,6 +6,8 @@
 
 #include "engine/nodeeval.h"
 
+namespace quarvane {
+
 namespace {
 
 const interval WHOLE_LINE(-INTERVAL_INF, INTERVAL_INF);
@@ -111,3 +113,5 @@ boxWorker::outcome boxWorker::decide(interval* items) {
     std::copy(inputs.items.begin(), inputs.items.end(), items);
     return outcome::contracted;
 }
+
+}  // namespace quarvane

@@ -6,6 +6,8 @@
 #include "interval/box.h"
 #include "search/paving.h"
 
+namespace quarvane {
+
 // What the first evaluation of a box may show on its own, before any contraction.
 struct innerCheck {
     char code = 0;       // 'o' an output leaf, 'R' square root, 'L' logarithm, '/' quotient, 'T' tangent
@@ -57,3 +59,5 @@ private:
 
     bool innerAfterEvaluation() const;
 };
+
+}  // namespace quarvane

@@ -17,6 +17,8 @@
 
 #include "search/boxworker.h"
 
+namespace quarvane {
+
 namespace {
 
 // Boxes of the search tree one chunk decides before it hands the rest of its stack on. The
@@ -437,3 +439,5 @@ pavingResult pave(const pavingProblem& problem, const pavingSettings& settings, 
     paver p(problem, settings, sink);
     return p.run();
 }
+
+}  // namespace quarvane

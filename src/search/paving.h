@@ -9,6 +9,8 @@
 #include "compile/dagfile.h"
 #include "interval/box.h"
 
+namespace quarvane {
+
 // What the paver says of one output box. The labels rest on the program's arithmetic, which
 // rounds to nearest: an inner box is one where forward evaluation finds every constraint
 // satisfied, up to that rounding.
@@ -83,3 +85,5 @@ struct pavingResult {
 // bounded by the depth of the search and the number of threads: boxes go to the sink as soon as
 // every box before them has. A problem with no input component gives no box.
 pavingResult pave(const pavingProblem& problem, const pavingSettings& settings, pavingSink& sink);
+
+}  // namespace quarvane

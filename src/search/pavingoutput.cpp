@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace quarvane {
+
 namespace {
 
 // A number as the solver files' text form writes it: 14 significant digits, general notation,
@@ -171,3 +173,5 @@ std::vector<std::string> summaryLines(const pavingResult& result, const pavingSu
     lines.push_back("inner means every constraint holds on the whole box, as far as arithmetic rounded to nearest shows");
     return lines;
 }
+
+}  // namespace quarvane

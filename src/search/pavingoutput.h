@@ -7,6 +7,8 @@
 #include "search/paving.h"
 #include "search/pavingsummary.h"
 
+namespace quarvane {
+
 // One component in the solver files' text form without its trailing blank: "EmptyInterval", a
 // bare number for a point, or "[lo, hi]" with "-oo" and "oo", numbers with 14 significant digits.
 [[nodiscard]] std::string componentText(const interval& x);
@@ -44,3 +46,5 @@ private:
 // bisections and time, and the note that labels rest on rounding to nearest.
 [[nodiscard]] std::vector<std::string> summaryLines(const pavingResult& result, const pavingSummary& summary,
                                                     const std::vector<std::string>& inputNames);
+
+}  // namespace quarvane

@@ -4,6 +4,8 @@
 #include "compile/contractor.h"
 #include "compile/privatecopy.h"
 
+namespace quarvane {
+
 std::vector<int> componentsOf(const std::vector<std::string>& names, const std::vector<std::string>& inputNames) {
     std::vector<int> components;
     for (const std::string& name : names)
@@ -34,3 +36,5 @@ std::string loadPavingInput(const std::string& problemPath, pavingInput& input) 
     input.visualized = componentsOf(input.options.visualized, p.inputNames);
     return {};
 }
+
+}  // namespace quarvane

@@ -6,6 +6,8 @@
 #include "compile/problemoptions.h"
 #include "search/paving.h"
 
+namespace quarvane {
+
 struct pavingInput {
     pavingProblem problem;
     problemOptions options;               // the lists and epsilons, by name
@@ -21,3 +23,5 @@ struct pavingInput {
 // The 1-based input components the names give, in order; names that are not inputs are left out.
 [[nodiscard]] std::vector<int> componentsOf(const std::vector<std::string>& names,
                                             const std::vector<std::string>& inputNames);
+
+}  // namespace quarvane

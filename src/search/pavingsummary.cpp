@@ -9,6 +9,8 @@
 #include <numeric>
 #include <queue>
 
+namespace quarvane {
+
 namespace {
 
 std::size_t findRoot(std::vector<std::size_t>& parent, std::size_t i) {
@@ -155,3 +157,5 @@ std::vector<std::vector<interval>> pavingSummary::projections() const {
     }
     return result;
 }
+
+}  // namespace quarvane

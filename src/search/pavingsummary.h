@@ -8,6 +8,8 @@
 #include "interval/box.h"
 #include "search/paving.h"
 
+namespace quarvane {
+
 // Output boxes that touch or overlap, directly or through others, form one cluster; for a system
 // of equations each cluster is one region of solutions.
 struct pavingCluster {
@@ -41,3 +43,5 @@ private:
     std::deque<double> bounds;            // lo, hi of every component of every box kept
     std::vector<std::map<double, double>> unions;   // lo -> hi per projected component
 };
+
+}  // namespace quarvane

@@ -6,6 +6,8 @@
 #include "app/AffichageForm.h"
 #include "dialog_testing.h"
 
+using namespace quarvane;
+
 TEST_F(DialogTest, AxisDialogSetsBothNamesOnOkOnly) {
     form->AxisVariableY = "oldY";
     form->AxisVariableX = "oldX";

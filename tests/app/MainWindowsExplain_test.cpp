@@ -13,6 +13,8 @@
 #include "app/MainWindows.h"
 #include "app_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 struct ExplainTest : ::testing::Test {

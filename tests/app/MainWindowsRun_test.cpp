@@ -30,6 +30,8 @@
 #include "display/axes.h"
 #include "platform/SceneImage.h"
 
+using namespace quarvane;
+
 namespace {
 
 QString u8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }

@@ -25,6 +25,8 @@
 #include "platform/Fonts.h"
 #include "platform/QtCanvas.h"
 
+using namespace quarvane;
+
 namespace {
 
 QStringList items(std::initializer_list<const char*> lines) {

@@ -20,6 +20,8 @@
 #include "app/PavingRun.h"
 #include "app_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 struct PaveTest : ::testing::Test {

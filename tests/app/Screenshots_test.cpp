@@ -17,6 +17,8 @@
 #include "dialog_testing.h"
 #include "platform/Dialogs.h"
 
+using namespace quarvane;
+
 namespace {
 
 void save(QWidget& w, const QString& name) {

@@ -6,6 +6,8 @@
 #include "app/UnitSaisieCtr.h"
 #include "dialog_testing.h"
 
+using namespace quarvane;
+
 TEST_F(DialogTest, ConstraintDialogAddsKeepingTheSelection) {
     platform::TListBox* list = form->ListBoxConstraints;
     list->SetItems(lines({"a = 1", "b = 2"}));

@@ -7,6 +7,8 @@
 #include "app/UnitSaisieVar.h"
 #include "dialog_testing.h"
 
+using namespace quarvane;
+
 TEST(VariableLine, FieldsFromALine) {
     struct Case { const char* line; const char* name; const char* domain; };
     const Case cases[] = {

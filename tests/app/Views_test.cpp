@@ -21,6 +21,8 @@
 #include "display/svg.h"
 #include "platform/SceneImage.h"
 
+using namespace quarvane;
+
 namespace {
 
 std::string readAll(const std::string& path) {

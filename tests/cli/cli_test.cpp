@@ -12,6 +12,8 @@
 #include "cli_runner.h"
 #include "support/interval_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 std::vector<std::string> filesIn(const TempDir& folder)

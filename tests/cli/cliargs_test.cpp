@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace quarvane;
+
 TEST(CliArgs, BothSpellingsOfAValueAndTheEndOfTheOptions)
 {
     const cliParse joined = parseCommandLine({"--precision=0.5", "--max-passes=7", "--lang=fr", "p.csp"});

@@ -23,6 +23,8 @@
 #include "quiet_frontend.h"
 #include "support/file_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 std::vector<std::string> readLines(const std::string& path) {

@@ -23,6 +23,8 @@
 #include "quiet_frontend.h"
 #include "support/file_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 constexpr double INF = INTERVAL_INF;

@@ -26,6 +26,8 @@
 #include "support/file_testing.h"
 #include "support/interval_testing.h"
 
+using namespace quarvane;
+
 namespace fs = std::filesystem;
 
 namespace {

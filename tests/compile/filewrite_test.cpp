@@ -17,6 +17,8 @@
 #include "quiet_frontend.h"
 #include "support/file_testing.h"
 
+using namespace quarvane;
+
 namespace fs = std::filesystem;
 
 namespace {

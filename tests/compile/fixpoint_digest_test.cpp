@@ -15,6 +15,8 @@
 #include "quiet_frontend.h"
 #include "support/file_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 // FNV-1a over the empty flag and the bits of the bounds of every component, then the sweeps.

@@ -9,6 +9,8 @@
 #include "quiet_frontend.h"
 #include "support/file_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 const std::string HEAD =

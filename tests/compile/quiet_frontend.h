@@ -12,11 +12,11 @@
 class QuietFrontEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        frontEnd.reset();
-        setDiagnosticsStream(nullptr);
+        quarvane::frontEnd.reset();
+        quarvane::setDiagnosticsStream(nullptr);
     }
     void TearDown() override {
-        frontEnd.reset();
-        setDiagnosticsStream(stdout);
+        quarvane::frontEnd.reset();
+        quarvane::setDiagnosticsStream(stdout);
     }
 };

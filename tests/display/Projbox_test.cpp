@@ -7,6 +7,8 @@
 #include "display/fake_canvas.h"
 #include "support/interval_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 box boxOf(std::initializer_list<interval> items)

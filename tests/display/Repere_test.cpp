@@ -6,6 +6,8 @@
 
 #include "display/fake_canvas.h"
 
+using namespace quarvane;
+
 namespace {
 
 box box2(interval x, interval y)

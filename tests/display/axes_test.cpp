@@ -7,6 +7,8 @@
 #include <limits>
 #include <random>
 
+using namespace quarvane;
+
 TEST(Axes, TicksAreRoundValuesInsideTheRange)
 {
     struct Case { const char* name; double lo, hi; int most; std::vector<double> want; };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace quarvane;
+
 TEST(TruncPixel, TruncatesTowardsZeroAndClamps)
 {
     constexpr double inf = std::numeric_limits<double>::infinity();

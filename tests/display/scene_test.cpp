@@ -9,6 +9,8 @@
 #include "display/fake_canvas.h"
 #include "display/svg.h"
 
+using namespace quarvane;
+
 namespace {
 
 // Draws one of each shape through a canvas.

@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+using namespace quarvane;
+
 namespace {
 
 const double INF = INTERVAL_INF;

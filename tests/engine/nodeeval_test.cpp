@@ -15,6 +15,8 @@
 #include "interval/projections.h"
 #include "support/interval_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 const double INF = INTERVAL_INF;

@@ -17,6 +17,8 @@
 #include "frontend/flex_bison.h"
 #include "support/file_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 class Explain : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include "frontend/flex_bison.h"
 #include "frontend_fixture.h"
 
+using namespace quarvane;
+
 namespace {
 
 struct Expr {

@@ -7,6 +7,8 @@
 #include "frontend_fixture.h"
 #include "support/interval_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 using FlexBisonState = FrontendTest;

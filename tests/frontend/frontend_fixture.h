@@ -12,18 +12,18 @@
 class FrontendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        frontEnd.reset();
+        quarvane::frontEnd.reset();
         captured = std::tmpfile();
         ASSERT_NE(captured, nullptr);
-        setDiagnosticsStream(captured);
+        quarvane::setDiagnosticsStream(captured);
     }
 
     void TearDown() override {
-        setDiagnosticsStream(stdout);
+        quarvane::setDiagnosticsStream(stdout);
         if (captured != nullptr) std::fclose(captured);
         // Leave nothing for the next test, and no scanner input pointing at a closed file.
-        scanString("");
-        frontEnd.reset();
+        quarvane::scanString("");
+        quarvane::frontEnd.reset();
     }
 
     // Everything written to the diagnostics stream so far.
@@ -37,16 +37,16 @@ protected:
 
     // Parses a whole problem text from memory, as a problem file would be (lineCount 0).
     int parseText(const std::string& text) {
-        frontEnd.lineCount = 0;
-        scanString(text.c_str());
-        return parse();
+        quarvane::frontEnd.lineCount = 0;
+        quarvane::scanString(text.c_str());
+        return quarvane::parse();
     }
 
     // Parses one declaration line of a domain file: sectionKind -1 before the line.
     int parseDomainLine(const std::string& line) {
-        frontEnd.sectionKind = -1;
-        scanString(line.c_str());
-        return parse();
+        quarvane::frontEnd.sectionKind = -1;
+        quarvane::scanString(line.c_str());
+        return quarvane::parse();
     }
 
     std::FILE* captured = nullptr;

@@ -7,6 +7,8 @@
 
 #include "frontend/hashtable.h"
 
+using namespace quarvane;
+
 namespace {
 
 // PJW hash written out over 64-bit arithmetic, masked to 32 bits at each step.

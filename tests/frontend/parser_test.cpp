@@ -13,6 +13,8 @@
 #include "frontend_fixture.h"
 #include "support/interval_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 // A tree in prefix form: variables by name, literals by value, powers with their exponent.

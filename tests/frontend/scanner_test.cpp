@@ -11,6 +11,8 @@
 #include "frontend_fixture.h"
 #include "support/interval_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 // One token as text: a single-character token is itself, named tokens carry their value.

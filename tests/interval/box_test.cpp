@@ -7,6 +7,8 @@
 
 #include "support/interval_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 constexpr double INF = INTERVAL_INF;

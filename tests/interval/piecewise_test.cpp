@@ -8,6 +8,8 @@
 #include "interval/projections.h"
 #include "support/interval_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 constexpr double INF = INTERVAL_INF;

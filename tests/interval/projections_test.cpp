@@ -12,6 +12,8 @@
 #include "interval/elementary.h"
 #include "support/interval_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 constexpr double INF = INTERVAL_INF;

@@ -12,6 +12,8 @@
 #include "display/fake_canvas.h"
 #include "support/interval_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 std::string golden(const std::string& name)

@@ -9,6 +9,8 @@
 
 #include "support/interval_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 std::string golden(const std::string& name)

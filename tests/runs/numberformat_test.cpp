@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+using namespace quarvane;
+
 TEST(FormatNumber, GeneralFormatWithFifteenDigits)
 {
     constexpr double inf = std::numeric_limits<double>::infinity();

@@ -16,6 +16,8 @@
 #include "search/pavingsummary.h"
 #include "support/interval_testing.h"
 
+using namespace quarvane;
+
 namespace {
 
 struct recordedBox {

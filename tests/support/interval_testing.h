@@ -26,9 +26,9 @@ inline bool sameBound(double a, double b, double tol) {
 }
 
 // Both empty, or both non-empty with bounds equal within tol (infinities compared exactly).
-inline ::testing::AssertionResult sameInterval(const interval& actual, const interval& expected,
+inline ::testing::AssertionResult sameInterval(const quarvane::interval& actual, const quarvane::interval& expected,
                                                double tol = 1e-9) {
-    auto text = [](const interval& x) {
+    auto text = [](const quarvane::interval& x) {
         if (x.empty) return std::string("EmptyInterval");
         char buffer[96];
         std::snprintf(buffer, sizeof buffer, "[%.17g, %.17g]", x.lo, x.hi);
@@ -47,7 +47,7 @@ inline ::testing::AssertionResult sameInterval(const interval& actual, const int
 
 // Both empty, or both non-empty with bounds equal within tol (infinities compared exactly).
 // For the caller's line in the failure message, write EXPECT_TRUE(sameInterval(a, b)) instead.
-inline void expectSameInterval(const interval& actual, const interval& expected,
+inline void expectSameInterval(const quarvane::interval& actual, const quarvane::interval& expected,
                                double tol = 1e-9) {
     EXPECT_TRUE(quarvane_testing::sameInterval(actual, expected, tol));
 }

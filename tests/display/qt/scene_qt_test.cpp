@@ -12,6 +12,8 @@
 #include "platform/QtCanvas.h"
 #include "platform/SceneImage.h"
 
+using namespace quarvane;
+
 namespace {
 
 box box2(interval x, interval y)
