@@ -491,24 +491,18 @@ void TForm1::recordEdit(const std::function<void()>& change) {
     updateCaption();
 }
 
-void TForm1::Undo1Click() {
-    if (undo_.empty())
-        return;
-    redo_.push_back(currentLists());
-    setLists(undo_.back());
-    undo_.pop_back();
-    Undo1->setEnabled(!undo_.empty());
-    Redo1->setEnabled(true);
-    updateCaption();
-}
+void TForm1::Undo1Click() { stepHistory(undo_, redo_); }
 
-void TForm1::Redo1Click() {
-    if (redo_.empty())
+void TForm1::Redo1Click() { stepHistory(redo_, undo_); }
+
+// Goes back to the newest state of `from`, which the lists now leave for `to`.
+void TForm1::stepHistory(std::vector<listsState>& from, std::vector<listsState>& to) {
+    if (from.empty())
         return;
-    undo_.push_back(currentLists());
-    setLists(redo_.back());
-    redo_.pop_back();
-    Undo1->setEnabled(true);
+    to.push_back(currentLists());
+    setLists(from.back());
+    from.pop_back();
+    Undo1->setEnabled(!undo_.empty());
     Redo1->setEnabled(!redo_.empty());
     updateCaption();
 }

@@ -311,6 +311,8 @@ private:
     void setLists(const listsState& lists);
     // Runs a change of the lists, and records the lists before it when it changed them.
     void recordEdit(const std::function<void()>& change);
+    // One step of undo (from undo_ to redo_) or redo (the other way).
+    void stepHistory(std::vector<listsState>& from, std::vector<listsState>& to);
     void readProblem(const std::string& path);   // lists and layout; the problem is then saved
     bool saveTo(const std::string& path);
     void rememberRecent(const std::string& path);

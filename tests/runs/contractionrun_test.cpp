@@ -10,24 +10,12 @@
 #include <vector>
 
 #include "display/fake_canvas.h"
+#include "runs_testing.h"
 #include "support/interval_testing.h"
 
 using namespace quarvane;
 
 namespace {
-
-std::string golden(const std::string& name)
-{
-    return readFile(std::string(QUARVANE_TEST_DATA) + "/golden/" + name);
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
 
 // A main window reduced to what a run sees: its progress and its drawing. Every call is logged,
 // so a test can check the order of a run's effects.

@@ -7,24 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "runs_testing.h"
 #include "support/interval_testing.h"
 
 using namespace quarvane;
 
 namespace {
-
-std::string golden(const std::string& name)
-{
-    return readFile(std::string(QUARVANE_TEST_DATA) + "/golden/" + name);
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
 
 const char* const USER_FILES[] = {"p.in", "p.out", "p.dag", "p.cst", "p.log1", "p.log2", "p.log3"};
 
