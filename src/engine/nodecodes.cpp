@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/tightsteps.h"
 #include "interval/elementary.h"
 #include "interval/piecewise.h"
 #include "interval/projections.h"
@@ -57,52 +58,6 @@ template <int D> void maximumStep(interval& y, interval& a, interval& b, int) {
 }
 template <int D> void minimumStep(interval& y, interval& a, interval& b, int) {
     minProjection(y, a, b, D);
-}
-
-// The tight steps: each bound moved outward by one unit in the last place, which covers the
-// rounding to nearest of one operation, points or not.
-// The next double above x (x not NaN; +oo stays), on the bits: the library's nextafter is a call
-// that costs as much as the step around it.
-inline double nextUp(double x) {
-    if (x == INTERVAL_INF) return x;
-    if (x == 0) return std::numeric_limits<double>::denorm_min();
-    const auto bits = std::bit_cast<std::uint64_t>(x);
-    return std::bit_cast<double>(x > 0 ? bits + 1 : bits - 1);
-}
-inline double nextDown(double x) { return -nextUp(-x); }
-
-inline interval outward(const interval& v) {
-    if (v.empty) return v;
-    interval r = v;
-    r.lo = nextDown(v.lo);
-    r.hi = nextUp(v.hi);
-    return r;
-}
-
-template <int D> void tightSum(interval& y, interval& a, interval& b, int) {
-    if constexpr (D > 0) {
-        y = intersect(y, outward(a + b));
-    } else {
-        a = intersect(a, outward(y - b));
-        b = intersect(b, outward(y - a));
-    }
-}
-template <int D> void tightDifference(interval& y, interval& a, interval& b, int) {
-    if constexpr (D > 0) {
-        y = intersect(y, outward(a - b));
-    } else {
-        a = intersect(a, outward(y + b));
-        b = intersect(b, outward(a - y));
-    }
-}
-template <int D> void tightProduct(interval& y, interval& a, interval& b, int) {
-    if constexpr (D > 0) {
-        y = intersect(y, outward(a * b));
-    } else {
-        if (!isPoint(a) && !isPoint(b) && !containsNear(0.0, y)) interval_detail::productSignSplit(y, a, b);
-        a = intersect(a, outward(y / b));
-        b = intersect(b, outward(y / a));
-    }
 }
 
 // The sine backward without the widening of y before the inverse sine: near a top of the sine a
@@ -176,38 +131,6 @@ void tightCosineStep(interval& y, interval& a, interval&, int) {
 
 void powerEvaluate(interval& y, interval& a, interval&, int e) { y = pow(a, e); }
 template <int D> void powerStep(interval& y, interval& a, interval&, int e) { powerProjection<D>(y, a, e); }
-// The worklist's square: the parts of x at or above and at or below 0 cut to the square root of
-// y, and y to the hull of their squares, each bound computed by one correctly rounded operation
-// (a product, a square root) and moved outward by one unit in the last place. Other exponents
-// take the power step.
-template <int D> void tightPower(interval& y, interval& a, interval& b, int e) {
-    if (e != 2) {
-        powerProjection<D>(y, a, e);
-        return;
-    }
-    (void)b;
-    interval p = intersect(a, interval(0.0, INTERVAL_INF));
-    interval m = intersect(a, interval(-INTERVAL_INF, 0.0));
-    if (p.empty && m.empty) {
-        if constexpr (D > 0) y = interval();
-        else a = interval();
-        return;
-    }
-    interval rootOfY;
-    if (!y.empty && y.hi >= 0)
-        rootOfY = interval(y.lo > 0 ? nextDown(std::sqrt(y.lo)) : 0.0, nextUp(std::sqrt(y.hi)));
-    p = intersect(p, rootOfY);
-    m = intersect(m, -rootOfY);
-    if constexpr (D > 0) {
-        interval q, r;
-        if (!p.empty) q = interval(std::max(0.0, nextDown(p.lo * p.lo)), nextUp(p.hi * p.hi));
-        if (!m.empty) r = interval(std::max(0.0, nextDown(m.hi * m.hi)), nextUp(m.lo * m.lo));
-        y = intersect(y, hull(q, r));
-    } else {
-        a = intersect(a, hull(p, m));
-    }
-}
-
 // Unary functions with a direct interval function for the first pass.
 template <interval (*F)(const interval&)> void functionEvaluate(interval& y, interval& a, interval&, int) {
     y = F(a);
@@ -274,18 +197,18 @@ constexpr std::array<nodeCodeEntry, 33> REGISTRY = {{
      outputForward, outputBackward, outputForward, outputBackward},
     {LITERAL, nodeOp::literal, operandKind::constantComponent, "literal", loadComponent, literalForward,
      nothing, literalForward, nothing},
-    tightBinaryEntry(SUM, nodeOp::sum, "sum", sumEvaluate, sumStep<+1>, sumStep<-1>, tightSum<+1>,
-                     tightSum<-1>),
+    tightBinaryEntry(SUM, nodeOp::sum, "sum", sumEvaluate, sumStep<+1>, sumStep<-1>, tight::sum<+1>,
+                     tight::sum<-1>),
     tightBinaryEntry(DIFFERENCE, nodeOp::difference, "difference", differenceEvaluate, differenceStep<+1>,
-                     differenceStep<-1>, tightDifference<+1>, tightDifference<-1>),
+                     differenceStep<-1>, tight::difference<+1>, tight::difference<-1>),
     tightBinaryEntry(PRODUCT, nodeOp::product, "product", productEvaluate, productStep<+1>, productStep<-1>,
-                     tightProduct<+1>, tightProduct<-1>),
+                     tight::product<+1>, tight::product<-1>),
     binaryEntry(QUOTIENT, nodeOp::quotient, "quotient", quotientEvaluate, quotientStep<+1>,
                 quotientStep<-1>),
     binaryEntry(MAXIMUM, nodeOp::maximum, "maximum", maximumEvaluate, maximumStep<+1>, maximumStep<-1>),
     binaryEntry(MINIMUM, nodeOp::minimum, "minimum", minimumEvaluate, minimumStep<+1>, minimumStep<-1>),
     {POWER, nodeOp::power, operandKind::power, "integer power", powerEvaluate, powerStep<+1>,
-     powerStep<-1>, tightPower<+1>, tightPower<-1>},
+     powerStep<-1>, tight::power<+1>, tight::power<-1>},
     functionEntry<NEGATION, negate>(nodeOp::negation, "negation"),
     {SINE, nodeOp::sine, operandKind::unary, "sine", functionEvaluate<sine>, sineStep<+1>, sineStep<-1>,
      sineStep<+1>, tightSineStep},

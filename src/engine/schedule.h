@@ -115,17 +115,34 @@ private:
         int constantsBase = 0, inputsBase = 0, outputsBase = 0, size = 0;
     };
 
-    // The worklist's DAG; its constraints (a node nothing reads, with every node below it, in
-    // increasing order: constraint c is constraintNodes[constraintStart[c] .. [c + 1])); and the
-    // constraints of every node, in the same compressed rows.
+    // A node as a revision runs it: the node, and its operation with operand places in which an
+    // input or literal leaf stands for its box component or constant (a leaf and its component
+    // always hold the same value in a revision, so no step is spent on copying one to the other).
+    struct revisionStep {
+        scheduledNode node;
+        std::int32_t k = 0;
+    };
+    // A value whose narrowing other constraints (or its own) must hear of: a node read by more
+    // than one constraint, or an input variable. `node` gives the constraints, `slot` its entry
+    // among the values last told.
+    struct watchedValue {
+        std::int32_t place = 0, node = 0, slot = 0;
+    };
+
+    // The worklist's DAG and its constraints: a node nothing reads with every node below it.
+    // Constraint c revises steps[stepStart[c] .. stepStart[c + 1]) forward and then backward
+    // (operands before users), and then looks at watches[watchStart[c] .. watchStart[c + 1]).
+    // The constraints of every node are nodeConstraints[nodeConstraintStart[k] .. [k + 1]).
     struct worklistDag {
         std::vector<scheduledNode> nodes;
         layout places;
-        std::vector<std::int32_t> constraintStart, constraintNodes;
+        std::vector<std::int32_t> stepStart;
+        std::vector<revisionStep> steps;
+        std::vector<std::int32_t> watchStart;
+        std::vector<watchedValue> watches;
+        std::int32_t watchedCount = 0;
         std::vector<std::int32_t> nodeConstraintStart, nodeConstraints;
-        std::vector<std::int32_t> operandA, operandB;     // operand nodes; the node count for none
         std::vector<std::int32_t> leafNodes;              // the input and literal leaves
-        std::vector<unsigned char> backwardReadsOperand;   // 1: an operand that moves may narrow more
         // 1: no node of the constraint is read twice within it (a variable occurs once), so that a
         // revision leaves nothing for a second one to narrow (up to rounding).
         std::vector<unsigned char> constraintIsTree;
@@ -167,15 +184,11 @@ private:
     box inputsBefore, outputsBefore;
     std::vector<std::int32_t> queue;       // the worklist's constraints, first in first out
     std::vector<unsigned char> queued;
-    // Per node of the worklist's DAG: versions of the values, the operands' versions each node
-    // last ran with, and whether a reader narrowed it since its last backward step.
-    std::vector<std::uint32_t> version, forwardSeenA, forwardSeenB, backwardSeenA, backwardSeenB;
-    std::vector<unsigned char> narrowedAbove;
-    std::vector<interval> seen;
+    std::vector<interval> seen;            // per watched value: what its constraints were told
 
     contractionResult sweep(box& inputs, box& outputs, const contractionOptions& options);
     contractionResult worklist(box& inputs, box& outputs, const contractionOptions& options);
-    template <bool Record>
+    template <int Recording>
     contractionResult runWorklist(box& inputs, box& outputs, const contractionOptions& options);
 };
 

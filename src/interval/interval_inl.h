@@ -138,7 +138,15 @@ inline interval intersect(const interval& x, const interval& y) {
         if ((x.lo == x.hi || y.lo == y.hi) && lo - hi < POINT_TOL) return orderedBounds(hi, lo);
         return interval();
     }
-    return orderedBounds(lo, hi);
+    // lo < hi: already ordered. On a tie the ordering picks the signs of two zeros ([-0, +0]);
+    // testing for it, rather than ordering every time, keeps the selects off the path from the
+    // operands to the result.
+    if (lo == hi) return orderedBounds(lo, hi);
+    interval r;
+    r.lo = lo;
+    r.hi = hi;
+    r.empty = false;
+    return r;
 }
 
 inline interval min(const interval& x, const interval& y) {

@@ -1,0 +1,496 @@
+// The worklist schedule: the DAG with equal nodes merged, its constraints' revision steps, and
+// the loop that revises the constraints whose values moved.
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/loopparts.h"
+#include "engine/schedule.h"
+#include "engine/tightsteps.h"
+#include "interval/projections.h"
+
+namespace quarvane {
+
+using namespace loop;
+
+namespace {
+
+// What makes two nodes equal: their operation and operands (ordered for the commutative
+// operations), or for a literal the bits of its constant.
+struct nodeKey {
+    nodeOp op;
+    std::int32_t a, b, exponent;
+    std::uint64_t lo, hi;
+    bool operator==(const nodeKey&) const = default;
+};
+
+struct nodeKeyHash {
+    std::size_t operator()(const nodeKey& k) const {
+        std::uint64_t h = static_cast<std::uint64_t>(k.op) * 0x9E3779B97F4A7C15ull;
+        for (std::uint64_t x : {static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.a)),
+                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.b)),
+                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.exponent)), k.lo,
+                                k.hi})
+            h = (h ^ x) * 0xBF58476D1CE4E5B9ull + (h >> 29);
+        return static_cast<std::size_t>(h);
+    }
+};
+
+std::uint64_t boundBits(double x) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+bool commutative(nodeOp op) {
+    return op == nodeOp::sum || op == nodeOp::product || op == nodeOp::maximum || op == nodeOp::minimum;
+}
+
+}  // namespace
+
+void contractionProblem::buildShared(worklistDag& w) const {
+    const layout& from = sweepLayout;
+    const int n = from.nodes;
+    // Node k of the sweep's DAG is node shared[k] of the merged one; operands come first in both,
+    // so the merged DAG keeps its operands below their users.
+    std::vector<std::int32_t> shared(static_cast<std::size_t>(n));
+    std::vector<scheduledNode> merged;
+    merged.reserve(static_cast<std::size_t>(n));
+    const auto isNode = [](const nodeCodeEntry& e, int which) {
+        return which == 0 ? e.operands == operandKind::unary || e.operands == operandKind::power ||
+                                e.operands == operandKind::binary
+                          : e.operands == operandKind::binary || e.operands == operandKind::outputDefinition;
+    };
+    // The operand a node equals whatever its value, or -1: a sum with the constant 0, a
+    // difference from it, a product with 1, a first power.
+    const auto literalIs = [&](const std::vector<scheduledNode>& m, std::int32_t j, double value) {
+        const scheduledNode& leaf = m[static_cast<std::size_t>(j)];
+        if (leaf.op != nodeOp::literal) return false;
+        const interval& c = constantValues[static_cast<std::size_t>(leaf.a - from.constantsBase)];
+        return !c.empty && c.lo == value && c.hi == value;
+    };
+    const auto identityOperand = [&](const scheduledNode& nd, const std::vector<scheduledNode>& m) -> std::int32_t {
+        switch (nd.op) {
+        case nodeOp::sum:
+            if (literalIs(m, nd.b, 0.0)) return nd.a;
+            if (literalIs(m, nd.a, 0.0)) return nd.b;
+            return -1;
+        case nodeOp::difference: return literalIs(m, nd.b, 0.0) ? nd.a : -1;
+        case nodeOp::product:
+            if (literalIs(m, nd.b, 1.0)) return nd.a;
+            if (literalIs(m, nd.a, 1.0)) return nd.b;
+            return -1;
+        case nodeOp::power: return nd.exponent == 1 ? nd.a : -1;
+        default: return -1;
+        }
+    };
+    const auto keyOf = [&](const scheduledNode& nd) {
+        nodeKey key{nd.op, nd.a, nd.b, nd.exponent, 0, 0};
+        if (nd.op == nodeOp::literal) {
+            // Equal constants are one leaf, whatever their literal numbers.
+            const interval& c = constantValues[static_cast<std::size_t>(nd.a - from.constantsBase)];
+            key.a = key.b = c.empty ? 1 : 0;
+            key.lo = c.empty ? 0 : boundBits(c.lo);
+            key.hi = c.empty ? 0 : boundBits(c.hi);
+        }
+        return key;
+    };
+    // The merged nodes seen so far, by key: an open-addressing table of their numbers, at most
+    // half full, whose keys are those of the merged nodes themselves (4 bytes a slot, where a
+    // node-based hash map takes some 70 bytes an entry).
+    std::size_t capacity = 16;
+    while (capacity < 2 * static_cast<std::size_t>(n)) capacity *= 2;
+    const std::size_t mask = capacity - 1;
+    std::vector<std::int32_t> slots(capacity, -1);
+    const nodeKeyHash hash;
+    for (int k = 0; k < n; ++k) {
+        scheduledNode nd = sweepNodes[static_cast<std::size_t>(k)];
+        const nodeCodeEntry& entry = nodeCodeOf(nd.op);
+        if (isNode(entry, 0)) nd.a = shared[static_cast<std::size_t>(nd.a)];
+        if (isNode(entry, 1)) nd.b = shared[static_cast<std::size_t>(nd.b)];
+        else if (isNode(entry, 0)) nd.b = nd.a;
+        if (commutative(nd.op) && nd.b < nd.a) std::swap(nd.a, nd.b);
+        // x + 0, 0 + x, x - 0, x * 1, 1 * x and x^1 are x itself: one node fewer to revise, and
+        // none of the rounding a step of them would add.
+        if (const std::int32_t same = identityOperand(nd, merged); same >= 0) {
+            shared[static_cast<std::size_t>(k)] = same;
+            continue;
+        }
+        const nodeKey key = keyOf(nd);
+        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+            const std::int32_t slot = slots[i];
+            if (slot < 0) {
+                slots[i] = static_cast<std::int32_t>(merged.size());
+                shared[static_cast<std::size_t>(k)] = slots[i];
+                merged.push_back(nd);
+                break;
+            }
+            if (keyOf(merged[static_cast<std::size_t>(slot)]) == key) {
+                shared[static_cast<std::size_t>(k)] = slot;
+                break;
+            }
+        }
+    }
+    std::vector<std::int32_t>().swap(slots);
+
+    // The same places for constants and components after fewer nodes.
+    layout& to = w.places;
+    to.nodes = static_cast<int>(merged.size());
+    const int shift = from.nodes - to.nodes;
+    to.constantsBase = from.constantsBase - shift;
+    to.inputsBase = from.inputsBase - shift;
+    to.outputsBase = from.outputsBase - shift;
+    to.size = from.size - shift;
+    for (scheduledNode& nd : merged) {
+        const nodeCodeEntry& entry = nodeCodeOf(nd.op);
+        if (!isNode(entry, 0)) nd.a -= shift;
+        if (!isNode(entry, 0) && !isNode(entry, 1)) nd.b -= shift;
+    }
+    w.nodes = std::move(merged);
+
+    // The constraints: every node that nothing reads (an output leaf, a restriction) with all the
+    // nodes below it, in increasing order; and for every node the constraints it belongs to.
+    const auto forEachOperand = [&](const scheduledNode& nd, auto&& f) {
+        const nodeCodeEntry& entry = nodeCodeOf(nd.op);
+        if (isNode(entry, 0)) f(nd.a);
+        if (isNode(entry, 1) && !(isNode(entry, 0) && nd.b == nd.a)) f(nd.b);
+    };
+    std::vector<unsigned char> read(static_cast<std::size_t>(to.nodes), 0);
+    for (const scheduledNode& nd : w.nodes) forEachOperand(nd, [&](std::int32_t j) { read[static_cast<std::size_t>(j)] = 1; });
+    std::vector<std::int32_t> stamp(static_cast<std::size_t>(to.nodes), -1);
+    std::vector<std::int32_t> stack;
+    // Constraint c's nodes are constraintNodes[constraintStart[c] .. [c + 1]), in increasing order.
+    std::vector<std::int32_t> constraintStart(1, 0), constraintNodes;
+    std::vector<std::int32_t> memberships(static_cast<std::size_t>(to.nodes) + 1, 0);
+    for (int root = 0; root < to.nodes; ++root) {
+        if (read[static_cast<std::size_t>(root)]) continue;
+        const nodeOp op = w.nodes[static_cast<std::size_t>(root)].op;
+        // An input or literal leaf that nothing reads constrains nothing.
+        if (op == nodeOp::input || op == nodeOp::literal) continue;
+        const auto c = static_cast<std::int32_t>(constraintStart.size() - 1);
+        const std::size_t first = constraintNodes.size();
+        stack.assign(1, root);
+        stamp[static_cast<std::size_t>(root)] = c;
+        while (!stack.empty()) {
+            const std::int32_t k = stack.back();
+            stack.pop_back();
+            // Literals hold their constant from the start and nothing narrows a point but to
+            // empty: no constraint runs them.
+            if (w.nodes[static_cast<std::size_t>(k)].op == nodeOp::literal) continue;
+            constraintNodes.push_back(k);
+            ++memberships[static_cast<std::size_t>(k) + 1];
+            forEachOperand(w.nodes[static_cast<std::size_t>(k)], [&](std::int32_t j) {
+                if (stamp[static_cast<std::size_t>(j)] == c) return;
+                stamp[static_cast<std::size_t>(j)] = c;
+                stack.push_back(j);
+            });
+        }
+        std::sort(constraintNodes.begin() + static_cast<std::ptrdiff_t>(first), constraintNodes.end());
+        constraintStart.push_back(static_cast<std::int32_t>(constraintNodes.size()));
+    }
+    for (int k = 0; k < to.nodes; ++k)
+        memberships[static_cast<std::size_t>(k) + 1] += memberships[static_cast<std::size_t>(k)];
+    w.leafNodes.clear();
+    for (int k = 0; k < to.nodes; ++k) {
+        const nodeOp op = w.nodes[static_cast<std::size_t>(k)].op;
+        if (op == nodeOp::input || op == nodeOp::literal) w.leafNodes.push_back(k);
+    }
+    w.nodeConstraintStart = memberships;
+    w.nodeConstraints.resize(constraintNodes.size());
+    std::vector<std::int32_t> fill(memberships.begin(), memberships.end() - 1);
+    for (std::size_t c = 0; c + 1 < constraintStart.size(); ++c)
+        for (std::int32_t i = constraintStart[c]; i < constraintStart[c + 1]; ++i) {
+            const auto k = static_cast<std::size_t>(constraintNodes[static_cast<std::size_t>(i)]);
+            w.nodeConstraints[static_cast<std::size_t>(fill[k]++)] = static_cast<std::int32_t>(c);
+        }
+
+    // The constraints whose nodes are each read at most once within them (x*x reads x twice).
+    w.constraintIsTree.assign(constraintStart.size() - 1, 1);
+    std::vector<std::int32_t> readers(static_cast<std::size_t>(to.nodes), -1);
+    for (std::size_t c = 0; c + 1 < constraintStart.size(); ++c)
+        for (std::int32_t i = constraintStart[c]; i < constraintStart[c + 1]; ++i) {
+            const scheduledNode& nd = w.nodes[static_cast<std::size_t>(constraintNodes[static_cast<std::size_t>(i)])];
+            const nodeCodeEntry& entry = nodeCodeOf(nd.op);
+            if (isNode(entry, 0) && isNode(entry, 1) && nd.a == nd.b) w.constraintIsTree[c] = 0;
+            forEachOperand(nd, [&](std::int32_t j) {
+                auto& r = readers[static_cast<std::size_t>(j)];
+                if (r == static_cast<std::int32_t>(c)) w.constraintIsTree[c] = 0;
+                r = static_cast<std::int32_t>(c);
+            });
+        }
+
+    // The revision steps: every node of a constraint but its leaves, whose components and
+    // constants the steps read in their place.
+    const auto place = [&](std::int32_t j) {
+        const nodeOp op = w.nodes[static_cast<std::size_t>(j)].op;
+        return op == nodeOp::input || op == nodeOp::literal ? w.nodes[static_cast<std::size_t>(j)].a : j;
+    };
+    const std::size_t constraints = constraintStart.size() - 1;
+    w.stepStart.assign(1, 0);
+    w.steps.clear();
+    w.watchStart.assign(1, 0);
+    w.watches.clear();
+    std::vector<std::int32_t> slotOf(static_cast<std::size_t>(to.nodes), -1);
+    w.watchedCount = 0;
+    for (std::size_t c = 0; c < constraints; ++c) {
+        for (std::int32_t i = constraintStart[c]; i < constraintStart[c + 1]; ++i) {
+            const std::int32_t k = constraintNodes[static_cast<std::size_t>(i)];
+            const scheduledNode& nd = w.nodes[static_cast<std::size_t>(k)];
+            const nodeCodeEntry& entry = nodeCodeOf(nd.op);
+            const bool input = nd.op == nodeOp::input;
+            const bool inSeveral = w.nodeConstraintStart[static_cast<std::size_t>(k) + 1] -
+                                    w.nodeConstraintStart[static_cast<std::size_t>(k)] > 1;
+            if (input || inSeveral) {
+                std::int32_t& slot = slotOf[static_cast<std::size_t>(k)];
+                if (slot < 0) slot = w.watchedCount++;
+                w.watches.push_back({place(k), k, slot});
+            }
+            if (input) continue;
+            revisionStep step{nd, k};
+            if (isNode(entry, 0)) step.node.a = place(nd.a);
+            if (isNode(entry, 1)) step.node.b = place(nd.b);
+            else if (isNode(entry, 0)) step.node.b = step.node.a;
+            w.steps.push_back(step);
+        }
+        w.stepStart.push_back(static_cast<std::int32_t>(w.steps.size()));
+        w.watchStart.push_back(static_cast<std::int32_t>(w.watches.size()));
+    }
+}
+
+namespace {
+
+// True when `now` is narrower than `before` by more than `ratio` of its width: a finite width
+// shrinking by that share, an infinite bound turning finite, a finite bound of an unbounded
+// interval moving by that share of its size (at least 1), or the interval turning empty.
+inline bool movedEnough(const interval& before, const interval& now, double ratio) {
+    if (now.empty) return !before.empty;
+    if (before.lo == now.lo && before.hi == now.hi) return false;
+    const double w = before.hi - before.lo;
+    if (w < INTERVAL_INF) return w - (now.hi - now.lo) > ratio * w;
+    if (now.lo != before.lo) {
+        if (before.lo == -INTERVAL_INF) return true;
+        if (now.lo - before.lo > ratio * std::max(1.0, std::fabs(before.lo))) return true;
+    }
+    if (now.hi != before.hi) {
+        if (before.hi == INTERVAL_INF) return true;
+        if (before.hi - now.hi > ratio * std::max(1.0, std::fabs(before.hi))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace {
+
+// The rounding direction upward while it lives, and what it was again after; `nearest` and
+// `upward` switch for callers' code in between. Only this thread's direction changes.
+class upwardRounding {
+public:
+    upwardRounding() : saved(std::fegetround()) { upward(); }
+    ~upwardRounding() { nearest(); }
+    upwardRounding(const upwardRounding&) = delete;
+    upwardRounding& operator=(const upwardRounding&) = delete;
+    void upward() { std::fesetround(FE_UPWARD); }
+    void nearest() { std::fesetround(saved); }
+
+private:
+    int saved;
+};
+
+// One step of an unrecorded revision, the rounding direction upward: the worklist's own steps
+// of the registry, their forms for that direction inlined for the codes that make up most nodes,
+// every other code through its registry entry.
+template <int D>
+[[gnu::always_inline]] inline void revisionStep(const nodeCodeEntry* registry, const scheduledNode& nd, interval& y,
+                                                interval* v) {
+    switch (nd.op) {
+    case nodeOp::sum: tight::upward::sum<D>(y, v[nd.a], v[nd.b], 0); return;
+    case nodeOp::difference: tight::upward::difference<D>(y, v[nd.a], v[nd.b], 0); return;
+    case nodeOp::product: tight::upward::product<D>(y, v[nd.a], v[nd.b], 0); return;
+    case nodeOp::power: tight::upward::power<D>(y, v[nd.a], v[nd.b], nd.exponent); return;
+    case nodeOp::output: definitionProjection<D>(y, v[nd.a], v[nd.b]); return;
+    default:
+        if constexpr (D > 0) registry[index(nd.op)].tightForward(y, v[nd.a], v[nd.b], nd.exponent);
+        else registry[index(nd.op)].tightBackward(y, v[nd.a], v[nd.b], nd.exponent);
+        return;
+    }
+}
+
+}  // namespace
+
+contractionResult contractionWorkspace::worklist(box& inputs, box& outputs, const contractionOptions& options) {
+    switch (recordingOf(options.recorder)) {
+    case recording::off: return runWorklist<static_cast<int>(recording::off)>(inputs, outputs, options);
+    case recording::everyStep: return runWorklist<static_cast<int>(recording::everyStep)>(inputs, outputs, options);
+    case recording::operandMoves: break;
+    }
+    return runWorklist<static_cast<int>(recording::operandMoves)>(inputs, outputs, options);
+}
+
+template <int Recording>
+contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, const contractionOptions& options) {
+    constexpr auto R = static_cast<recording>(Recording);
+    const contractionProblem& p = *problem;
+    const contractionProblem::worklistDag& w = p.worklistTables();
+    const contractionProblem::layout& l = w.places;
+    const int n = l.nodes;
+    const auto m = static_cast<std::int32_t>(w.stepStart.size()) - 1;
+    values_.resize(static_cast<std::size_t>(l.size));
+    interval* v = values_.data();
+    const scheduledNode* nodes = w.nodes.data();
+    const contractionProblem::revisionStep* steps = w.steps.data();
+    const std::int32_t* stepStart = w.stepStart.data();
+    const contractionProblem::watchedValue* watches = w.watches.data();
+    const std::int32_t* watchStart = w.watchStart.data();
+    const std::int32_t* memberStart = w.nodeConstraintStart.data();
+    const std::int32_t* members = w.nodeConstraints.data();
+    const unsigned char* isTree = w.constraintIsTree.data();
+    const nodeCodeEntry* registry = nodeCodes().data();
+    stepRecorder* recorder = options.recorder;
+    const double ratio = options.ratio;
+    const bool observed = static_cast<bool>(options.observer);
+
+    // The first evaluation pass is the forward half of every constraint's first revision, so
+    // both ways of starting are the same here: fresh values and every constraint scheduled.
+    std::fill(v, v + n, WHOLE_LINE);
+    std::copy(p.constantValues.begin(), p.constantValues.end(), v + l.constantsBase);
+    copyIn(v, l.inputsBase, inputs, p.inputCount);
+    copyIn(v, l.outputsBase, outputs, p.outputCount);
+    if (observed) {
+        inputsBefore = inputs;
+        outputsBefore = outputs;
+    }
+    // What the constraints of each watched value were last told: its value now.
+    seen.resize(static_cast<std::size_t>(w.watchedCount));
+    for (std::int32_t i = 0; i < watchStart[m]; ++i) seen[static_cast<std::size_t>(watches[i].slot)] = v[watches[i].place];
+
+    contractionResult result;
+    // A first-in first-out ring of constraints, each in it at most once; every one to begin with.
+    const auto ring = static_cast<std::size_t>(std::max(m, 1));
+    queue.resize(ring);
+    queued.assign(ring, 1);
+    for (std::int32_t c = 0; c < m; ++c) queue[static_cast<std::size_t>(c)] = c;
+    std::size_t head = 0, count = static_cast<std::size_t>(m);
+    const auto schedule = [&](std::int32_t c) {
+        if (queued[static_cast<std::size_t>(c)]) return;
+        queued[static_cast<std::size_t>(c)] = 1;
+        std::size_t tail = head + count;
+        if (tail >= ring) tail -= ring;
+        queue[tail] = c;
+        ++count;
+    };
+
+    const std::int64_t passSize = std::max<std::int64_t>(2 * static_cast<std::int64_t>(n), 1);
+    std::int64_t sincePass = 0;
+    bool goOn = true;
+    const auto report = [&] {
+        ++result.passes;
+        if (observed) {
+            copyOut(v, l.inputsBase, inputs, p.inputCount);
+            copyOut(v, l.outputsBase, outputs, p.outputCount);
+            const double d = boxMovement(inputsBefore, inputs, outputsBefore, outputs);
+            inputsBefore = inputs;
+            outputsBefore = outputs;
+            if (!options.observer(passReport{result.passes, d, inputs, outputs})) return false;
+        }
+        return !(options.maxPasses >= 0 && result.passes >= options.maxPasses);
+    };
+
+    bool empty = anyComponentEmpty(inputs, outputs);
+    // Unrecorded revisions round upward (see revisionStep); observers and recorders run their
+    // code in the caller's rounding direction.
+    std::optional<upwardRounding> rounding;
+    if constexpr (R == recording::off) rounding.emplace();
+    while (!empty && count > 0) {
+        const std::int32_t c = queue[head];
+        if (++head == ring) head = 0;
+        --count;
+        queued[static_cast<std::size_t>(c)] = 0;
+        const contractionProblem::revisionStep* first = steps + stepStart[c];
+        const contractionProblem::revisionStep* last = steps + stepStart[c + 1];
+        [[maybe_unused]] const std::int64_t pass = result.passes + 1;
+        // HC4: forward over the constraint's nodes, operands first, then backward, users first.
+        // A value turned empty anywhere leaves no solution.
+        bool turnedEmpty = false;
+        for (const contractionProblem::revisionStep* s = first; s != last; ++s) {
+            interval& y = v[s->k];
+            if constexpr (R == recording::off) {
+                revisionStep<+1>(registry, s->node, y, v);
+            } else {
+                recordedStep<R>(recorder, pass, s->k, +1, s->node, v, [&] {
+                    registry[index(s->node.op)].tightForward(y, v[s->node.a], v[s->node.b], s->node.exponent);
+                });
+            }
+            turnedEmpty |= y.empty;
+        }
+        if (!turnedEmpty) {
+            for (const contractionProblem::revisionStep* s = last; s != first;) {
+                --s;
+                interval& y = v[s->k];
+                if constexpr (R == recording::off) {
+                    revisionStep<-1>(registry, s->node, y, v);
+                } else {
+                    recordedStep<R>(recorder, pass, s->k, -1, s->node, v, [&] {
+                        registry[index(s->node.op)].tightBackward(y, v[s->node.a], v[s->node.b], s->node.exponent);
+                    });
+                }
+                turnedEmpty |= v[s->node.a].empty | v[s->node.b].empty;
+            }
+        }
+        const auto stepsDone = 2 * static_cast<std::int64_t>(last - first);
+        result.revisions += stepsDone;
+        sincePass += stepsDone;
+        if (turnedEmpty) {
+            empty = true;
+            break;
+        }
+        // The values other constraints read that narrowed enough since they were last told (the
+        // domains of input variables measured from the last telling, so that narrowings too
+        // small one by one add up) schedule those constraints: every one, this one included where
+        // a variable occurs in it more than once (such a revision is not its own fixed point);
+        // a constraint in which every node is read once is its own fixed point, up to rounding.
+        const std::int32_t revising = isTree[c] ? c : -1;
+        for (std::int32_t i = watchStart[c]; i < watchStart[c + 1]; ++i) {
+            const contractionProblem::watchedValue& watched = watches[i];
+            interval& told = seen[static_cast<std::size_t>(watched.slot)];
+            if (!movedEnough(told, v[watched.place], ratio)) continue;
+            told = v[watched.place];
+            for (std::int32_t j = memberStart[watched.node]; j < memberStart[watched.node + 1]; ++j)
+                if (members[j] != revising) schedule(members[j]);
+        }
+        if (sincePass >= passSize) {
+            sincePass = 0;
+            if (rounding) rounding->nearest();
+            goOn = report();
+            if (rounding) rounding->upward();
+            if (!goOn) break;
+        }
+    }
+    rounding.reset();
+    if (empty) {
+        // An empty value anywhere leaves no solution: the whole box is empty.
+        for (interval& x : inputs.items) x = interval();
+        for (interval& x : outputs.items) x = interval();
+        std::fill(v + l.inputsBase, v + l.size, interval());
+    } else if (goOn && (sincePass > 0 || result.passes == 0)) {
+        goOn = report();
+        // The last report ends the run anyway: only a stop before it counts as early.
+        goOn = true;
+    }
+    // The leaves hold what their components and constants hold.
+    for (const std::int32_t k : w.leafNodes) v[k] = v[nodes[k].a];
+    copyOut(v, l.inputsBase, inputs, p.inputCount);
+    copyOut(v, l.outputsBase, outputs, p.outputCount);
+    result.stoppedEarly = !goOn && count > 0;
+    result.empty = anyComponentEmpty(inputs, outputs);
+    return result;
+}
+
+}  // namespace quarvane
