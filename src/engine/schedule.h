@@ -115,18 +115,23 @@ private:
         int constantsBase = 0, inputsBase = 0, outputsBase = 0, size = 0;
     };
 
-    // A node as a revision runs it: the node, and its operation with operand places in which an
-    // input or literal leaf stands for its box component or constant (a leaf and its component
-    // always hold the same value in a revision, so no step is spent on copying one to the other).
+    // A node as a revision runs it: the node k, and its operation with operand places in which
+    // an input or literal leaf stands for its box component or constant (a leaf and its
+    // component always hold the same value in a revision, so no step is spent on copying one to
+    // the other). `constantOperand` says which operand of a sum, difference or product is a
+    // constant, which its backward step then leaves alone: 1 the first, 2 the second, else 0.
     struct revisionStep {
-        scheduledNode node;
-        std::int32_t k = 0;
+        std::int32_t k = 0, a = 0, b = 0, exponent = 0;
+        nodeOp op = nodeOp::literal;
+        std::uint8_t constantOperand = 0;
+        [[nodiscard]] scheduledNode node() const { return {a, b, exponent, op}; }
     };
     // A value whose narrowing other constraints (or its own) must hear of: a node read by more
     // than one constraint, or an input variable. `node` gives the constraints, `slot` its entry
-    // among the values last told.
+    // among the values last told; `computed` is true for a node, false for an input variable.
     struct watchedValue {
         std::int32_t place = 0, node = 0, slot = 0;
+        bool computed = false;
     };
 
     // The worklist's DAG and its constraints: a node nothing reads with every node below it.

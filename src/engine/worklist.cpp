@@ -250,13 +250,21 @@ void contractionProblem::buildShared(worklistDag& w) const {
             if (input || inSeveral) {
                 std::int32_t& slot = slotOf[static_cast<std::size_t>(k)];
                 if (slot < 0) slot = w.watchedCount++;
-                w.watches.push_back({place(k), k, slot});
+                w.watches.push_back({place(k), k, slot, !input});
             }
             if (input) continue;
-            revisionStep step{nd, k};
-            if (isNode(entry, 0)) step.node.a = place(nd.a);
-            if (isNode(entry, 1)) step.node.b = place(nd.b);
-            else if (isNode(entry, 0)) step.node.b = step.node.a;
+            revisionStep step;
+            step.k = k;
+            step.op = nd.op;
+            step.exponent = nd.exponent;
+            step.a = isNode(entry, 0) ? place(nd.a) : nd.a;
+            step.b = isNode(entry, 1) ? place(nd.b) : isNode(entry, 0) ? step.a : nd.b;
+            if (entry.operands == operandKind::binary &&
+                (nd.op == nodeOp::sum || nd.op == nodeOp::difference || nd.op == nodeOp::product)) {
+                const auto isConstant = [&](std::int32_t j) { return w.nodes[static_cast<std::size_t>(j)].op == nodeOp::literal; };
+                if (isConstant(nd.a) && !isConstant(nd.b)) step.constantOperand = 1;
+                else if (isConstant(nd.b) && !isConstant(nd.a)) step.constantOperand = 2;
+            }
             w.steps.push_back(step);
         }
         w.stepStart.push_back(static_cast<std::int32_t>(w.steps.size()));
@@ -306,19 +314,63 @@ private:
 
 // One step of an unrecorded revision, the rounding direction upward: the worklist's own steps
 // of the registry, their forms for that direction inlined for the codes that make up most nodes,
-// every other code through its registry entry.
-template <int D>
-[[gnu::always_inline]] inline void revisionStep(const nodeCodeEntry* registry, const scheduledNode& nd, interval& y,
-                                                interval* v) {
-    switch (nd.op) {
-    case nodeOp::sum: tight::upward::sum<D>(y, v[nd.a], v[nd.b], 0); return;
-    case nodeOp::difference: tight::upward::difference<D>(y, v[nd.a], v[nd.b], 0); return;
-    case nodeOp::product: tight::upward::product<D>(y, v[nd.a], v[nd.b], 0); return;
-    case nodeOp::power: tight::upward::power<D>(y, v[nd.a], v[nd.b], nd.exponent); return;
-    case nodeOp::output: definitionProjection<D>(y, v[nd.a], v[nd.b]); return;
+// every other code through its registry entry. Backward, a constant operand is left alone: it is
+// a point, which a narrowing keeps or empties, and the other operand's narrowing finds the same.
+template <int D, typename Step>
+[[gnu::always_inline]] inline void revisionStepOf(const nodeCodeEntry* registry, const Step& s, interval* v) {
+    interval& y = v[s.k];
+    interval& a = v[s.a];
+    interval& b = v[s.b];
+    using namespace tight;
+    switch (s.op) {
+    case nodeOp::sum:
+        if constexpr (D < 0) {
+            if (s.constantOperand == 1) {
+                if (y.empty || a.empty) b = interval();
+                else upward::cut(b, -(a.hi - y.lo), y.hi - a.lo);
+                return;
+            }
+            if (s.constantOperand == 2) {
+                if (y.empty || b.empty) a = interval();
+                else upward::cut(a, -(b.hi - y.lo), y.hi - b.lo);
+                return;
+            }
+        }
+        upward::sum<D>(y, a, b, 0);
+        return;
+    case nodeOp::difference:
+        if constexpr (D < 0) {
+            if (s.constantOperand == 1) {
+                if (y.empty || a.empty) b = interval();
+                else upward::cut(b, -(y.hi - a.lo), a.hi - y.lo);
+                return;
+            }
+            if (s.constantOperand == 2) {
+                if (y.empty || b.empty) a = interval();
+                else upward::cut(a, -(-y.lo - b.lo), y.hi + b.hi);
+                return;
+            }
+        }
+        upward::difference<D>(y, a, b, 0);
+        return;
+    case nodeOp::product:
+        if constexpr (D < 0) {
+            if (s.constantOperand == 1) {
+                b = intersect(b, outward(y / a));
+                return;
+            }
+            if (s.constantOperand == 2) {
+                a = intersect(a, outward(y / b));
+                return;
+            }
+        }
+        upward::product<D>(y, a, b, 0);
+        return;
+    case nodeOp::power: upward::power<D>(y, a, b, s.exponent); return;
+    case nodeOp::output: definitionProjection<D>(y, a, b); return;
     default:
-        if constexpr (D > 0) registry[index(nd.op)].tightForward(y, v[nd.a], v[nd.b], nd.exponent);
-        else registry[index(nd.op)].tightBackward(y, v[nd.a], v[nd.b], nd.exponent);
+        if constexpr (D > 0) registry[index(s.op)].tightForward(y, a, b, s.exponent);
+        else registry[index(s.op)].tightBackward(y, a, b, s.exponent);
         return;
     }
 }
@@ -404,7 +456,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     };
 
     bool empty = anyComponentEmpty(inputs, outputs);
-    // Unrecorded revisions round upward (see revisionStep); observers and recorders run their
+    // Unrecorded revisions round upward (see revisionStepOf); observers and recorders run their
     // code in the caller's rounding direction.
     std::optional<upwardRounding> rounding;
     if constexpr (R == recording::off) rounding.emplace();
@@ -420,28 +472,31 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         // A value turned empty anywhere leaves no solution.
         bool turnedEmpty = false;
         for (const contractionProblem::revisionStep* s = first; s != last; ++s) {
-            interval& y = v[s->k];
             if constexpr (R == recording::off) {
-                revisionStep<+1>(registry, s->node, y, v);
+                revisionStepOf<+1>(registry, *s, v);
             } else {
-                recordedStep<R>(recorder, pass, s->k, +1, s->node, v, [&] {
-                    registry[index(s->node.op)].tightForward(y, v[s->node.a], v[s->node.b], s->node.exponent);
+                recordedStep<R>(recorder, pass, s->k, +1, s->node(), v, [&] {
+                    registry[index(s->op)].tightForward(v[s->k], v[s->a], v[s->b], s->exponent);
                 });
             }
-            turnedEmpty |= y.empty;
+            turnedEmpty |= v[s->k].empty;
         }
+        // What the forward half narrowed in a node other constraints read came from its
+        // operands, whose narrowing those constraints have heard of: only what the backward half
+        // narrows there is news to them.
+        for (std::int32_t i = watchStart[c]; i < watchStart[c + 1]; ++i)
+            if (watches[i].computed) seen[static_cast<std::size_t>(watches[i].slot)] = v[watches[i].place];
         if (!turnedEmpty) {
             for (const contractionProblem::revisionStep* s = last; s != first;) {
                 --s;
-                interval& y = v[s->k];
                 if constexpr (R == recording::off) {
-                    revisionStep<-1>(registry, s->node, y, v);
+                    revisionStepOf<-1>(registry, *s, v);
                 } else {
-                    recordedStep<R>(recorder, pass, s->k, -1, s->node, v, [&] {
-                        registry[index(s->node.op)].tightBackward(y, v[s->node.a], v[s->node.b], s->node.exponent);
+                    recordedStep<R>(recorder, pass, s->k, -1, s->node(), v, [&] {
+                        registry[index(s->op)].tightBackward(v[s->k], v[s->a], v[s->b], s->exponent);
                     });
                 }
-                turnedEmpty |= v[s->node.a].empty | v[s->node.b].empty;
+                turnedEmpty |= v[s->a].empty | v[s->b].empty;
             }
         }
         const auto stepsDone = 2 * static_cast<std::int64_t>(last - first);
