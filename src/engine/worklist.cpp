@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 #include <vector>
+#include <cstdlib>
 
 #include "engine/loopparts.h"
 #include "engine/schedule.h"
@@ -508,17 +509,25 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         }
         // The values other constraints read that narrowed enough since they were last told (the
         // domains of input variables measured from the last telling, so that narrowings too
-        // small one by one add up) schedule those constraints: every one, this one included where
-        // a variable occurs in it more than once (such a revision is not its own fixed point);
-        // a constraint in which every node is read once is its own fixed point, up to rounding.
-        const std::int32_t revising = isTree[c] ? c : -1;
+        // small one by one add up) schedule those constraints, and this one before them where a
+        // variable occurs in it more than once: such a revision is not its own fixed point, and
+        // coming first it narrows more before the others read its values. A constraint in which
+        // every node is read once is its own fixed point, up to rounding.
+        const auto movedSinceTold = [&](std::int32_t i) {
+            return movedEnough(seen[static_cast<std::size_t>(watches[i].slot)], v[watches[i].place], ratio);
+        };
+        if (!isTree[c])
+            for (std::int32_t i = watchStart[c]; i < watchStart[c + 1]; ++i)
+                if (movedSinceTold(i)) {
+                    schedule(c);
+                    break;
+                }
         for (std::int32_t i = watchStart[c]; i < watchStart[c + 1]; ++i) {
+            if (!movedSinceTold(i)) continue;
             const contractionProblem::watchedValue& watched = watches[i];
-            interval& told = seen[static_cast<std::size_t>(watched.slot)];
-            if (!movedEnough(told, v[watched.place], ratio)) continue;
-            told = v[watched.place];
+            seen[static_cast<std::size_t>(watched.slot)] = v[watched.place];
             for (std::int32_t j = memberStart[watched.node]; j < memberStart[watched.node + 1]; ++j)
-                if (members[j] != revising) schedule(members[j]);
+                if (members[j] != c) schedule(members[j]);
         }
         if (sincePass >= passSize) {
             sincePass = 0;
