@@ -151,8 +151,30 @@ template <int D> inline void difference(interval& y, interval& a, interval& b, i
 // A bound product in which 0 times an infinity is 0.
 inline double productBound(double p, double q) { return (p == 0.0 || q == 0.0) ? 0.0 : p * q; }
 
-// Forward, the four bound products each way (no branch on the signs); backward, the step that
-// moves its quotients outward.
+// x cut to the quotient n / d, as the interval layer's division forms it (the bound pairs by the
+// signs; nothing when d holds 0), each bound rounded its way.
+inline void cutByQuotient(interval& x, const interval& n, const interval& d) {
+    if (n.empty || d.empty) {
+        x = interval();
+        return;
+    }
+    double lo = 0, hi = 0;
+    if (d.lo > 0) {
+        if (n.lo >= 0) lo = -(-n.lo / d.hi), hi = n.hi / d.lo;
+        else if (n.hi < 0) lo = -(-n.lo / d.lo), hi = n.hi / d.hi;
+        else lo = -(-n.lo / d.lo), hi = n.hi / d.lo;
+    } else if (d.hi < 0) {
+        if (n.lo >= 0) lo = -(-n.hi / d.hi), hi = n.lo / d.lo;
+        else if (n.hi < 0) lo = -(-n.hi / d.lo), hi = n.lo / d.hi;
+        else lo = -(-n.hi / d.hi), hi = n.lo / d.hi;
+    } else {
+        return;
+    }
+    cut(x, lo, hi);
+}
+
+// Forward, the four bound products each way (no branch on the signs); backward, the quotients
+// of the step above, each rounded its way.
 template <int D> inline void product(interval& y, interval& a, interval& b, int e) {
     if constexpr (D > 0) {
         if (a.empty || b.empty) {
@@ -166,7 +188,10 @@ template <int D> inline void product(interval& y, interval& a, interval& b, int 
                                            greaterOf(productBound(-a.hi, b.lo), productBound(-a.hi, b.hi)));
         cut(y, -negatedLo, hi);
     } else {
-        tight::product<D>(y, a, b, e);
+        (void)e;
+        if (!isPoint(a) && !isPoint(b) && !containsNear(0.0, y)) interval_detail::productSignSplit(y, a, b);
+        cutByQuotient(a, y, b);
+        cutByQuotient(b, y, a);
     }
 }
 

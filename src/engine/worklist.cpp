@@ -357,11 +357,11 @@ template <int D, typename Step>
     case nodeOp::product:
         if constexpr (D < 0) {
             if (s.constantOperand == 1) {
-                b = intersect(b, outward(y / a));
+                upward::cutByQuotient(b, y, a);
                 return;
             }
             if (s.constantOperand == 2) {
-                a = intersect(a, outward(y / b));
+                upward::cutByQuotient(a, y, b);
                 return;
             }
         }
