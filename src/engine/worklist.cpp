@@ -472,7 +472,13 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         // HC4: forward over the constraint's nodes, operands first, then backward, users first.
         // A value turned empty anywhere leaves no solution.
         bool turnedEmpty = false;
-        for (const contractionProblem::revisionStep* s = first; s != last; ++s) {
+        // An output leaf at the root runs both halves at once: its variable and its defining
+        // node cut to each other, which is what its forward step and then its backward step do.
+        const contractionProblem::revisionStep* turn = last;
+        if constexpr (R == recording::off) {
+            if (first != last && last[-1].op == nodeOp::output) turn = last - 1;
+        }
+        for (const contractionProblem::revisionStep* s = first; s != turn; ++s) {
             if constexpr (R == recording::off) {
                 revisionStepOf<+1>(registry, *s, v);
             } else {
@@ -487,8 +493,16 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         // narrows there is news to them.
         for (std::int32_t i = watchStart[c]; i < watchStart[c + 1]; ++i)
             if (watches[i].computed) seen[static_cast<std::size_t>(watches[i].slot)] = v[watches[i].place];
+        if (turn != last && !turnedEmpty) {
+            interval& variable = v[turn->a];
+            interval& definition = v[turn->b];
+            variable = intersect(variable, definition);
+            v[turn->k] = variable;
+            definition = intersect(definition, variable);
+            turnedEmpty = variable.empty | definition.empty;
+        }
         if (!turnedEmpty) {
-            for (const contractionProblem::revisionStep* s = last; s != first;) {
+            for (const contractionProblem::revisionStep* s = turn; s != first;) {
                 --s;
                 if constexpr (R == recording::off) {
                     revisionStepOf<-1>(registry, *s, v);
