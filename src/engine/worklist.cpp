@@ -567,7 +567,8 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     copyOut(v, l.inputsBase, inputs, p.inputCount);
     copyOut(v, l.outputsBase, outputs, p.outputCount);
     result.stoppedEarly = !goOn && count > 0;
-    result.empty = anyComponentEmpty(inputs, outputs);
+    // Every step that empties a value says so: the boxes hold an empty component exactly then.
+    result.empty = empty;
     return result;
 }
 
