@@ -195,8 +195,8 @@ template <int D> inline void product(interval& y, interval& a, interval& b, int 
     }
 }
 
-// The square forward from the parts of x at or above and at or below 0; everything else as the
-// step above.
+// The square forward by the signs of x (each bound one product rounded its way); every other
+// exponent, and the backward step, as the step above.
 template <int D> inline void power(interval& y, interval& a, interval& b, int e) {
     if constexpr (D > 0) {
         if (e == 2) {
@@ -204,17 +204,9 @@ template <int D> inline void power(interval& y, interval& a, interval& b, int e)
                 y = interval();
                 return;
             }
-            // Below 0 the square falls, above it rises: the hull of both parts' squares.
-            interval q;
-            if (a.hi >= 0) {
-                const double lo = a.lo > 0 ? a.lo : 0.0;
-                q = interval(-((-lo) * lo), a.hi * a.hi);
-            }
-            if (a.lo <= 0) {
-                const double hi = a.hi < 0 ? a.hi : 0.0;
-                q = hull(q, interval(-((-hi) * hi), a.lo * a.lo));
-            }
-            y = intersect(y, q);
+            if (a.lo >= 0) cut(y, -((-a.lo) * a.lo), a.hi * a.hi);
+            else if (a.hi <= 0) cut(y, -((-a.hi) * a.hi), a.lo * a.lo);
+            else cut(y, 0.0, interval_detail::greaterOf(a.lo * a.lo, a.hi * a.hi));
             return;
         }
     }
