@@ -2,6 +2,7 @@
 #include "compile/contractor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <locale>
 #include <sstream>
@@ -127,7 +128,9 @@ std::int64_t contractor::contractToFixpoint(box& inputs, box& outputs, double to
 contractionResult contractor::contractToFixpoint(box& inputs, box& outputs,
                                                  const contractionOptions& options) {
     logStream.open(baseName + "log3", std::ios::out | std::ios::trunc);
+    const auto start = std::chrono::steady_clock::now();
     const contractionResult result = workspace.contract(inputs, outputs, options);
+    contractionSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     logStream.close();
     return result;
 }

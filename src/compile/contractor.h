@@ -77,6 +77,13 @@ public:
     // The same loop with any options (schedule, observer, limits); creates the log file too.
     contractionResult contractToFixpoint(box& inputs, box& outputs, const contractionOptions& options);
 
+    // Builds and allocates ahead what contractions with `schedule` need, so that the next one
+    // does only its own work (see contractionWorkspace::prepare).
+    void prepareContraction(scheduleKind schedule) { workspace.prepare(schedule); }
+    // Steady-clock seconds of the last contraction of contractToFixpoint, its log file's
+    // creation left out.
+    [[nodiscard]] double lastContractionSeconds() const { return contractionSeconds; }
+
     // Frees `nodes`, `constants` and `nodeLines`, which read empty afterwards, for a run that
     // only contracts and writes its solution: the engine problem keeps its own form of the DAG
     // and of the literals, so a large problem is not held twice. Callers that read the DAG
@@ -107,6 +114,7 @@ private:
     contractionProblem problem;
     // Node values of the contractions run through this contractor, reused from run to run.
     contractionWorkspace workspace{problem};
+    double contractionSeconds = 0;
 };
 
 }  // namespace quarvane

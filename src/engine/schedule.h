@@ -180,6 +180,11 @@ public:
     // or a problem that is not usable, are left unchanged (`fits` false).
     contractionResult contract(box& inputs, box& outputs, const contractionOptions& options);
 
+    // Makes now what a first contraction with `schedule` would make (the worklist's tables of the
+    // problem, this workspace's values and queue), so that the contraction itself neither
+    // allocates nor builds: for callers that time it.
+    void prepare(scheduleKind schedule);
+
     // The values of the last contraction, nodes of the schedule's DAG first.
     [[nodiscard]] const std::vector<interval>& values() const { return values_; }
 

@@ -378,6 +378,21 @@ template <int D, typename Step>
 
 }  // namespace
 
+void contractionWorkspace::prepare(scheduleKind schedule) {
+    const contractionProblem& p = *problem;
+    if (!p.usable()) return;
+    if (schedule == scheduleKind::sweep) {
+        values_.resize(static_cast<std::size_t>(p.sweepLayout.size));
+        return;
+    }
+    const contractionProblem::worklistDag& w = p.worklistTables();
+    values_.resize(static_cast<std::size_t>(w.places.size));
+    const auto ring = static_cast<std::size_t>(std::max<std::size_t>(w.stepStart.size() - 1, 1));
+    queue.resize(ring);
+    queued.resize(ring);
+    seen.resize(static_cast<std::size_t>(w.watchedCount));
+}
+
 contractionResult contractionWorkspace::worklist(box& inputs, box& outputs, const contractionOptions& options) {
     switch (recordingOf(options.recorder)) {
     case recording::off: return runWorklist<static_cast<int>(recording::off)>(inputs, outputs, options);

@@ -1,7 +1,6 @@
 // The headless run: a private copy of the problem, compilation, the fixpoint, the solution file.
 #include "runs/headlessrun.h"
 
-#include <chrono>
 #include <utility>
 
 #include "compile/contractor.h"
@@ -40,9 +39,11 @@ headlessResult runWithoutView(const std::string& problemPath, const headlessOpti
     problem.releaseCompiledDag();
     (void)problem.loadDomains(result.inputs, result.outputs);
     result.initialInputs = result.inputs;
-    const auto start = std::chrono::steady_clock::now();
+    // Loading ends with what the schedule builds once per DAG; the clock of --stats then sees
+    // the contraction alone.
+    problem.prepareContraction(options.contraction.schedule);
     result.contraction = problem.contractToFixpoint(result.inputs, result.outputs, options.contraction);
-    result.contractionSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.contractionSeconds = problem.lastContractionSeconds();
     result.dagNodes = options.contraction.schedule == scheduleKind::worklist
                           ? problem.engineProblem().sharedNodeCount()
                           : problem.engineProblem().nodeCount();
