@@ -313,6 +313,16 @@ private:
     int saved;
 };
 
+// x = y a part at a time, for a y its step has just stored so: a whole copy would wait for those
+// stores to reach the cache before its load could go on.
+[[gnu::always_inline]] inline void copyParts(interval& x, const interval& y) {
+    const double lo = y.lo, hi = y.hi;
+    const bool empty = y.empty;
+    x.lo = lo;
+    x.hi = hi;
+    x.empty = empty;
+}
+
 // One step of an unrecorded revision, the rounding direction upward: the worklist's own steps
 // of the registry, their forms for that direction inlined for the codes that make up most nodes,
 // every other code through its registry entry. Backward, a constant operand is left alone: it is
@@ -507,14 +517,15 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         // operands, whose narrowing those constraints have heard of: only what the backward half
         // narrows there is news to them.
         for (std::int32_t i = watchStart[c]; i < watchStart[c + 1]; ++i)
-            if (watches[i].computed) seen[static_cast<std::size_t>(watches[i].slot)] = v[watches[i].place];
+            if (watches[i].computed) copyParts(seen[static_cast<std::size_t>(watches[i].slot)], v[watches[i].place]);
         if (turn != last && !turnedEmpty) {
-            interval& variable = v[turn->a];
+            // From registers: a value just stored a part at a time is not read back whole.
+            const interval cut = intersect(v[turn->a], v[turn->b]);
+            v[turn->a] = cut;
+            v[turn->k] = cut;
             interval& definition = v[turn->b];
-            variable = intersect(variable, definition);
-            v[turn->k] = variable;
-            definition = intersect(definition, variable);
-            turnedEmpty = variable.empty | definition.empty;
+            definition = intersect(definition, cut);
+            turnedEmpty = cut.empty | definition.empty;
         }
         if (!turnedEmpty) {
             for (const contractionProblem::revisionStep* s = turn; s != first;) {
@@ -554,7 +565,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         for (std::int32_t i = watchStart[c]; i < watchStart[c + 1]; ++i) {
             if (!movedSinceTold(i)) continue;
             const contractionProblem::watchedValue& watched = watches[i];
-            seen[static_cast<std::size_t>(watched.slot)] = v[watched.place];
+            copyParts(seen[static_cast<std::size_t>(watched.slot)], v[watched.place]);
             for (std::int32_t j = memberStart[watched.node]; j < memberStart[watched.node + 1]; ++j)
                 if (members[j] != c) schedule(members[j]);
         }
