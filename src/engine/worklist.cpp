@@ -441,10 +441,6 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     std::copy(p.constantValues.begin(), p.constantValues.end(), v + l.constantsBase);
     copyIn(v, l.inputsBase, inputs, p.inputCount);
     copyIn(v, l.outputsBase, outputs, p.outputCount);
-    if (observed) {
-        inputsBefore = inputs;
-        outputsBefore = outputs;
-    }
     // What the constraints of each watched value were last told: its value now.
     seen.resize(static_cast<std::size_t>(w.watchedCount));
     for (std::int32_t i = 0; i < watchStart[m]; ++i) seen[static_cast<std::size_t>(watches[i].slot)] = v[watches[i].place];
@@ -471,11 +467,12 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     const auto report = [&] {
         ++result.passes;
         if (observed) {
+            // The boxes still hold what the previous report (or the caller) saw.
+            // boxMovement's measure, from the values.
+            const double d = std::max(distance(outputs, v + l.outputsBase, p.outputCount),
+                                      distance(inputs, v + l.inputsBase, p.inputCount));
             copyOut(v, l.inputsBase, inputs, p.inputCount);
             copyOut(v, l.outputsBase, outputs, p.outputCount);
-            const double d = boxMovement(inputsBefore, inputs, outputsBefore, outputs);
-            inputsBefore = inputs;
-            outputsBefore = outputs;
             if (!options.observer(passReport{result.passes, d, inputs, outputs})) return false;
         }
         return !(options.maxPasses >= 0 && result.passes >= options.maxPasses);

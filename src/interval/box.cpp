@@ -57,4 +57,15 @@ double distance(const box& a, const box& b) {
     return result;
 }
 
+double distance(const box& a, const interval* values, int count) {
+    double result = 0.0;
+    for (int k = 1; k <= a.dim; ++k) {
+        const interval& u = a.item(k);
+        const interval& v = k <= count ? values[k - 1] : u;
+        if (u.empty || v.empty) return -1.0;
+        result = std::max(result, std::max(boundMove(u.lo, v.lo), boundMove(u.hi, v.hi)));
+    }
+    return result;
+}
+
 }  // namespace quarvane

@@ -43,5 +43,8 @@ public:
 // empty. A bound that is the same infinity in both boxes has not moved. Only the components both
 // boxes have are compared.
 [[nodiscard]] double distance(const box& a, const box& b);
+// The same distance between a and the box whose first `count` components are `values` (count at
+// most a's dimension) and whose others are a's.
+[[nodiscard]] double distance(const box& a, const interval* values, int count);
 
 }  // namespace quarvane
