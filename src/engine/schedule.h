@@ -151,6 +151,9 @@ private:
         // 1: no node of the constraint is read twice within it (a variable occurs once), so that a
         // revision leaves nothing for a second one to narrow (up to rounding).
         std::vector<unsigned char> constraintIsTree;
+        // 1: the constraint's root is an output leaf defined by a constant less a node, that
+        // difference read by nothing else (how an equation's residual comes out).
+        std::vector<unsigned char> residualRoot;
     };
     // Built on first use, by whichever thread asks first while the others wait: a problem that
     // only the sweep contracts never pays for the merging or the tables.

@@ -235,6 +235,7 @@ void contractionProblem::buildShared(worklistDag& w) const {
     };
     const std::size_t constraints = constraintStart.size() - 1;
     w.stepStart.assign(1, 0);
+    w.residualRoot.clear();
     w.steps.clear();
     w.watchStart.assign(1, 0);
     w.watches.clear();
@@ -269,6 +270,19 @@ void contractionProblem::buildShared(worklistDag& w) const {
             w.steps.push_back(step);
         }
         w.stepStart.push_back(static_cast<std::int32_t>(w.steps.size()));
+        // Its last two steps a difference of a constant and a node, read by the root alone, and
+        // the output leaf it defines.
+        const std::size_t count = w.steps.size() - static_cast<std::size_t>(w.stepStart[c]);
+        bool residual = false;
+        if (count >= 2) {
+            const revisionStep& root = w.steps.back();
+            const revisionStep& d = w.steps[w.steps.size() - 2];
+            residual = root.op == nodeOp::output && root.b == d.k && d.op == nodeOp::difference &&
+                       d.constantOperand == 1 &&
+                       w.nodeConstraintStart[static_cast<std::size_t>(d.k) + 1] -
+                               w.nodeConstraintStart[static_cast<std::size_t>(d.k)] == 1;
+        }
+        w.residualRoot.push_back(residual ? 1 : 0);
         w.watchStart.push_back(static_cast<std::int32_t>(w.watches.size()));
     }
 }
@@ -430,6 +444,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     const std::int32_t* memberStart = w.nodeConstraintStart.data();
     const std::int32_t* members = w.nodeConstraints.data();
     const unsigned char* isTree = w.constraintIsTree.data();
+    const unsigned char* residualRoot = w.residualRoot.data();
     const nodeCodeEntry* registry = nodeCodes().data();
     stepRecorder* recorder = options.recorder;
     const double ratio = options.ratio;
@@ -496,9 +511,14 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         bool turnedEmpty = false;
         // An output leaf at the root runs both halves at once: its variable and its defining
         // node cut to each other, which is what its forward step and then its backward step do.
+        // A root defined by a constant less a node that only it reads (an equation's residual)
+        // runs that node's halves with it, from registers.
         const contractionProblem::revisionStep* turn = last;
+        bool residual = false;
         if constexpr (R == recording::off) {
-            if (first != last && last[-1].op == nodeOp::output) turn = last - 1;
+            residual = residualRoot[c] != 0;
+            if (residual) turn = last - 2;
+            else if (first != last && last[-1].op == nodeOp::output) turn = last - 1;
         }
         for (const contractionProblem::revisionStep* s = first; s != turn; ++s) {
             if constexpr (R == recording::off) {
@@ -515,7 +535,22 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         // narrows there is news to them.
         for (std::int32_t i = watchStart[c]; i < watchStart[c + 1]; ++i)
             if (watches[i].computed) copyParts(seen[static_cast<std::size_t>(watches[i].slot)], v[watches[i].place]);
-        if (turn != last && !turnedEmpty) {
+        if (residual && !turnedEmpty) {
+            const contractionProblem::revisionStep& d = turn[0];
+            const interval& constant = v[d.a];
+            interval& e = v[d.b];
+            interval u = v[d.k];
+            if (e.empty) u = interval();
+            else tight::upward::cut(u, -(e.hi - constant.lo), constant.hi - e.lo);
+            const interval cut = intersect(v[turn[1].a], u);
+            v[turn[1].a] = cut;
+            v[turn[1].k] = cut;
+            u = intersect(u, cut);
+            v[d.k] = u;
+            if (u.empty) e = interval();
+            else tight::upward::cut(e, -(u.hi - constant.lo), constant.hi - u.lo);
+            turnedEmpty = cut.empty | e.empty;
+        } else if (turn != last && !turnedEmpty) {
             // From registers: a value just stored a part at a time is not read back whole.
             const interval cut = intersect(v[turn->a], v[turn->b]);
             v[turn->a] = cut;
