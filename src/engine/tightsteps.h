@@ -109,11 +109,13 @@ template <int D> inline void power(interval& y, interval& a, interval&, int e) {
 }
 
 // The same steps where the rounding direction is upward (FE_UPWARD), as the worklist's revisions
-// run them: an upper bound is the operation itself, a lower one the negation of the upward
-// result of the negated operands, so that each bound is one operation directed the right way
-// and no step is spent moving it outward. A NaN candidate (oo - oo) leaves the bound it would
-// cut as it is: intersect's selects give their second argument, the bound, on a NaN. The other
-// steps of the registry stay sound in this direction, as they move every rounded bound outward.
+// run them; a file that calls them is compiled with -frounding-math, or its compiler may fold
+// -((-x) * y) into x * y as rounding to nearest allows. In that direction an upper bound is the
+// operation itself and a lower one the negation of the upward result of the negated operands:
+// each bound is one operation rounded its way, and no step is spent moving it outward. A NaN
+// candidate (oo - oo) leaves the bound it would cut as it is: intersect's selects give their
+// second argument, the bound, on a NaN. The other steps of the registry stay sound in this
+// direction, as they move every rounded bound outward.
 namespace upward {
 
 // x cut to the candidate bounds [lo, hi] of the image of operands that are not empty.

@@ -16,6 +16,7 @@
 #include "support/interval_testing.h"
 
 using namespace quarvane;
+using quarvane_testing::makeBox;
 
 namespace {
 
@@ -41,12 +42,6 @@ struct Problem {
         projectNode(d, node, direction);
     }
 };
-
-box makeBox(const std::vector<interval>& items) {
-    box b(static_cast<int>(items.size()));
-    for (std::size_t k = 0; k < items.size(); ++k) b.item(static_cast<int>(k) + 1) = items[k];
-    return b;
-}
 
 // The function of a unary node code at one point; NaN where it is undefined or where the
 // function jumps (the value there is not a single number).
@@ -549,11 +544,21 @@ TEST(Sweeps, SampledSolutionStaysInTheContractedBox) {
             const double a = s.number(-2, 2), b = s.number(-2, 2);
             RandomDag r = randomDag(s, a, b, 4 + round % 12);
             const int top = static_cast<int>(r.nodes.size()) - 1;
-            r.nodes.push_back({'o', 1, top});
             const double image = r.pointValues[static_cast<std::size_t>(top)];
-            const box constants = makeBox({interval(0.5)});
+            // Every other problem is an equation as the compiler writes one: the residual
+            // image - expression, an output of domain about [0, 0].
+            const bool residual = round % 2 == 1;
+            if (residual) {
+                r.nodes.push_back({'N', 2, -1});
+                r.nodes.push_back({'-', top + 1, top});
+                r.nodes.push_back({'o', 1, top + 2});
+            } else {
+                r.nodes.push_back({'o', 1, top});
+            }
+            const box constants = makeBox({interval(0.5), interval(image)});
             box inputs = makeBox({interval(-2, 2), interval(-2, 2)});
-            box outputs = makeBox({interval(image - 1e-3, image + 1e-3)});
+            const double centre = residual ? 0.0 : image;
+            box outputs = makeBox({interval(centre - 1e-3, centre + 1e-3)});
             const contractionProblem problem(r.nodes, constants);
             ASSERT_TRUE(problem.usable());
             contractionWorkspace workspace(problem);

@@ -11,12 +11,24 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 #include <unistd.h>
 
+#include "interval/box.h"
 #include "interval/interval.h"
 #include "support/file_testing.h"
 
 namespace quarvane_testing {
+
+// A box of the given components, in order.
+inline quarvane::box makeBox(const std::vector<quarvane::interval>& items) {
+    quarvane::box b(static_cast<int>(items.size()));
+    for (std::size_t k = 0; k < items.size(); ++k) b.item(static_cast<int>(k) + 1) = items[k];
+    return b;
+}
+
+// v lies in x, bounds included (no tolerance).
+inline bool inside(double v, const quarvane::interval& x) { return !x.empty && x.lo <= v && v <= x.hi; }
 
 // Two bounds are the same when both are the same infinity or they differ by at most tol.
 inline bool sameBound(double a, double b, double tol) {
