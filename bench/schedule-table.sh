@@ -59,10 +59,10 @@ while IFS= read -r line; do
   s_us=${rest%%$'\t'*}
   kind=${problem%%/*}
   n=${problem##*/}
-  "$generate" "$kind" "$n" "$work/$kind.csp"
+  "$generate" "$kind" "$n" "$work/$kind.csp" </dev/null
   best=
   for _ in $(seq "$runs"); do
-    t=$("$cli" --schedule worklist --stats --output "$work/$kind.sol" "$work/$kind.csp" 2>&1 >/dev/null |
+    t=$("$cli" --schedule worklist --stats --output "$work/$kind.sol" "$work/$kind.csp" 2>&1 >/dev/null </dev/null |
         sed -n 's/^stats: .*time_s=//p')
     if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
   done
