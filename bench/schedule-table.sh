@@ -6,6 +6,8 @@
 # (the minimum of RUNS runs on the problem file quarvane-generate writes), over the same S.
 #
 #   bench/schedule-table.sh [REPEATS [RUNS]]      (a release build: bash scripts/setup.sh release)
+#
+# An empty box makes quarvane-cli end with status 1; the time is read all the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repeats=${1:-3}
@@ -20,8 +22,12 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$bench" --benchmark_filter='^fixpoint/' --benchmark_repetitions="$repeats" --benchmark_format=csv \
-  2>/dev/null >"$work/bench.csv"
+# BENCH_CSV names a file for the benchmark's report: written when missing, read when present.
+csv=${BENCH_CSV:-$work/bench.csv}
+if [ ! -s "$csv" ]; then
+  "$bench" --benchmark_filter='^fixpoint/' --benchmark_repetitions="$repeats" --benchmark_format=csv \
+    2>/dev/null >"$csv"
+fi
 
 # name -> minimum S_us, and per schedule the minimum T_us with the counters of that repetition.
 awk -F, '
@@ -50,7 +56,7 @@ awk -F, '
       }
       printf "\n"
     }
-  }' "$work/bench.csv" >"$work/table.txt"
+  }' "$csv" >"$work/table.txt"
 
 printf '%-18s %10s  %s\n' problem S_us "schedules (benchmark, minimum of $repeats) | quarvane-cli worklist (minimum of $runs)"
 while IFS= read -r line; do
@@ -63,7 +69,7 @@ while IFS= read -r line; do
   best=
   for _ in $(seq "$runs"); do
     t=$("$cli" --schedule worklist --stats --output "$work/$kind.sol" "$work/$kind.csp" 2>&1 >/dev/null </dev/null |
-        sed -n 's/^stats: .*time_s=//p')
+        sed -n 's/^stats: .*time_s=//p' || true)
     if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
   done
   cli_x=$(awk -v t="$best" -v s="$s_us" 'BEGIN { printf "%.4g", t * 1e6 / s }')
