@@ -454,8 +454,19 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     // both ways of starting are the same here: fresh values and every constraint scheduled.
     std::fill(v, v + n, WHOLE_LINE);
     std::copy(p.constantValues.begin(), p.constantValues.end(), v + l.constantsBase);
-    copyIn(v, l.inputsBase, inputs, p.inputCount);
-    copyIn(v, l.outputsBase, outputs, p.outputCount);
+    // The components in, and whether one of either box is empty, in one pass over the boxes.
+    const auto copyInFindingEmpty = [](interval* to, const box& b, int count) {
+        bool anyEmpty = false;
+        for (int k = 0; k < count; ++k) {
+            const interval& x = b.items[static_cast<std::size_t>(k)];
+            to[k] = x;
+            anyEmpty |= x.empty;
+        }
+        for (std::size_t k = static_cast<std::size_t>(count); k < b.items.size(); ++k) anyEmpty |= b.items[k].empty;
+        return anyEmpty;
+    };
+    const bool emptyOnEntry = copyInFindingEmpty(v + l.inputsBase, inputs, p.inputCount) |
+                              copyInFindingEmpty(v + l.outputsBase, outputs, p.outputCount);
     // What the constraints of each watched value were last told: its value now.
     seen.resize(static_cast<std::size_t>(w.watchedCount));
     for (std::int32_t i = 0; i < watchStart[m]; ++i) seen[static_cast<std::size_t>(watches[i].slot)] = v[watches[i].place];
@@ -493,7 +504,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         return !(options.maxPasses >= 0 && result.passes >= options.maxPasses);
     };
 
-    bool empty = anyComponentEmpty(inputs, outputs);
+    bool empty = emptyOnEntry;
     // Unrecorded revisions round upward (see revisionStepOf); observers and recorders run their
     // code in the caller's rounding direction.
     std::optional<upwardRounding> rounding;
