@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "interval/interval.h"
 #include "interval/projections.h"
@@ -34,37 +33,20 @@ inline interval outward(const interval& v) {
     return r;
 }
 
-// x cut to [lo, hi] moved outward, for the ordered bound candidates of a sum or difference of two
-// intervals that are not empty: a NaN candidate (oo - oo) stands for the unbounded side. The
-// same bits as cutting x to outward(interval(lo, hi)), without its ordering and emptiness tests.
-inline void cutOutward(interval& x, double lo, double hi) {
-    interval r;
-    r.lo = nextDown(interval_detail::greaterOf(lo, -INTERVAL_INF));
-    r.hi = nextUp(interval_detail::lessOf(hi, INTERVAL_INF));
-    r.empty = false;
-    x = intersect(x, r);
-}
-
 template <int D> inline void sum(interval& y, interval& a, interval& b, int) {
     if constexpr (D > 0) {
-        if (a.empty || b.empty) y = interval();
-        else cutOutward(y, a.lo + b.lo, a.hi + b.hi);
+        y = intersect(y, outward(a + b));
     } else {
-        if (y.empty || b.empty) a = interval();
-        else cutOutward(a, y.lo - b.hi, y.hi - b.lo);
-        if (y.empty || a.empty) b = interval();
-        else cutOutward(b, y.lo - a.hi, y.hi - a.lo);
+        a = intersect(a, outward(y - b));
+        b = intersect(b, outward(y - a));
     }
 }
 template <int D> inline void difference(interval& y, interval& a, interval& b, int) {
     if constexpr (D > 0) {
-        if (a.empty || b.empty) y = interval();
-        else cutOutward(y, a.lo - b.hi, a.hi - b.lo);
+        y = intersect(y, outward(a - b));
     } else {
-        if (y.empty || b.empty) a = interval();
-        else cutOutward(a, y.lo + b.lo, y.hi + b.hi);
-        if (y.empty || a.empty) b = interval();
-        else cutOutward(b, a.lo - y.hi, a.hi - y.lo);
+        a = intersect(a, outward(y + b));
+        b = intersect(b, outward(a - y));
     }
 }
 template <int D> inline void product(interval& y, interval& a, interval& b, int) {
@@ -177,7 +159,7 @@ inline void cutByQuotient(interval& x, const interval& n, const interval& d) {
 
 // Forward, the four bound products each way (no branch on the signs); backward, the quotients
 // of the step above, each rounded its way.
-template <int D> inline void product(interval& y, interval& a, interval& b, int e) {
+template <int D> inline void product(interval& y, interval& a, interval& b, int) {
     if constexpr (D > 0) {
         if (a.empty || b.empty) {
             y = interval();
@@ -190,7 +172,6 @@ template <int D> inline void product(interval& y, interval& a, interval& b, int 
                                            greaterOf(productBound(-a.hi, b.lo), productBound(-a.hi, b.hi)));
         cut(y, -negatedLo, hi);
     } else {
-        (void)e;
         if (!isPoint(a) && !isPoint(b) && !containsNear(0.0, y)) interval_detail::productSignSplit(y, a, b);
         cutByQuotient(a, y, b);
         cutByQuotient(b, y, a);

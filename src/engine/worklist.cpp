@@ -6,11 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
-#include <cstdlib>
 
 #include "engine/loopparts.h"
 #include "engine/schedule.h"
@@ -307,10 +305,6 @@ inline bool movedEnough(const interval& before, const interval& now, double rati
     }
     return false;
 }
-
-}  // namespace
-
-namespace {
 
 // The rounding direction upward while it lives, and what it was again after; `nearest` and
 // `upward` switch for callers' code in between. Only this thread's direction changes.
