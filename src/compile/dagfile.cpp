@@ -50,16 +50,17 @@ nodedag parseLine(const char* begin, const char* end) {
     return node;
 }
 
-}  // namespace
-
-std::string writeDagFile(const std::string& path, const std::vector<std::string>& lines) {
+// Writes what `append` adds to a text for each item, a piece of some 64 KB at a time, so that a
+// large DAG is never held whole as text. "" on success, else the writer's failure.
+template <typename Items, typename Append>
+std::string writeInPieces(const std::string& path, const Items& items, Append append) {
+    constexpr std::size_t PIECE = 1 << 16;
     fileWriter out(path);
     std::string buffer;
-    buffer.reserve(1 << 16);
-    for (const std::string& line : lines) {
-        buffer += line;
-        buffer += '\n';
-        if (buffer.size() >= (1 << 16)) {
+    buffer.reserve(PIECE + 64);
+    for (const auto& item : items) {
+        append(buffer, item);
+        if (buffer.size() >= PIECE) {
             out.write(buffer);
             buffer.clear();
         }
@@ -68,24 +69,24 @@ std::string writeDagFile(const std::string& path, const std::vector<std::string>
     return out.finish();
 }
 
+}  // namespace
+
+std::string writeDagFile(const std::string& path, const std::vector<std::string>& lines) {
+    return writeInPieces(path, lines, [](std::string& text, const std::string& line) {
+        text += line;
+        text += '\n';
+    });
+}
+
 std::string writeDagNodes(const std::string& path, const dag& nodes) {
-    fileWriter out(path);
-    std::string buffer;
-    buffer.reserve((1 << 16) + 32);
-    for (const nodedag& node : nodes) {
-        buffer += node.code;
-        buffer += '#';
-        appendInteger(buffer, node.arg1);
-        buffer += '#';
-        appendInteger(buffer, node.arg2);
-        buffer += '\n';
-        if (buffer.size() >= (1 << 16)) {
-            out.write(buffer);
-            buffer.clear();
-        }
-    }
-    out.write(buffer);
-    return out.finish();
+    return writeInPieces(path, nodes, [](std::string& text, const nodedag& node) {
+        text += node.code;
+        text += '#';
+        appendInteger(text, node.arg1);
+        text += '#';
+        appendInteger(text, node.arg2);
+        text += '\n';
+    });
 }
 
 namespace {
