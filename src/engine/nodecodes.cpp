@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/tightsteps.h"
+#include "engine/outward.h"
 #include "interval/elementary.h"
 #include "interval/piecewise.h"
 #include "interval/projections.h"
@@ -60,75 +60,6 @@ template <int D> void minimumStep(interval& y, interval& a, interval& b, int) {
     minProjection(y, a, b, D);
 }
 
-// The sine backward without the widening of y before the inverse sine: near a top of the sine a
-// widening w of y costs about sqrt(2 w) of the angle (0.0045 for 1e-5), which a system of many
-// cosines close to 1 pays in every variable. The admissible angles are the intervals
-// [a + 2k pi, b + 2k pi] and [pi - b + 2k pi, pi - a + 2k pi] with a = asin(y.lo), b = asin(y.hi);
-// x is cut to the first of them at or above x.lo and the last at or below x.hi, moved outward by
-// a margin that covers the rounding of the period multiples. Unbounded angles are left alone.
-constexpr double TWO_PI = 6.283185307179586;
-constexpr double PI_VALUE = 3.141592653589793;
-
-double angleMargin(double t) { return 1e-13 * std::max(1.0, std::fabs(t)); }
-
-void tightSineBackward(interval& y, interval& x) {
-    y = intersect(y, interval(-1.0, 1.0));
-    if (y.empty) {
-        x = interval();
-        return;
-    }
-    if (x.empty || !std::isfinite(x.lo) || !std::isfinite(x.hi)) return;
-    const double a = std::asin(y.lo);
-    const double b = std::asin(y.hi);
-    const auto admissible = [&](double t) {
-        const double v = std::sin(t);
-        return v >= y.lo - 1e-15 && v <= y.hi + 1e-15;
-    };
-    double s = x.lo;
-    if (!admissible(x.lo)) {
-        const double rising = a + std::ceil((x.lo - a) / TWO_PI) * TWO_PI;
-        const double falling = (PI_VALUE - b) + std::ceil((x.lo - (PI_VALUE - b)) / TWO_PI) * TWO_PI;
-        s = std::min(rising, falling) - angleMargin(x.lo);
-    }
-    double u = x.hi;
-    if (!admissible(x.hi)) {
-        const double rising = b + std::floor((x.hi - b) / TWO_PI) * TWO_PI;
-        const double falling = (PI_VALUE - a) + std::floor((x.hi - (PI_VALUE - a)) / TWO_PI) * TWO_PI;
-        u = std::max(rising, falling) + angleMargin(x.hi);
-    }
-    if (s > u) {
-        x = interval();
-        return;
-    }
-    x = intersect(x, interval(s, u));
-}
-
-// The sine and cosine steps of the worklist: the point rules of the sweep's, and the backward
-// step above (the cosine as the sine a quarter turn on).
-void tightSineStep(interval& y, interval& a, interval&, int) {
-    if (isPoint(a)) {
-        if (y.empty) a = interval();
-        return;
-    }
-    if (isPoint(y)) return;
-    tightSineBackward(y, a);
-}
-void tightCosineStep(interval& y, interval& a, interval&, int) {
-    if (isPoint(a)) {
-        if (y.empty) a = interval();
-        return;
-    }
-    const interval quarter(PI_VALUE / 2);
-    interval q = a + quarter;
-    if (isPoint(q) || isPoint(y)) return;
-    tightSineBackward(y, q);
-    if (q.empty) {
-        a = interval();
-        return;
-    }
-    a = intersect(a, interval(q.lo - quarter.lo - angleMargin(q.lo), q.hi - quarter.hi + angleMargin(q.hi)));
-}
-
 void powerEvaluate(interval& y, interval& a, interval&, int e) { y = pow(a, e); }
 template <int D> void powerStep(interval& y, interval& a, interval&, int e) { powerProjection<D>(y, a, e); }
 // Unary functions with a direct interval function for the first pass.
@@ -161,81 +92,99 @@ template <int D> void cosineStep(interval& y, interval& a, interval&, int) { cos
 // Restrictions narrow their operand in every pass and leave their own value alone.
 template <char Code> void restrictStep(interval&, interval& a, interval&, int) { restrictDomain(Code, a); }
 
-// One entry of a unary function whose steps are its code's unary projection.
-constexpr nodeCodeEntry unaryEntry(char code, nodeOp op, const char* name, nodeStep evaluate,
-                                   nodeStep forward, nodeStep backward) {
-    return {code, op, operandKind::unary, name, evaluate, forward, backward, forward, backward};
+// One entry of a unary function: its first pass, the sweep's steps and the outward steps.
+constexpr nodeCodeEntry unaryEntry(char code, nodeOp op, const char* name, nodeStep evaluate, nodeStep forward,
+                                   nodeStep backward, nodeStep outwardForward, nodeStep outwardBackward) {
+    return {code, op, operandKind::unary, name, evaluate, forward, backward, outwardForward, outwardBackward};
 }
 
+// A function whose sweep steps are its code's unary projection, first pass from `evaluate`.
 template <char Code>
-constexpr nodeCodeEntry imageEntry(nodeOp op, const char* name) {
-    return unaryEntry(Code, op, name, imageEvaluate<Code>, unaryStep<Code, +1>, unaryStep<Code, -1>);
+constexpr nodeCodeEntry projectionEntry(nodeOp op, const char* name, nodeStep evaluate, nodeStep outwardForward,
+                                        nodeStep outwardBackward) {
+    return unaryEntry(Code, op, name, evaluate, unaryStep<Code, +1>, unaryStep<Code, -1>, outwardForward,
+                      outwardBackward);
 }
 
-template <char Code, interval (*F)(const interval&)>
-constexpr nodeCodeEntry functionEntry(nodeOp op, const char* name) {
-    return unaryEntry(Code, op, name, functionEvaluate<F>, unaryStep<Code, +1>, unaryStep<Code, -1>);
+// A piecewise function: first pass the image of the whole line, outward steps the projection's
+// widened by a margin.
+template <char Code>
+constexpr nodeCodeEntry piecewiseEntry(nodeOp op, const char* name) {
+    return projectionEntry<Code>(op, name, imageEvaluate<Code>, outward::steps::piecewise<Code, +1>,
+                                 outward::steps::piecewise<Code, -1>);
+}
+
+// A forward-only assignment from the operand's interval (not from its real value): the same
+// steps everywhere.
+template <char Code>
+constexpr nodeCodeEntry assignmentEntry(nodeOp op, const char* name) {
+    return projectionEntry<Code>(op, name, imageEvaluate<Code>, unaryStep<Code, +1>, unaryStep<Code, -1>);
 }
 
 constexpr nodeCodeEntry binaryEntry(char code, nodeOp op, const char* name, nodeStep evaluate,
-                                    nodeStep forward, nodeStep backward) {
-    return {code, op, operandKind::binary, name, evaluate, forward, backward, forward, backward};
-}
-
-constexpr nodeCodeEntry tightBinaryEntry(char code, nodeOp op, const char* name, nodeStep evaluate,
-                                         nodeStep forward, nodeStep backward, nodeStep tightForward,
-                                         nodeStep tightBackward) {
-    return {code, op, operandKind::binary, name, evaluate, forward, backward, tightForward, tightBackward};
+                                    nodeStep forward, nodeStep backward, nodeStep outwardForward,
+                                    nodeStep outwardBackward) {
+    return {code, op, operandKind::binary, name, evaluate, forward, backward, outwardForward, outwardBackward};
 }
 
 using namespace nodeCode;
+namespace out = outward::steps;
 
 constexpr std::array<nodeCodeEntry, 33> REGISTRY = {{
     {INPUT, nodeOp::input, operandKind::inputComponent, "input variable", loadComponent, inputForward,
-     inputBackward, inputForward, inputBackward},
+     inputBackward, out::inputForward, out::inputBackward},
     {OUTPUT, nodeOp::output, operandKind::outputDefinition, "output variable", outputEvaluate,
-     outputForward, outputBackward, outputForward, outputBackward},
+     outputForward, outputBackward, out::outputForward, out::outputBackward},
     {LITERAL, nodeOp::literal, operandKind::constantComponent, "literal", loadComponent, literalForward,
-     nothing, literalForward, nothing},
-    tightBinaryEntry(SUM, nodeOp::sum, "sum", sumEvaluate, sumStep<+1>, sumStep<-1>, tight::sum<+1>,
-                     tight::sum<-1>),
-    tightBinaryEntry(DIFFERENCE, nodeOp::difference, "difference", differenceEvaluate, differenceStep<+1>,
-                     differenceStep<-1>, tight::difference<+1>, tight::difference<-1>),
-    tightBinaryEntry(PRODUCT, nodeOp::product, "product", productEvaluate, productStep<+1>, productStep<-1>,
-                     tight::product<+1>, tight::product<-1>),
-    binaryEntry(QUOTIENT, nodeOp::quotient, "quotient", quotientEvaluate, quotientStep<+1>,
-                quotientStep<-1>),
-    binaryEntry(MAXIMUM, nodeOp::maximum, "maximum", maximumEvaluate, maximumStep<+1>, maximumStep<-1>),
-    binaryEntry(MINIMUM, nodeOp::minimum, "minimum", minimumEvaluate, minimumStep<+1>, minimumStep<-1>),
+     nothing, out::literalForward, nothing},
+    binaryEntry(SUM, nodeOp::sum, "sum", sumEvaluate, sumStep<+1>, sumStep<-1>, out::sum<+1>, out::sum<-1>),
+    binaryEntry(DIFFERENCE, nodeOp::difference, "difference", differenceEvaluate, differenceStep<+1>,
+                differenceStep<-1>, out::difference<+1>, out::difference<-1>),
+    binaryEntry(PRODUCT, nodeOp::product, "product", productEvaluate, productStep<+1>, productStep<-1>,
+                out::product<+1>, out::product<-1>),
+    binaryEntry(QUOTIENT, nodeOp::quotient, "quotient", quotientEvaluate, quotientStep<+1>, quotientStep<-1>,
+                out::quotient<+1>, out::quotient<-1>),
+    binaryEntry(MAXIMUM, nodeOp::maximum, "maximum", maximumEvaluate, maximumStep<+1>, maximumStep<-1>,
+                out::maximum<+1>, out::maximum<-1>),
+    binaryEntry(MINIMUM, nodeOp::minimum, "minimum", minimumEvaluate, minimumStep<+1>, minimumStep<-1>,
+                out::minimum<+1>, out::minimum<-1>),
     {POWER, nodeOp::power, operandKind::power, "integer power", powerEvaluate, powerStep<+1>,
-     powerStep<-1>, tight::power<+1>, tight::power<-1>},
-    functionEntry<NEGATION, negate>(nodeOp::negation, "negation"),
-    {SINE, nodeOp::sine, operandKind::unary, "sine", functionEvaluate<sine>, sineStep<+1>, sineStep<-1>,
-     sineStep<+1>, tightSineStep},
-    {COSINE, nodeOp::cosine, operandKind::unary, "cosine", functionEvaluate<cosine>, cosineStep<+1>,
-     cosineStep<-1>, cosineStep<+1>, tightCosineStep},
-    functionEntry<TANGENT, tangent>(nodeOp::tangent, "tangent"),
-    imageEntry<ARC_TANGENT>(nodeOp::arcTangent, "arc tangent"),
-    functionEntry<EXPONENTIAL, exponential>(nodeOp::exponential, "exponential"),
-    functionEntry<LOGARITHM, logarithm>(nodeOp::logarithm, "natural logarithm"),
-    functionEntry<SQUARE_ROOT, squareRoot>(nodeOp::squareRoot, "square root"),
-    unaryEntry(SQUARE, nodeOp::square, "square", functionEvaluate<square>, squareStep<+1>, squareStep<-1>),
-    functionEntry<ABSOLUTE, absolute>(nodeOp::absolute, "absolute value"),
-    imageEntry<SINE_CARDINAL>(nodeOp::sineCardinal, "sine cardinal"),
-    imageEntry<CONSTANT>(nodeOp::constant, "const"),
-    imageEntry<HEAVISIDE>(nodeOp::heaviside, "Heaviside step"),
-    imageEntry<SIGN>(nodeOp::sign, "sign"),
-    imageEntry<RAMP>(nodeOp::ramp, "ramp"),
-    imageEntry<RECTANGLE>(nodeOp::rectangle, "rectangle"),
-    imageEntry<CENTRE>(nodeOp::centre, "centre"),
-    imageEntry<LOWER_BOUND>(nodeOp::lowerBound, "lower bound"),
-    imageEntry<UPPER_BOUND>(nodeOp::upperBound, "upper bound"),
-    imageEntry<UNIT_STEP>(nodeOp::unitStep, "unit step"),
-    imageEntry<TRIANGLE>(nodeOp::triangle, "triangle"),
+     powerStep<-1>, out::power<+1>, out::power<-1>},
+    projectionEntry<NEGATION>(nodeOp::negation, "negation", functionEvaluate<negate>, out::negation<+1>,
+                              out::negation<-1>),
+    unaryEntry(SINE, nodeOp::sine, "sine", functionEvaluate<sine>, sineStep<+1>, sineStep<-1>, out::sine<+1>,
+               out::sine<-1>),
+    unaryEntry(COSINE, nodeOp::cosine, "cosine", functionEvaluate<cosine>, cosineStep<+1>, cosineStep<-1>,
+               out::cosine<+1>, out::cosine<-1>),
+    projectionEntry<TANGENT>(nodeOp::tangent, "tangent", functionEvaluate<tangent>, out::tangent<+1>,
+                             out::tangent<-1>),
+    projectionEntry<ARC_TANGENT>(nodeOp::arcTangent, "arc tangent", imageEvaluate<ARC_TANGENT>,
+                                 out::arcTangent<+1>, out::arcTangent<-1>),
+    projectionEntry<EXPONENTIAL>(nodeOp::exponential, "exponential", functionEvaluate<exponential>,
+                                 out::exponential<+1>, out::exponential<-1>),
+    projectionEntry<LOGARITHM>(nodeOp::logarithm, "natural logarithm", functionEvaluate<logarithm>,
+                               out::logarithm<+1>, out::logarithm<-1>),
+    projectionEntry<SQUARE_ROOT>(nodeOp::squareRoot, "square root", functionEvaluate<squareRoot>,
+                                 out::squareRoot<+1>, out::squareRoot<-1>),
+    unaryEntry(SQUARE, nodeOp::square, "square", functionEvaluate<square>, squareStep<+1>, squareStep<-1>,
+               out::squareStep<+1>, out::squareStep<-1>),
+    projectionEntry<ABSOLUTE>(nodeOp::absolute, "absolute value", functionEvaluate<absolute>, out::absolute<+1>,
+                              out::absolute<-1>),
+    piecewiseEntry<SINE_CARDINAL>(nodeOp::sineCardinal, "sine cardinal"),
+    assignmentEntry<CONSTANT>(nodeOp::constant, "const"),
+    piecewiseEntry<HEAVISIDE>(nodeOp::heaviside, "Heaviside step"),
+    piecewiseEntry<SIGN>(nodeOp::sign, "sign"),
+    piecewiseEntry<RAMP>(nodeOp::ramp, "ramp"),
+    piecewiseEntry<RECTANGLE>(nodeOp::rectangle, "rectangle"),
+    assignmentEntry<CENTRE>(nodeOp::centre, "centre"),
+    assignmentEntry<LOWER_BOUND>(nodeOp::lowerBound, "lower bound"),
+    assignmentEntry<UPPER_BOUND>(nodeOp::upperBound, "upper bound"),
+    piecewiseEntry<UNIT_STEP>(nodeOp::unitStep, "unit step"),
+    piecewiseEntry<TRIANGLE>(nodeOp::triangle, "triangle"),
     {BOOLEAN, nodeOp::boolean, operandKind::unary, "restriction to 0 or 1", restrictStep<BOOLEAN>,
-     restrictStep<BOOLEAN>, restrictStep<BOOLEAN>, restrictStep<BOOLEAN>, restrictStep<BOOLEAN>},
+     restrictStep<BOOLEAN>, restrictStep<BOOLEAN>, out::restrictBoolean, out::restrictBoolean},
     {INTEGER, nodeOp::integer, operandKind::unary, "restriction to integers", restrictStep<INTEGER>,
-     restrictStep<INTEGER>, restrictStep<INTEGER>, restrictStep<INTEGER>, restrictStep<INTEGER>},
+     restrictStep<INTEGER>, restrictStep<INTEGER>, out::restrictInteger, out::restrictInteger},
 }};
 
 constexpr bool inOpOrder() {

@@ -79,11 +79,10 @@ struct nodeCodeEntry {
     nodeStep evaluate;        // the first pass: y from the operands, not intersected
     nodeStep forward;         // narrows y from the operands
     nodeStep backward;        // narrows the operands from y
-    // The worklist's steps: the same, or tighter ones. The sum, difference and product widen
-    // their bounds by one unit in the last place instead of widening points by POINT_TOL, so
-    // that narrowings keep going below that tolerance.
-    nodeStep tightForward;
-    nodeStep tightBackward;
+    // The outward-rounded steps (engine/outward.h) that the worklist and everything beyond the
+    // sweep run: every bound holds the exact real one, and no point tolerance applies.
+    nodeStep outwardForward;
+    nodeStep outwardBackward;
 
     // Number of operands that are nodes.
     [[nodiscard]] constexpr int arity() const {

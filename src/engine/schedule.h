@@ -148,6 +148,9 @@ private:
         std::int32_t watchedCount = 0;
         std::vector<std::int32_t> nodeConstraintStart, nodeConstraints;
         std::vector<std::int32_t> leafNodes;              // the input and literal leaves
+        // The constants as the worklist holds them: each an enclosure of the number it was read
+        // from (outward::literalEnclosure).
+        std::vector<interval> literals;
         // 1: no node of the constraint is read twice within it (a variable occurs once), so that a
         // revision leaves nothing for a second one to narrow (up to rounding).
         std::vector<unsigned char> constraintIsTree;

@@ -12,7 +12,7 @@
 
 #include "engine/loopparts.h"
 #include "engine/schedule.h"
-#include "engine/tightsteps.h"
+#include "engine/outward.h"
 #include "interval/projections.h"
 
 namespace quarvane {
@@ -153,6 +153,9 @@ void contractionProblem::buildShared(worklistDag& w) const {
         if (!isNode(entry, 0) && !isNode(entry, 1)) nd.b -= shift;
     }
     w.nodes = std::move(merged);
+    w.literals.clear();
+    w.literals.reserve(constantValues.size());
+    for (const interval& c : constantValues) w.literals.push_back(outward::literalEnclosure(c));
 
     // The constraints: every node that nothing reads (an output leaf, a restriction) with all the
     // nodes below it, in increasing order; and for every node the constraints it belongs to.
@@ -331,65 +334,77 @@ private:
     x.empty = empty;
 }
 
-// One step of an unrecorded revision, the rounding direction upward: the worklist's own steps
-// of the registry, their forms for that direction inlined for the codes that make up most nodes,
-// every other code through its registry entry. Backward, a constant operand is left alone: it is
-// a point, which a narrowing keeps or empties, and the other operand's narrowing finds the same.
+// One step of an unrecorded revision, the rounding direction upward: the outward steps of the
+// codes that make up most nodes inlined in their upward forms, every other code through its
+// registry entry (valid in any direction). Backward, a constant operand is left alone: leaving
+// a value as it is never loses a solution, and the other operand's cut finds what it would.
 template <int D, typename Step>
 [[gnu::always_inline]] inline void revisionStepOf(const nodeCodeEntry* registry, const Step& s, interval* v) {
     interval& y = v[s.k];
     interval& a = v[s.a];
     interval& b = v[s.b];
-    using namespace tight;
+    using U = outward::upwardDirection;
     switch (s.op) {
     case nodeOp::sum:
         if constexpr (D < 0) {
             if (s.constantOperand == 1) {
                 if (y.empty || a.empty) b = interval();
-                else upward::cut(b, -(a.hi - y.lo), y.hi - a.lo);
+                else outward::cut(b, U::subDown(y.lo, a.hi), U::subUp(y.hi, a.lo));
                 return;
             }
             if (s.constantOperand == 2) {
                 if (y.empty || b.empty) a = interval();
-                else upward::cut(a, -(b.hi - y.lo), y.hi - b.lo);
+                else outward::cut(a, U::subDown(y.lo, b.hi), U::subUp(y.hi, b.lo));
                 return;
             }
         }
-        upward::sum<D>(y, a, b, 0);
+        outward::sum<U, D>(y, a, b);
         return;
     case nodeOp::difference:
         if constexpr (D < 0) {
             if (s.constantOperand == 1) {
                 if (y.empty || a.empty) b = interval();
-                else upward::cut(b, -(y.hi - a.lo), a.hi - y.lo);
+                else outward::cut(b, U::subDown(a.lo, y.hi), U::subUp(a.hi, y.lo));
                 return;
             }
             if (s.constantOperand == 2) {
                 if (y.empty || b.empty) a = interval();
-                else upward::cut(a, -(-y.lo - b.lo), y.hi + b.hi);
+                else outward::cut(a, U::addDown(y.lo, b.lo), U::addUp(y.hi, b.hi));
                 return;
             }
         }
-        upward::difference<D>(y, a, b, 0);
+        outward::difference<U, D>(y, a, b);
         return;
     case nodeOp::product:
         if constexpr (D < 0) {
             if (s.constantOperand == 1) {
-                upward::cutByQuotient(b, y, a);
+                outward::cutByQuotient<U>(b, y, a);
                 return;
             }
             if (s.constantOperand == 2) {
-                upward::cutByQuotient(a, y, b);
+                outward::cutByQuotient<U>(a, y, b);
                 return;
             }
         }
-        upward::product<D>(y, a, b, 0);
+        outward::product<U, D>(y, a, b);
         return;
-    case nodeOp::power: upward::power<D>(y, a, b, s.exponent); return;
-    case nodeOp::output: definitionProjection<D>(y, a, b); return;
+    case nodeOp::power:
+        if (s.exponent == 2) outward::square<U, D>(y, a);
+        else if constexpr (D > 0) registry[index(s.op)].outwardForward(y, a, b, s.exponent);
+        else registry[index(s.op)].outwardBackward(y, a, b, s.exponent);
+        return;
+    case nodeOp::output:
+        if constexpr (D > 0) {
+            outward::meet(a, b);
+            outward::meet(y, a);
+        } else {
+            outward::meet(a, y);
+            outward::meet(b, a);
+        }
+        return;
     default:
-        if constexpr (D > 0) registry[index(s.op)].tightForward(y, a, b, s.exponent);
-        else registry[index(s.op)].tightBackward(y, a, b, s.exponent);
+        if constexpr (D > 0) registry[index(s.op)].outwardForward(y, a, b, s.exponent);
+        else registry[index(s.op)].outwardBackward(y, a, b, s.exponent);
         return;
     }
 }
@@ -447,7 +462,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     // The first evaluation pass is the forward half of every constraint's first revision, so
     // both ways of starting are the same here: fresh values and every constraint scheduled.
     std::fill(v, v + n, WHOLE_LINE);
-    std::copy(p.constantValues.begin(), p.constantValues.end(), v + l.constantsBase);
+    std::copy(w.literals.begin(), w.literals.end(), v + l.constantsBase);
     // The components in, and whether one of either box is empty, in one pass over the boxes.
     const auto copyInFindingEmpty = [](interval* to, const box& b, int count) {
         bool anyEmpty = false;
@@ -530,7 +545,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
                 revisionStepOf<+1>(registry, *s, v);
             } else {
                 recordedStep<R>(recorder, pass, s->k, +1, s->node(), v, [&] {
-                    registry[index(s->op)].tightForward(v[s->k], v[s->a], v[s->b], s->exponent);
+                    registry[index(s->op)].outwardForward(v[s->k], v[s->a], v[s->b], s->exponent);
                 });
             }
             turnedEmpty |= v[s->k].empty;
@@ -544,24 +559,27 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
             const contractionProblem::revisionStep& d = turn[0];
             const interval& constant = v[d.a];
             interval& e = v[d.b];
+            using U = outward::upwardDirection;
             interval u = v[d.k];
             if (e.empty) u = interval();
-            else tight::upward::cut(u, -(e.hi - constant.lo), constant.hi - e.lo);
-            const interval cut = intersect(v[turn[1].a], u);
+            else outward::cut(u, U::subDown(constant.lo, e.hi), U::subUp(constant.hi, e.lo));
+            interval cut = v[turn[1].a];
+            outward::meet(cut, u);
             v[turn[1].a] = cut;
             v[turn[1].k] = cut;
-            u = intersect(u, cut);
+            outward::meet(u, cut);
             v[d.k] = u;
             if (u.empty) e = interval();
-            else tight::upward::cut(e, -(u.hi - constant.lo), constant.hi - u.lo);
+            else outward::cut(e, U::subDown(constant.lo, u.hi), U::subUp(constant.hi, u.lo));
             turnedEmpty = cut.empty | e.empty;
         } else if (turn != last && !turnedEmpty) {
             // From registers: a value just stored a part at a time is not read back whole.
-            const interval cut = intersect(v[turn->a], v[turn->b]);
+            interval cut = v[turn->a];
+            outward::meet(cut, v[turn->b]);
             v[turn->a] = cut;
             v[turn->k] = cut;
             interval& definition = v[turn->b];
-            definition = intersect(definition, cut);
+            outward::meet(definition, cut);
             turnedEmpty = cut.empty | definition.empty;
         }
         if (!turnedEmpty) {
@@ -571,7 +589,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
                     revisionStepOf<-1>(registry, *s, v);
                 } else {
                     recordedStep<R>(recorder, pass, s->k, -1, s->node(), v, [&] {
-                        registry[index(s->op)].tightBackward(v[s->k], v[s->a], v[s->b], s->exponent);
+                        registry[index(s->op)].outwardBackward(v[s->k], v[s->a], v[s->b], s->exponent);
                     });
                 }
                 turnedEmpty |= v[s->a].empty | v[s->b].empty;

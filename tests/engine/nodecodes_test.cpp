@@ -27,8 +27,8 @@ TEST(NodeCodes, EveryCodeHasOneEntryFoundByItsCharacter) {
         EXPECT_NE(e.evaluate, nullptr);
         EXPECT_NE(e.forward, nullptr);
         EXPECT_NE(e.backward, nullptr);
-        EXPECT_NE(e.tightForward, nullptr);
-        EXPECT_NE(e.tightBackward, nullptr);
+        EXPECT_NE(e.outwardForward, nullptr);
+        EXPECT_NE(e.outwardBackward, nullptr);
     }
     for (char c : {'\0', '?', '=', 'V', 'a', 'x', '#'}) EXPECT_EQ(findNodeCode(c), nullptr) << c;
     EXPECT_EQ(findNodeCode('+')->arity(), 2);
@@ -100,8 +100,8 @@ TEST(NodeCodes, EveryCodesStepNarrowsAndKeepsATrueValue) {
             interval y = row->y, a = row->a, b = row->b;
             // Nodes of one operand get it twice, as the schedules pass it.
             interval& second = e.arity() == 2 || e.operands == operandKind::outputDefinition ? b : a;
-            const nodeStep step = row->direction > 0 ? (tight ? e.tightForward : e.forward)
-                                                     : (tight ? e.tightBackward : e.backward);
+            const nodeStep step = row->direction > 0 ? (tight ? e.outwardForward : e.forward)
+                                                     : (tight ? e.outwardBackward : e.backward);
             step(y, a, second, row->exponent);
             const interval* after[] = {&y, &a, &second};
             const interval* before[] = {&row->y, &row->a, &row->b};
@@ -130,7 +130,7 @@ TEST(NodeCodes, TightSineAndCosineBackwardKeepEverySampledAngle) {
             const double m = number(-1.2, 1.2);
             const interval y0(m, m + number(0.001, 0.8));
             interval y = y0, x = x0;
-            e.tightBackward(y, x, x, 0);
+            e.outwardBackward(y, x, x, 0);
             if (x.empty || x.lo > x0.lo || x.hi < x0.hi) ++narrowed;
             for (int k = 0; k < 50; ++k) {
                 const double t = number(x0.lo, x0.hi);
@@ -144,7 +144,7 @@ TEST(NodeCodes, TightSineAndCosineBackwardKeepEverySampledAngle) {
     }
     const nodeCodeEntry& cosine = *findNodeCode('C');
     interval y(0.99994, 1), x(-0.1, 0.1);
-    cosine.tightBackward(y, x, x, 0);
+    cosine.outwardBackward(y, x, x, 0);
     EXPECT_NEAR(x.hi, std::acos(0.99994), 1e-9);
     interval y2(0.99994, 1), x2(-0.1, 0.1);
     cosine.backward(y2, x2, x2, 0);

@@ -1,6 +1,6 @@
 // Tests of the worklist's own steps and of what its contractions leave to their callers.
 #include "engine/schedule.h"
-#include "engine/tightsteps.h"
+#include "engine/outward.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +22,17 @@ namespace {
 const double INF = INTERVAL_INF;
 const interval WHOLE(-INF, INF);
 
-TEST(TightSteps, NextUpAndNextDownAreTheNeighbouringDoubles) {
+TEST(OutwardSteps, NextUpAndNextDownAreTheNeighbouringDoubles) {
     const double tiny = std::numeric_limits<double>::denorm_min();
     const double big = std::numeric_limits<double>::max();
     for (const double x : {0.0, -0.0, tiny, -tiny, 1.0, -1.0, 0.1, -3e300, 2.2250738585072014e-308, big, -big}) {
         SCOPED_TRACE(x);
-        EXPECT_EQ(tight::nextUp(x), std::nextafter(x, INF));
-        EXPECT_EQ(tight::nextDown(x), std::nextafter(x, -INF));
+        EXPECT_EQ(outward::nextUp(x), std::nextafter(x, INF));
+        EXPECT_EQ(outward::nextDown(x), std::nextafter(x, -INF));
     }
-    EXPECT_EQ(tight::nextUp(INF), INF);
-    EXPECT_EQ(tight::nextDown(-INF), -INF);
-    EXPECT_EQ(tight::nextUp(-INF), -big);
+    EXPECT_EQ(outward::nextUp(INF), INF);
+    EXPECT_EQ(outward::nextDown(-INF), -INF);
+    EXPECT_EQ(outward::nextUp(-INF), -big);
 }
 
 // The rounding direction upward while it lives, as the worklist's revisions run.
@@ -61,7 +61,7 @@ double sampleOf(std::mt19937& random, const interval& x) {
 // The upward forms of sum, difference, product and square: forward, the value of every sampled
 // operand pair rounded to nearest stays in the node; backward, from a node holding that value
 // (with a little slack for its rounding), both operands keep the pair.
-TEST(TightSteps, UpwardStepsKeepEverySampledImageAndPreimage) {
+TEST(OutwardSteps, UpwardStepsKeepEverySampledImageAndPreimage) {
     using step = void (*)(interval&, interval&, interval&, int);
     struct Case {
         const char* name;
@@ -69,13 +69,20 @@ TEST(TightSteps, UpwardStepsKeepEverySampledImageAndPreimage) {
         double (*value)(double, double);
         bool unary;
     };
+    using U = outward::upwardDirection;
     const Case cases[] = {
-        {"sum", tight::upward::sum<+1>, tight::upward::sum<-1>, [](double x, double z) { return x + z; }, false},
-        {"difference", tight::upward::difference<+1>, tight::upward::difference<-1>,
+        {"sum", [](interval& y, interval& a, interval& b, int) { outward::sum<U, +1>(y, a, b); },
+         [](interval& y, interval& a, interval& b, int) { outward::sum<U, -1>(y, a, b); },
+         [](double x, double z) { return x + z; }, false},
+        {"difference", [](interval& y, interval& a, interval& b, int) { outward::difference<U, +1>(y, a, b); },
+         [](interval& y, interval& a, interval& b, int) { outward::difference<U, -1>(y, a, b); },
          [](double x, double z) { return x - z; }, false},
-        {"product", tight::upward::product<+1>, tight::upward::product<-1>, [](double x, double z) { return x * z; },
-         false},
-        {"square", tight::upward::power<+1>, tight::upward::power<-1>, [](double x, double) { return x * x; }, true},
+        {"product", [](interval& y, interval& a, interval& b, int) { outward::product<U, +1>(y, a, b); },
+         [](interval& y, interval& a, interval& b, int) { outward::product<U, -1>(y, a, b); },
+         [](double x, double z) { return x * z; }, false},
+        {"square", [](interval& y, interval& a, interval&, int) { outward::square<U, +1>(y, a); },
+         [](interval& y, interval& a, interval&, int) { outward::square<U, -1>(y, a); },
+         [](double x, double) { return x * x; }, true},
     };
     std::mt19937 random(2026);
     for (const Case& c : cases) {
