@@ -36,8 +36,8 @@ inline double nextUp(double x) {
 inline double nextDown(double x) { return -nextUp(-x); }
 
 // Units in the last place by which a bound of the C library's exp, log, sin, cos, tan, atan,
-// asin, acos, cbrt and pow is moved outward: their largest known error on this platform is 2 units
-// in every rounding direction (docs/ROUNDING.md); twice that covers it with room.
+// asin, acos, cbrt and pow is moved outward: the C library gives them within a few units in every
+// rounding direction (docs/ROUNDING.md), and the tests check 4 against multiple precision.
 constexpr int LIBRARY_ULPS = 4;
 
 inline double libraryDown(double v) {
