@@ -25,12 +25,14 @@
 
 namespace quarvane::outward {
 
-// The next double above x (x not NaN; +oo stays), on the bits and without a branch: -0 turns +0
-// first, so that every x below +oo moves one step of its bit pattern up (away from 0 when
-// positive, towards it when negative).
+// The next double above x (x not NaN; +oo stays), on the bits: -0 counts as +0 (in every
+// rounding direction), then every x below +oo moves one step of its bit pattern up (away from 0
+// when positive, towards it when negative). The library's nextafter is a call that costs as much
+// as the step around it.
 inline double nextUp(double x) {
-    const auto bits = std::bit_cast<std::int64_t>(x + 0.0);
-    const double up = std::bit_cast<double>(bits + ((bits >> 63) | 1));
+    const std::uint64_t bits = x == 0.0 ? 0 : std::bit_cast<std::uint64_t>(x);
+    const std::uint64_t step = (bits >> 63) != 0 ? ~std::uint64_t{0} : 1;
+    const double up = std::bit_cast<double>(bits + step);
     return x == INTERVAL_INF ? x : up;
 }
 inline double nextDown(double x) { return -nextUp(-x); }

@@ -25,10 +25,15 @@ const interval WHOLE(-INF, INF);
 TEST(OutwardSteps, NextUpAndNextDownAreTheNeighbouringDoubles) {
     const double tiny = std::numeric_limits<double>::denorm_min();
     const double big = std::numeric_limits<double>::max();
-    for (const double x : {0.0, -0.0, tiny, -tiny, 1.0, -1.0, 0.1, -3e300, 2.2250738585072014e-308, big, -big}) {
-        SCOPED_TRACE(x);
-        EXPECT_EQ(outward::nextUp(x), std::nextafter(x, INF));
-        EXPECT_EQ(outward::nextDown(x), std::nextafter(x, -INF));
+    // In every rounding direction: -0 + 0 is -0 when rounding downward.
+    for (const int direction : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        std::fesetround(direction);
+        for (const double x : {0.0, -0.0, tiny, -tiny, 1.0, -1.0, 0.1, -3e300, 2.2250738585072014e-308, big, -big}) {
+            SCOPED_TRACE(x);
+            EXPECT_EQ(outward::nextUp(x), std::nextafter(x, INF));
+            EXPECT_EQ(outward::nextDown(x), std::nextafter(x, -INF));
+        }
+        std::fesetround(FE_TONEAREST);
     }
     EXPECT_EQ(outward::nextUp(INF), INF);
     EXPECT_EQ(outward::nextDown(-INF), -INF);
