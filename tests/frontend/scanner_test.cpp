@@ -59,7 +59,8 @@ TEST_F(Scanner, TokensOfTexts) {
     const Case cases[] = {
         {"", "", ""},
         {"x in [-oo,+oo]\n", "id:x in [ - oo , + oo ] nl", ""},
-        {"x in [-oo,+oo]\r\n", "id:x in [ - oo , + oo ] nl", "\r"},
+        {"x in [-oo,+oo]\r\n", "id:x in [ - oo , + oo ] nl", ""},   // CR skipped, not echoed
+        {"a\rb\r\r\n", "id:a id:b nl", ""},
         {"sin sinx sin2 sIn", "fn:S id:sinx id:sin2 id:sIn", ""},
         {"Input variables\n", "inputs nl", ""},
         {"Input  variables", "id:Input inputs", ""},
@@ -248,7 +249,7 @@ TEST_F(Scanner, FileInputMatchesStringInput) {
     // grammar rule takes, inside one it is part of the comment.
     EXPECT_EQ(scanFile(dir, std::string("a\0b\n", 4)), "id:a reserved id:b nl");
     EXPECT_EQ(scanFile(dir, std::string("a //\0\nb", 7)), "id:a nl id:b");
-    EXPECT_EQ(diagnostics(), "\r");
+    EXPECT_EQ(diagnostics(), "");
 
     // A text of several hundred kilobytes: tokens of all kinds straddle the refills of the
     // file buffer, and a few identifiers outgrow the buffer itself.
