@@ -8,6 +8,7 @@
 
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
+#include "frontend/numbertext.h"
 #include "frontend_fixture.h"
 #include "support/interval_testing.h"
 
@@ -274,6 +275,54 @@ TEST_F(Scanner, FileInputMatchesStringInput) {
     EXPECT_GT(continuations, 100);
     ASSERT_EQ(fromFile.size(), fromString.size());
     EXPECT_TRUE(fromFile == fromString);
+}
+
+// The command-line runner reads its numbers through isNumberSpelling and numberSpellingValue:
+// on random texts of the characters numbers are made of (and a few that end them), a text is a
+// number spelling exactly when the scanner reads it as one number token, and its value fits a
+// double exactly when the scanner gives that token a value.
+TEST_F(Scanner, NumberSpellingsAreTheScannersNumberTokens) {
+    struct Case { const char* text; bool number; double value; };
+    const Case cases[] = {
+        {"1", true, 1},        {"1.", true, 1},          {".5", true, 0.5},   {"1.5e-3", true, 0.0015},
+        {"12E+3", true, 12000}, {"007", true, 7},        {"E5", true, 0},     {".", true, 0},
+        {"1e-400", true, 0},   {"1e-310", true, 1e-310}, {"0x10", false, 0},  {" 1e-3", false, 0},
+        {"1e-3 ", false, 0},   {"+1", false, 0},         {"-1", false, 0},    {"1e", false, 0},
+        {"inf", false, 0},     {"nan", false, 0},        {"1,5", false, 0},   {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(isNumberSpelling(c.text), c.number);
+        double value = -1;
+        if (c.number) {
+            EXPECT_TRUE(numberSpellingValue(c.text, value));
+            EXPECT_EQ(value, c.value);
+        }
+    }
+    double untouched = -1;
+    EXPECT_FALSE(numberSpellingValue("1e400", untouched));
+    EXPECT_EQ(untouched, -1);
+
+    std::mt19937 random(5);
+    const char alphabet[] = "0123456789..eE+-x ";
+    int numbers = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const unsigned length = 1 + random() % 8;
+        for (unsigned k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
+        SCOPED_TRACE(text);
+        tokenValue.text.clear();
+        scanString(text.c_str());
+        const int first = nextToken();
+        const bool whole = tokenValue.text == text && (first == TK_NUMBER || first == TK_RESERVED);
+        const bool oneNumber = whole && nextToken() == 0;
+        ASSERT_EQ(isNumberSpelling(text), oneNumber);
+        if (!oneNumber) continue;
+        ++numbers;
+        double value = 0;
+        EXPECT_EQ(numberSpellingValue(text, value), first == TK_NUMBER);
+    }
+    EXPECT_GT(numbers, 1000);
 }
 
 TEST_F(Scanner, RestartRereadsFromTheFilePosition) {
