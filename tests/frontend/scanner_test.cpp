@@ -224,8 +224,9 @@ TEST_F(Scanner, SwitchingInputsDropsReadAhead) {
     EXPECT_EQ(nextToken(), 0);               // the end stays the end
 }
 
-// Writes text to a temporary file, scans it through the file buffer and returns the tokens.
-std::string scanFile(const TempDir& dir, const std::string& text) {
+// Writes text to a temporary file, scans it through the file buffer and returns the tokens;
+// `tooLong`, when given, gets inputTooLong() at the end of the file.
+std::string scanFile(const TempDir& dir, const std::string& text, bool* tooLong = nullptr) {
     const std::string path = dir.file("input.csp");
     std::FILE* out = std::fopen(path.c_str(), "wb");
     EXPECT_NE(out, nullptr);
@@ -237,6 +238,7 @@ std::string scanFile(const TempDir& dir, const std::string& text) {
     if (in == nullptr) return "";
     restartScanner(in);
     std::string tokens = scanAll();
+    if (tooLong != nullptr) *tooLong = inputTooLong();
     scanString("");                          // stop reading the file before it is closed
     std::fclose(in);
     return tokens;
@@ -323,6 +325,66 @@ TEST_F(Scanner, NumberSpellingsAreTheScannersNumberTokens) {
         EXPECT_EQ(numberSpellingValue(text, value), first == TK_NUMBER);
     }
     EXPECT_GT(numbers, 1000);
+}
+
+// The scanner's token limit, lowered for one test and put back after it.
+struct longestTokenFor {
+    explicit longestTokenFor(long long characters) : saved(longestToken()) { setLongestToken(characters); }
+    ~longestTokenFor() { setLongestToken(saved); }
+    longestTokenFor(const longestTokenFor&) = delete;
+    longestTokenFor& operator=(const longestTokenFor&) = delete;
+    long long saved;
+};
+
+// Each kind of long token (a name, a number, a comment, a run of blanks) is taken at the limit
+// and ends the input one character beyond it, from a string and from a file; far beyond the
+// limit in a file, reading stops before the token is whole.
+TEST_F(Scanner, TokensBeyondTheLimitEndTheInput) {
+    EXPECT_EQ(longestToken(), (1LL << 28) - 1);
+    const longestTokenFor limit(100);
+    EXPECT_EQ(longestToken(), 100);
+    TempDir dir;
+    const auto token = [](char kind, std::size_t n) {
+        switch (kind) {
+        case 'n': return "v" + std::string(n - 1, 'q');
+        case '9': return std::string(n, '1');
+        case '/': return "//" + std::string(n - 3, 'c') + "\n";   // the line break is part of it
+        default: return std::string(n, ' ');
+        }
+    };
+    const auto tail = [](const std::string& text, std::size_t n) {
+        return text.size() > n ? text.substr(text.size() - n) : text;
+    };
+    for (const char kind : {'n', '9', '/', ' '}) {
+        for (const std::size_t n : {std::size_t{100}, std::size_t{101}, std::size_t{5000}}) {
+            for (const bool fromFile : {false, true}) {
+                SCOPED_TRACE(std::string(1, kind) + " " + std::to_string(n) + (fromFile ? " in a file" : ""));
+                // In a file the token starts 190 characters before the end of the first read of
+                // 8192: the longest one is still in progress when the next read is due.
+                std::string text = fromFile ? std::string(8000, '\n') : std::string();
+                text += "a\n" + token(kind, n) + "\ny\n";
+                bool tooLong = false;
+                std::string tokens;
+                if (fromFile) {
+                    tokens = scanFile(dir, text, &tooLong);
+                } else {
+                    scanString(text.c_str());
+                    tokens = scanAll();
+                    tooLong = inputTooLong();
+                }
+                const bool within = n <= 100;
+                EXPECT_EQ(tooLong, !within);
+                if (within) {
+                    EXPECT_EQ(tail(tokens, 7), "id:y nl") << tail(tokens, 40);
+                    EXPECT_EQ(tokens.find("reserved"), std::string::npos);
+                } else {
+                    EXPECT_EQ(tail(tokens, 8), "reserved") << tail(tokens, 40);
+                }
+            }
+        }
+    }
+    scanString("x");                         // a new input starts within the limit again
+    EXPECT_FALSE(inputTooLong());
 }
 
 TEST_F(Scanner, RestartRereadsFromTheFilePosition) {
