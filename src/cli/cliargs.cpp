@@ -1,10 +1,7 @@
 // The option table of quarvane-cli, its parser and its help text.
 #include "cli/cliargs.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
+#include "frontend/numbertext.h"
 #include "runs/headlessrun.h"
 
 using namespace quarvane;
@@ -18,7 +15,9 @@ bool endsWithCsp(const std::string& path)
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".csp") == 0;
 }
 
-// Stores a value of the paving's options through the paving's own reader.
+// Stores a value of the paving's options through the paving's own reader. That reader takes
+// what strtod and strtoll take (hexadecimal, leading blanks), so numbers pass the runner's own
+// form first.
 bool paveValue(const std::string& name, const std::string& value, cliOptions& o)
 {
     std::string error;
@@ -101,15 +100,18 @@ std::vector<cliOption> makeTable()
          }},
         {"--eps", "A", "precision of the paving (default the problem's Epsilon, else 1e-3)",
          [](cliOptions& o, const std::string& v) -> std::string {
-             return paveValue("--eps", v, o) ? "" : "a number above 0";
+             double eps = 0;
+             return parsePositiveNumber(v, eps) && paveValue("--eps", v, o) ? "" : "a number above 0";
          }},
         {"--threads", "K", "worker threads of the paving (default one per core)",
          [](cliOptions& o, const std::string& v) -> std::string {
-             return paveValue("--threads", v, o) ? "" : "a whole number from 1 to 4096";
+             std::int64_t threads = 0;
+             return parseCount(v, threads) && paveValue("--threads", v, o) ? "" : "a whole number from 1 to 4096";
          }},
         {"--max-boxes", "N", "stop the paving after N inner and boundary boxes",
          [](cliOptions& o, const std::string& v) -> std::string {
-             return paveValue("--max-boxes", v, o) ? "" : "a whole number from 0 up";
+             std::int64_t boxes = 0;
+             return parseCount(v, boxes) && paveValue("--max-boxes", v, o) ? "" : "a whole number from 0 up";
          }},
         {"--schedule", "sweep|worklist", "how the domains (or each box of the paving) are contracted:\n"
                                          "sweep, the whole DAG forward and backward until a pass\n"
@@ -278,20 +280,21 @@ std::string helpText()
 
 bool parsePositiveNumber(const std::string& text, double& value)
 {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(v) || !(v > 0)) return false;
+    double v = 0;
+    if (!isNumberSpelling(text) || !numberSpellingValue(text, v) || !(v > 0)) return false;
     value = v;
     return true;
 }
 
 bool parseCount(const std::string& text, std::int64_t& value)
 {
-    if (text.empty() || text.size() > 18) return false;
+    if (text.empty()) return false;
+    std::size_t first = 0;
+    while (first + 1 < text.size() && text[first] == '0') ++first;
+    if (text.size() - first > 18) return false;
     std::int64_t v = 0;
-    for (const char c : text) {
+    for (std::size_t i = first; i < text.size(); ++i) {
+        const char c = text[i];
         if (c < '0' || c > '9') return false;
         v = v * 10 + (c - '0');
     }

@@ -60,7 +60,8 @@ struct cliParse {
 [[nodiscard]] std::string helpText();
 
 // Value readers for the table. Each returns false and leaves `value` alone on a bad text.
-// A finite number above 0 written whole, such as 1e-4 or 0.5.
+// A number above 0 written whole as the problem language writes a number (1e-4, 0.5, .5, 2.):
+// no sign, no blanks, no hexadecimal, no inf or nan, within the range of a double.
 bool parsePositiveNumber(const std::string& text, double& value);
-// A whole number from 0 up, in decimal digits only.
+// A whole number from 0 up, in decimal digits only (leading zeros allowed).
 bool parseCount(const std::string& text, std::int64_t& value);

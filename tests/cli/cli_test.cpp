@@ -422,3 +422,30 @@ TEST(CliPictures, PavingDrawsEveryBoxInItsColour)
     EXPECT_EQ(inner, countOf(pav, "\ninner ["));
     EXPECT_EQ(boundary, countOf(pav, "\nboundary ["));
 }
+
+// Numbers on the command line are written as the problem language writes them.
+TEST(CliUsage, NumbersTakeTheProblemLanguagesForm)
+{
+    TempDir folder;
+    copyGolden(folder, "g01_two_circles", "p.csp");
+    struct Case { std::vector<std::string> args; int status; const char* err; };
+    const Case cases[] = {
+        {{"--pave", "--eps", "0x10", "p.csp"}, 2, "invalid argument '0x10' for '--eps' (a number above 0)"},
+        {{"--precision", " 1e-3", "p.csp"}, 2, "invalid argument ' 1e-3' for '--precision' (a number above 0)"},
+        {{"--precision", "1e-3 ", "p.csp"}, 2, "invalid argument '1e-3 ' for '--precision' (a number above 0)"},
+        {{"--precision=infinity", "p.csp"}, 2, "invalid argument 'infinity' for '--precision' (a number above 0)"},
+        {{"--timeout", "0x10", "p.csp"}, 2, "invalid argument '0x10' for '--timeout' (a number of seconds above 0, at most 1e9)"},
+        {{"--schedule=worklist", "--ratio", "+0.5", "p.csp"}, 2, "invalid argument '+0.5' for '--ratio' (a number above 0, at most 1)"},
+        {{"--max-passes", " 5", "p.csp"}, 2, "invalid argument ' 5' for '--max-passes' (a whole number from 0 up)"},
+        {{"--pave", "--threads", " 2", "p.csp"}, 2, "invalid argument ' 2' for '--threads' (a whole number from 1 to 4096)"},
+        {{"--pave", "--max-boxes", "+3", "p.csp"}, 2, "invalid argument '+3' for '--max-boxes' (a whole number from 0 up)"},
+        {{"--precision", ".5", "--max-passes", "0007", "p.csp"}, 0, ""},
+        {{"--pave", "--eps", "5.", "--threads", "02", "--timeout", "1E3", "p.csp"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const cliRun run = runCli(folder, c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.status == 2 ? "quarvane-cli: " + std::string(c.err) + "\n" + TRY : std::string());
+    }
+}

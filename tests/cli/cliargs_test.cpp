@@ -1,5 +1,5 @@
 // The option table of quarvane-cli, read in process: both spellings of a value, the end of the
-// options, and a help text that shows every option within the line width.
+// options, a help text that shows every option within the line width, and the number forms.
 #include "cli/cliargs.h"
 
 #include <gtest/gtest.h>
@@ -42,4 +42,42 @@ TEST(CliArgs, HelpShowsEveryOptionWithinTheLineWidth)
             << option.name;
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+// Numeric options take the problem language's number form and nothing else.
+TEST(CliArgs, NumbersAreReadAsTheProblemLanguageWritesThem)
+{
+    struct Case { const char* text; bool number; double value; };
+    const Case numbers[] = {
+        {"1e-4", true, 1e-4}, {"0.5", true, 0.5},  {".5", true, 0.5},   {"2.", true, 2},      {"12E3", true, 12000},
+        {"1e-310", true, 1e-310}, {"0x10", false, 0}, {" 1e-3", false, 0}, {"1e-3 ", false, 0}, {"\t1", false, 0},
+        {"+1", false, 0},     {"-1", false, 0},    {"inf", false, 0},   {"nan", false, 0},    {"1e400", false, 0},
+        {"1e-400", false, 0}, {"0", false, 0},     {".", false, 0},     {"E5", false, 0},     {"1,5", false, 0},
+        {"", false, 0},       {"1e", false, 0},    {"1.5.2", false, 0},
+    };
+    for (const Case& c : numbers) {
+        SCOPED_TRACE(c.text);
+        double value = -1;
+        EXPECT_EQ(parsePositiveNumber(c.text, value), c.number);
+        EXPECT_EQ(value, c.number ? c.value : -1);
+    }
+    struct CountCase { const char* text; bool count; std::int64_t value; };
+    const CountCase counts[] = {
+        {"0", true, 0}, {"007", true, 7}, {"000000000000000000000042", true, 42}, {"999999999999999999", true, 999999999999999999},
+        {"1000000000000000000", false, 0}, {" 5", false, 0}, {"5 ", false, 0}, {"+5", false, 0}, {"-0", false, 0},
+        {"1e3", false, 0}, {"0x10", false, 0}, {"", false, 0},
+    };
+    for (const CountCase& c : counts) {
+        SCOPED_TRACE(c.text);
+        std::int64_t value = -1;
+        EXPECT_EQ(parseCount(c.text, value), c.count);
+        EXPECT_EQ(value, c.count ? c.value : -1);
+    }
+    // Every numeric option goes through them, the paving's included.
+    for (const char* option : {"--precision", "--timeout", "--ratio", "--eps", "--max-passes", "--threads", "--max-boxes"}) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(parseCommandLine({option, " 1", "p.csp"}).error, "");
+        EXPECT_NE(parseCommandLine({option, "0x1", "p.csp"}).error, "");
+        EXPECT_EQ(parseCommandLine({option, "1", "p.csp"}).error, "");
+    }
 }
