@@ -1,6 +1,10 @@
 // The option table of quarvane-cli, its parser and its help text.
 #include "cli/cliargs.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "compile/contractor.h"
 #include "frontend/numbertext.h"
 #include "runs/headlessrun.h"
 
@@ -300,4 +304,65 @@ bool parseCount(const std::string& text, std::int64_t& value)
     }
     value = v;
     return true;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether two paths name one file as far as writing goes: the same file where both exist
+// (links and hard links included), else the same path once links, "." and ".." are resolved.
+// A device, a FIFO or a socket is never "the same file": writing into it replaces nothing.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    const fs::file_status sa = fs::status(a, error);
+    const fs::file_status sb = fs::status(b, error);
+    const bool aExists = fs::exists(sa);
+    const bool bExists = fs::exists(sb);
+    if ((aExists && !fs::is_regular_file(sa)) || (bExists && !fs::is_regular_file(sb))) return false;
+    if (aExists && bExists) return fs::equivalent(a, b, error) && !error;
+    if (aExists != bExists) return false;
+    std::error_code errorA;
+    std::error_code errorB;
+    const fs::path pa = fs::weakly_canonical(fs::absolute(a, errorA), errorA);
+    const fs::path pb = fs::weakly_canonical(fs::absolute(b, errorB), errorB);
+    if (errorA || errorB) return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
+    return pa == pb;
+}
+
+// One file the run reads or writes, and how a message names it.
+struct runFile {
+    std::string path;
+    std::string named;       // "--svg x.svg", "the solution file p.sol written beside the problem"
+    bool option;             // named by an option of the command line
+};
+
+}  // namespace
+
+std::string outputConflict(const cliOptions& o)
+{
+    const bool fromStdin = o.problem == STDIN_PROBLEM;
+    std::vector<runFile> outputs;
+    const std::string base = problemBaseName(o.problem);
+    if (o.pave.pave) {
+        if (!fromStdin) outputs.push_back({base + "pav", "the paving file " + base + "pav that --pave writes", false});
+    } else if (!o.output.empty()) {
+        outputs.push_back({o.output, "--output " + o.output, true});
+    } else if (!fromStdin) {
+        outputs.push_back({base + "sol", "the solution file " + base + "sol written beside the problem", false});
+    }
+    if (!o.pictures.svgPath.empty()) outputs.push_back({o.pictures.svgPath, "--svg " + o.pictures.svgPath, true});
+    if (!o.pictures.pngPath.empty()) outputs.push_back({o.pictures.pngPath, "--png " + o.pictures.pngPath, true});
+    for (const runFile& output : outputs)
+        if (!fromStdin && sameFile(output.path, o.problem))
+            return output.named + " would overwrite the problem file " + o.problem;
+    for (std::size_t j = 0; j < outputs.size(); ++j) {
+        for (std::size_t i = 0; i < j; ++i) {
+            if (!sameFile(outputs[i].path, outputs[j].path)) continue;
+            if (!outputs[i].option) return outputs[j].named + " would overwrite " + outputs[i].named;
+            return outputs[i].named + " and " + outputs[j].named + " name the same file";
+        }
+    }
+    return "";
 }

@@ -59,6 +59,13 @@ struct cliParse {
 // The text of --help.
 [[nodiscard]] std::string helpText();
 
+// Checks made once the line is parsed, before anything runs. Each returns "" when all is well.
+// An output that would overwrite the problem file or another output of the run (the solution
+// file or FILE.pav it writes beside the problem included), as the usage error's text. Paths are
+// compared as files: through links, "." and "..", and hard links where both exist. A target
+// that exists and is not a regular file (/dev/null, a FIFO) replaces nothing and may be shared.
+[[nodiscard]] std::string outputConflict(const cliOptions& options);
+
 // Value readers for the table. Each returns false and leaves `value` alone on a bad text.
 // A number above 0 written whole as the problem language writes a number (1e-4, 0.5, .5, 2.):
 // no sign, no blanks, no hexadecimal, no inf or nan, within the range of a double.

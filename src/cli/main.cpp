@@ -94,13 +94,14 @@ int main(int argc, char** argv)
         const std::string refused = explainRefusal(cli);
         if (!refused.empty()) return usageError(refused);
     }
-    if (cli.pave.pave) {
-        if (cli.problem == STDIN_PROBLEM) return usageError("--pave reads a problem file, not the standard input");
-        setDiagnosticsStream(stderr);
-        return runPave(cli.problem, cli.pave, &cli.pictures);
-    }
+    if (cli.pave.pave && cli.problem == STDIN_PROBLEM)
+        return usageError("--pave reads a problem file, not the standard input");
+    // Nothing is written over the problem or over another output of the run.
+    const std::string conflict = outputConflict(cli);
+    if (!conflict.empty()) return usageError(conflict);
     // Standard output holds only results; the front end's echoes and errors go to stderr.
     setDiagnosticsStream(stderr);
+    if (cli.pave.pave) return runPave(cli.problem, cli.pave, &cli.pictures);
 
     headlessOptions options;
     options.contraction = cli.contraction;

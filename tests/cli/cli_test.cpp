@@ -449,3 +449,45 @@ TEST(CliUsage, NumbersTakeTheProblemLanguagesForm)
         EXPECT_EQ(run.err, c.status == 2 ? "quarvane-cli: " + std::string(c.err) + "\n" + TRY : std::string());
     }
 }
+
+// An output that names the problem file, or a file another output of the run writes (FILE.sol
+// and FILE.pav beside the problem included), through whatever spelling or link, is a usage
+// error before anything runs; the files are left as they were.
+TEST(CliUsage, OutputsThatWouldOverwriteTheProblemOrEachOtherAreRefused)
+{
+    TempDir folder;
+    copyGolden(folder, "g01_two_circles", "p.csp");
+    std::filesystem::create_directory(folder.path / "sub");
+    std::filesystem::create_hard_link(folder.path / "p.csp", folder.path / "hard.csp");
+    std::filesystem::create_symlink("p.csp", folder.path / "link.svg");
+    writeFile(folder.path / "old.svg", "an old picture");
+    const std::string problem = readFile(folder.path / "p.csp");
+    struct Case { std::vector<std::string> args; const char* err; };
+    const Case cases[] = {
+        {{"--output", "p.csp", "p.csp"}, "--output p.csp would overwrite the problem file p.csp"},
+        {{"--svg", "p.csp", "p.csp"}, "--svg p.csp would overwrite the problem file p.csp"},
+        {{"--png=./sub/../p.csp", "p.csp"}, "--png ./sub/../p.csp would overwrite the problem file p.csp"},
+        {{"--output", "hard.csp", "p.csp"}, "--output hard.csp would overwrite the problem file p.csp"},
+        {{"--svg", "link.svg", "p.csp"}, "--svg link.svg would overwrite the problem file p.csp"},
+        {{"--pave", "--svg", "p.pav", "p.csp"}, "--svg p.pav would overwrite the paving file p.pav that --pave writes"},
+        {{"--png", "sub/../p.sol", "p.csp"},
+         "--png sub/../p.sol would overwrite the solution file p.sol written beside the problem"},
+        {{"--svg", "x", "--png", "x", "p.csp"}, "--svg x and --png x name the same file"},
+        {{"--svg", "old.svg", "--png", "./old.svg", "p.csp"}, "--svg old.svg and --png ./old.svg name the same file"},
+        {{"--output", "o.sol", "--svg", "sub/../o.sol", "-"}, "--output o.sol and --svg sub/../o.sol name the same file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const cliRun run = runCli(folder, c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quarvane-cli: " + std::string(c.err) + "\n" + TRY);
+    }
+    EXPECT_EQ(readFile(folder.path / "p.csp"), problem);
+    EXPECT_EQ(readFile(folder.path / "old.svg"), "an old picture");
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"hard.csp", "link.svg", "old.svg", "p.csp", "sub"}));
+    // Distinct files are fine, and so is --output with --pave, which writes no solution file.
+    EXPECT_EQ(runCli(folder, {"--svg", "p.svg", "--png", "sub/p.svg", "--output", "sub/p.sol", "p.csp"}).status, 0);
+    EXPECT_EQ(runCli(folder, {"--pave", "--eps", "0.5", "--output", "p.csp", "p.csp"}).status, 0);
+    EXPECT_EQ(readFile(folder.path / "p.csp"), problem);
+}

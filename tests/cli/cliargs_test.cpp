@@ -1,12 +1,18 @@
 // The option table of quarvane-cli, read in process: both spellings of a value, the end of the
-// options, a help text that shows every option within the line width, and the number forms.
+// options, a help text that shows every option within the line width, the number forms, and
+// outputs that may share a target.
 #include "cli/cliargs.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/file_testing.h"
 
 using namespace quarvane;
 
@@ -80,4 +86,26 @@ TEST(CliArgs, NumbersAreReadAsTheProblemLanguageWritesThem)
         EXPECT_NE(parseCommandLine({option, "0x1", "p.csp"}).error, "");
         EXPECT_EQ(parseCommandLine({option, "1", "p.csp"}).error, "");
     }
+}
+
+// A target that is not a regular file (a FIFO here; a device where the test may make one)
+// replaces nothing, so outputs may share it; regular files may not.
+TEST(CliArgs, OutputsMayShareADeviceOrAFifo)
+{
+    TempDir folder;
+    writeFile(folder.path / "p.csp", "Input variables\nx in [0,1]\nConstraints\nx = 0.5\nEnd\n");
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> shared{fifo};
+    const std::string device = folder.file("null");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) shared.push_back(device);
+    for (const std::string& target : shared) {
+        SCOPED_TRACE(target);
+        const cliParse parse =
+            parseCommandLine({"--output", target, "--svg", target, "--png", target, folder.file("p.csp")});
+        ASSERT_EQ(parse.error, "");
+        EXPECT_EQ(outputConflict(parse.options), "");
+    }
+    const cliParse regular = parseCommandLine({"--output", folder.file("o"), "--svg", folder.file("o"), folder.file("p.csp")});
+    EXPECT_NE(outputConflict(regular.options), "");
 }
