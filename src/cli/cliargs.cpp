@@ -1,6 +1,7 @@
 // The option table of quarvane-cli, its parser and its help text.
 #include "cli/cliargs.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -219,6 +220,8 @@ cliParse parseCommandLine(const std::vector<std::string>& arguments)
             parse.error = "invalid argument '" + value + "' for '" + name + "' (" + wanted + ")";
             return parse;
         }
+        std::vector<std::string>& given = parse.options.given;
+        if (std::find(given.begin(), given.end(), name) == given.end()) given.push_back(name);
         if (parse.options.help || parse.options.version) return parse;
     }
     if (operands.empty()) {
@@ -338,6 +341,22 @@ struct runFile {
     bool option;             // named by an option of the command line
 };
 
+// Why an option the run does not use is ignored; "" when the run uses it.
+std::string ignoredBecause(const std::string& name, const cliOptions& o)
+{
+    const bool pave = o.pave.pave;
+    if (!pave && (name == "--eps" || name == "--threads" || name == "--max-boxes")) return name + " applies only to --pave";
+    if (pave && (name == "--output" || name == "--precision" || name == "--max-passes" || name == "--ratio"
+                 || name == "--lang" || name == "--stats"))
+        return name + " does not apply to --pave";
+    if (name == "--ratio" && o.contraction.schedule != scheduleKind::worklist)
+        return "--ratio applies only to --schedule worklist";
+    if (name == "--axes" && !o.pictures.wanted()) return "--axes applies only to --svg and --png";
+    // The JSON object has no empty box line, the one line the language changes.
+    if (name == "--lang" && o.format == outputFormat::json) return "--lang applies only to the text output";
+    return "";
+}
+
 }  // namespace
 
 std::string outputConflict(const cliOptions& o)
@@ -365,4 +384,14 @@ std::string outputConflict(const cliOptions& o)
         }
     }
     return "";
+}
+
+std::vector<std::string> ignoredOptions(const cliOptions& o)
+{
+    std::vector<std::string> lines;
+    for (const std::string& name : o.given) {
+        const std::string why = ignoredBecause(name, o);
+        if (!why.empty()) lines.push_back(why + "; ignored");
+    }
+    return lines;
 }

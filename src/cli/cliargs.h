@@ -31,6 +31,7 @@ struct cliOptions {
     exportOptions pictures;                 // --svg, --png, --axes
     bool help = false;
     bool version = false;
+    std::vector<std::string> given;         // the options named, once each, in the order first named
 
     cliOptions();
 };
@@ -65,6 +66,9 @@ struct cliParse {
 // compared as files: through links, "." and "..", and hard links where both exist. A target
 // that exists and is not a regular file (/dev/null, a FIFO) replaces nothing and may be shared.
 [[nodiscard]] std::string outputConflict(const cliOptions& options);
+// One line per option given that the run does not use ("--eps applies only to --pave;
+// ignored"), in the order they were given, for standard error.
+[[nodiscard]] std::vector<std::string> ignoredOptions(const cliOptions& options);
 
 // Value readers for the table. Each returns false and leaves `value` alone on a bad text.
 // A number above 0 written whole as the problem language writes a number (1e-4, 0.5, .5, 2.):

@@ -99,6 +99,7 @@ int main(int argc, char** argv)
     // Nothing is written over the problem or over another output of the run.
     const std::string conflict = outputConflict(cli);
     if (!conflict.empty()) return usageError(conflict);
+    for (const std::string& line : ignoredOptions(cli)) std::fprintf(stderr, "quarvane-cli: %s\n", line.c_str());
     // Standard output holds only results; the front end's echoes and errors go to stderr.
     setDiagnosticsStream(stderr);
     if (cli.pave.pave) return runPave(cli.problem, cli.pave, &cli.pictures);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -490,4 +491,43 @@ TEST(CliUsage, OutputsThatWouldOverwriteTheProblemOrEachOtherAreRefused)
     EXPECT_EQ(runCli(folder, {"--svg", "p.svg", "--png", "sub/p.svg", "--output", "sub/p.sol", "p.csp"}).status, 0);
     EXPECT_EQ(runCli(folder, {"--pave", "--eps", "0.5", "--output", "p.csp", "p.csp"}).status, 0);
     EXPECT_EQ(readFile(folder.path / "p.csp"), problem);
+}
+
+// An option the run does not use is named on standard error, one line each in the order given,
+// and the run goes on with its usual status.
+TEST(CliUsage, OptionsTheRunDoesNotUseAreNamedOnStandardError)
+{
+    TempDir folder;
+    copyGolden(folder, "g01_two_circles", "q.csp");
+    writeFile(folder.path / "c.csp", "Input variables\nx in [-2,2]\ny in [-2,2]\nConstraints\nx^2 + y^2 = 1\nx + y = 1\nEnd\n");
+    struct Case { std::vector<std::string> args; const char* err; };
+    const Case cases[] = {
+        {{"--eps", "1", "q.csp"}, "--eps applies only to --pave; ignored\n"},
+        {{"--threads", "2", "--max-boxes=5", "--eps", "1", "--eps", "2", "q.csp"},
+         "--threads applies only to --pave; ignored\n--max-boxes applies only to --pave; ignored\n"
+         "--eps applies only to --pave; ignored\n"},
+        {{"--ratio", "0.5", "q.csp"}, "--ratio applies only to --schedule worklist; ignored\n"},
+        {{"--axes", "x,y", "q.csp"}, "--axes applies only to --svg and --png; ignored\n"},
+        {{"--format=json", "--lang", "fr", "q.csp"}, "--lang applies only to the text output; ignored\n"},
+        {{"--pave", "--output", "x.sol", "c.csp"}, "--output does not apply to --pave; ignored\n"},
+        {{"--pave", "--precision", "1e-6", "--max-passes", "3", "--stats", "--schedule", "worklist", "--ratio", "0.1", "c.csp"},
+         "--precision does not apply to --pave; ignored\n--max-passes does not apply to --pave; ignored\n"
+         "--stats does not apply to --pave; ignored\n--ratio does not apply to --pave; ignored\n"},
+        {{"--ratio", "0.5", "--schedule", "worklist", "--lang", "fr", "q.csp"}, ""},
+        {{"--pave", "--eps", "0.5", "--threads", "1", "--max-boxes", "100", "--format", "json", "c.csp"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const cliRun run = runCli(folder, c.args);
+        EXPECT_EQ(run.status, 0);
+        std::string want;
+        for (std::size_t at = 0; at < std::strlen(c.err);) {
+            const std::size_t end = std::string(c.err).find('\n', at) + 1;
+            want += "quarvane-cli: " + std::string(c.err).substr(at, end - at);
+            at = end;
+        }
+        EXPECT_EQ(run.err, want);   // and no echo of the CR LF problem's carriage returns
+        EXPECT_NE(run.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "x.sol"));
 }
