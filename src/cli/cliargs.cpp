@@ -309,6 +309,11 @@ bool parseCount(const std::string& text, std::int64_t& value)
     return true;
 }
 
+std::string problemName(const std::string& problem)
+{
+    return problem == STDIN_PROBLEM ? std::string("the standard input") : problem;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -394,4 +399,20 @@ std::vector<std::string> ignoredOptions(const cliOptions& o)
         if (!why.empty()) lines.push_back(why + "; ignored");
     }
     return lines;
+}
+
+std::string axesRefusal(const exportOptions& pictures, const std::vector<std::string>& inputNames,
+                        const std::string& problem)
+{
+    const std::size_t inputs = inputNames.empty() ? 0 : inputNames.size() - 1;
+    if (pictures.axisX.empty()) {
+        if (inputs >= 2) return "";
+        return "the 2-D view needs two input variables; " + problemName(problem) + " has " + std::to_string(inputs);
+    }
+    for (const std::string& axis : {pictures.axisX, pictures.axisY}) {
+        if (inputs > 0 && std::find(inputNames.begin() + 1, inputNames.end(), axis) != inputNames.end()) continue;
+        return "invalid argument '" + pictures.axisX + "," + pictures.axisY + "' for '--axes' (" + problemName(problem)
+               + " has no input variable " + axis + ")";
+    }
+    return "";
 }

@@ -69,6 +69,15 @@ struct cliParse {
 // One line per option given that the run does not use ("--eps applies only to --pave;
 // ignored"), in the order they were given, for standard error.
 [[nodiscard]] std::vector<std::string> ignoredOptions(const cliOptions& options);
+// Once the problem is compiled, before the contraction or the paving: the usage error's text
+// when the pictures cannot have the axes asked for (a name that is no input variable of the
+// problem; fewer than two input variables without --axes). inputNames as the contractor's:
+// entry 0 "notaparameter", entry k names input k.
+[[nodiscard]] std::string axesRefusal(const exportOptions& pictures, const std::vector<std::string>& inputNames,
+                                      const std::string& problem);
+
+// How messages name the problem: its path as given, or "the standard input" for "-".
+[[nodiscard]] std::string problemName(const std::string& problem);
 
 // Value readers for the table. Each returns false and leaves `value` alone on a bad text.
 // A number above 0 written whole as the problem language writes a number (1e-4, 0.5, .5, 2.):
