@@ -276,9 +276,9 @@ std::string helpText()
     text +=
         "\n"
         "Options take their value as --option=value or as --option value. Numbers are\n"
-        "written as in a problem file (1e-4, 0.5, .5), without blanks or signs. An option\n"
-        "the run does not use is named on standard error and ignored. No output may name\n"
-        "the problem file or another output of the run (FILE.sol, FILE.pav included).\n"
+        "written as in a problem file (1e-4, 0.5, .5), without blanks or signs. An\n"
+        "option the run does not use is named on standard error and ignored. No output\n"
+        "may name the problem file or another output of the run (FILE.sol, FILE.pav).\n"
         "\n"
         "Exit status: 0 contracted box (paving: complete, with a box), 1 empty box, no\n"
         "solution (paving: no box), 2 compile error, unreadable problem, a file that\n"
