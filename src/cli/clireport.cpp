@@ -75,8 +75,12 @@ std::string usageErrorText(const std::string& what)
 
 std::string failureText(const std::string& problem, const std::string& message)
 {
+    if (message.empty()) return "";
     std::string text = message;
-    if (!text.empty() && text.back() != '\n') text += '\n';
+    if (text.back() != '\n') text += '\n';
+    // The private copy's texts begin so (privatecopy.cpp); the front end's never do: its own
+    // messages begin with "line : ", "Warning", "Cannot open", and a domain file it cannot write
+    // gives "cannot write".
     for (const char* copyFailure : {"cannot read ", "cannot copy ", "cannot make "})
         if (text.rfind(copyFailure, 0) == 0) return text;
     const std::string named = problem == STDIN_PROBLEM ? std::string("the problem from the standard input")
