@@ -1,10 +1,12 @@
 // The option table of quarvane-cli, its parser and its help text.
 #include "cli/cliargs.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "compile/contractor.h"
+#include "frontend/numbertext.h"
 #include "runs/headlessrun.h"
 
 using namespace quarvane;
@@ -18,7 +20,9 @@ bool endsWithCsp(const std::string& path)
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".csp") == 0;
 }
 
-// Stores a value of the paving's options through the paving's own reader.
+// Stores a value of the paving's options through the paving's own reader. That reader takes
+// what strtod and strtoll take (hexadecimal, leading blanks), so numbers pass the runner's own
+// form first.
 bool paveValue(const std::string& name, const std::string& value, cliOptions& o)
 {
     std::string error;
@@ -101,15 +105,18 @@ std::vector<cliOption> makeTable()
          }},
         {"--eps", "A", "precision of the paving (default the problem's Epsilon, else 1e-3)",
          [](cliOptions& o, const std::string& v) -> std::string {
-             return paveValue("--eps", v, o) ? "" : "a number above 0";
+             double eps = 0;
+             return parsePositiveNumber(v, eps) && paveValue("--eps", v, o) ? "" : "a number above 0";
          }},
         {"--threads", "K", "worker threads of the paving (default one per core)",
          [](cliOptions& o, const std::string& v) -> std::string {
-             return paveValue("--threads", v, o) ? "" : "a whole number from 1 to 4096";
+             std::int64_t threads = 0;
+             return parseCount(v, threads) && paveValue("--threads", v, o) ? "" : "a whole number from 1 to 4096";
          }},
         {"--max-boxes", "N", "stop the paving after N inner and boundary boxes",
          [](cliOptions& o, const std::string& v) -> std::string {
-             return paveValue("--max-boxes", v, o) ? "" : "a whole number from 0 up";
+             std::int64_t boxes = 0;
+             return parseCount(v, boxes) && paveValue("--max-boxes", v, o) ? "" : "a whole number from 0 up";
          }},
         {"--schedule", "sweep|worklist", "how the domains (or each box of the paving) are contracted:\n"
                                          "sweep, the whole DAG forward and backward until a pass\n"
@@ -213,6 +220,8 @@ cliParse parseCommandLine(const std::vector<std::string>& arguments)
             parse.error = "invalid argument '" + value + "' for '" + name + "' (" + wanted + ")";
             return parse;
         }
+        std::vector<std::string>& given = parse.options.given;
+        if (std::find(given.begin(), given.end(), name) == given.end()) given.push_back(name);
         if (parse.options.help || parse.options.version) return parse;
     }
     if (operands.empty()) {
@@ -266,7 +275,10 @@ std::string helpText()
     }
     text +=
         "\n"
-        "Options take their value as --option=value or as --option value.\n"
+        "Options take their value as --option=value or as --option value. Numbers are\n"
+        "written as in a problem file (1e-4, 0.5, .5), without blanks or signs. An\n"
+        "option the run does not use is named on standard error and ignored. No output\n"
+        "may name the problem file or another output of the run (FILE.sol, FILE.pav).\n"
         "\n"
         "Exit status: 0 contracted box (paving: complete, with a box), 1 empty box, no\n"
         "solution (paving: no box), 2 compile error, unreadable problem, a file that\n"
@@ -278,23 +290,132 @@ std::string helpText()
 
 bool parsePositiveNumber(const std::string& text, double& value)
 {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(v) || !(v > 0)) return false;
+    double v = 0;
+    if (!isNumberSpelling(text) || !numberSpellingValue(text, v) || !(v > 0)) return false;
     value = v;
     return true;
 }
 
 bool parseCount(const std::string& text, std::int64_t& value)
 {
-    if (text.empty() || text.size() > 18) return false;
+    if (text.empty()) return false;
+    std::size_t first = 0;
+    while (first + 1 < text.size() && text[first] == '0') ++first;
+    if (text.size() - first > 18) return false;
     std::int64_t v = 0;
-    for (const char c : text) {
+    for (std::size_t i = first; i < text.size(); ++i) {
+        const char c = text[i];
         if (c < '0' || c > '9') return false;
         v = v * 10 + (c - '0');
     }
     value = v;
     return true;
+}
+
+std::string problemName(const std::string& problem)
+{
+    return problem == STDIN_PROBLEM ? std::string("the standard input") : problem;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether two paths name one file as far as writing goes: the same file where both exist
+// (links and hard links included), else the same path once links, "." and ".." are resolved.
+// A device, a FIFO or a socket is never "the same file": writing into it replaces nothing.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    const fs::file_status sa = fs::status(a, error);
+    const fs::file_status sb = fs::status(b, error);
+    const bool aExists = fs::exists(sa);
+    const bool bExists = fs::exists(sb);
+    if ((aExists && !fs::is_regular_file(sa)) || (bExists && !fs::is_regular_file(sb))) return false;
+    if (aExists && bExists) return fs::equivalent(a, b, error) && !error;
+    if (aExists != bExists) return false;
+    std::error_code errorA;
+    std::error_code errorB;
+    const fs::path pa = fs::weakly_canonical(fs::absolute(a, errorA), errorA);
+    const fs::path pb = fs::weakly_canonical(fs::absolute(b, errorB), errorB);
+    if (errorA || errorB) return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
+    return pa == pb;
+}
+
+// One file the run reads or writes, and how a message names it.
+struct runFile {
+    std::string path;
+    std::string named;       // "--svg x.svg", "the solution file p.sol written beside the problem"
+    bool option;             // named by an option of the command line
+};
+
+// Why an option the run does not use is ignored; "" when the run uses it.
+std::string ignoredBecause(const std::string& name, const cliOptions& o)
+{
+    const bool pave = o.pave.pave;
+    if (!pave && (name == "--eps" || name == "--threads" || name == "--max-boxes")) return name + " applies only to --pave";
+    if (pave && (name == "--output" || name == "--precision" || name == "--max-passes" || name == "--ratio"
+                 || name == "--lang" || name == "--stats"))
+        return name + " does not apply to --pave";
+    if (name == "--ratio" && o.contraction.schedule != scheduleKind::worklist)
+        return "--ratio applies only to --schedule worklist";
+    if (name == "--axes" && !o.pictures.wanted()) return "--axes applies only to --svg and --png";
+    // The JSON object has no empty box line, the one line the language changes.
+    if (name == "--lang" && o.format == outputFormat::json) return "--lang applies only to the text output";
+    return "";
+}
+
+}  // namespace
+
+std::string outputConflict(const cliOptions& o)
+{
+    const bool fromStdin = o.problem == STDIN_PROBLEM;
+    std::vector<runFile> outputs;
+    const std::string base = problemBaseName(o.problem);
+    if (o.pave.pave) {
+        if (!fromStdin) outputs.push_back({base + "pav", "the paving file " + base + "pav that --pave writes", false});
+    } else if (!o.output.empty()) {
+        outputs.push_back({o.output, "--output " + o.output, true});
+    } else if (!fromStdin) {
+        outputs.push_back({base + "sol", "the solution file " + base + "sol written beside the problem", false});
+    }
+    if (!o.pictures.svgPath.empty()) outputs.push_back({o.pictures.svgPath, "--svg " + o.pictures.svgPath, true});
+    if (!o.pictures.pngPath.empty()) outputs.push_back({o.pictures.pngPath, "--png " + o.pictures.pngPath, true});
+    for (const runFile& output : outputs)
+        if (!fromStdin && sameFile(output.path, o.problem))
+            return output.named + " would overwrite the problem file " + o.problem;
+    for (std::size_t j = 0; j < outputs.size(); ++j) {
+        for (std::size_t i = 0; i < j; ++i) {
+            if (!sameFile(outputs[i].path, outputs[j].path)) continue;
+            if (!outputs[i].option) return outputs[j].named + " would overwrite " + outputs[i].named;
+            return outputs[i].named + " and " + outputs[j].named + " name the same file";
+        }
+    }
+    return "";
+}
+
+std::vector<std::string> ignoredOptions(const cliOptions& o)
+{
+    std::vector<std::string> lines;
+    for (const std::string& name : o.given) {
+        const std::string why = ignoredBecause(name, o);
+        if (!why.empty()) lines.push_back(why + "; ignored");
+    }
+    return lines;
+}
+
+std::string axesRefusal(const exportOptions& pictures, const std::vector<std::string>& inputNames,
+                        const std::string& problem)
+{
+    const std::size_t inputs = inputNames.empty() ? 0 : inputNames.size() - 1;
+    if (pictures.axisX.empty()) {
+        if (inputs >= 2) return "";
+        return "the 2-D view needs two input variables; " + problemName(problem) + " has " + std::to_string(inputs);
+    }
+    for (const std::string& axis : {pictures.axisX, pictures.axisY}) {
+        if (inputs > 0 && std::find(inputNames.begin() + 1, inputNames.end(), axis) != inputNames.end()) continue;
+        return "invalid argument '" + pictures.axisX + "," + pictures.axisY + "' for '--axes' (" + problemName(problem)
+               + " has no input variable " + axis + ")";
+    }
+    return "";
 }

@@ -31,6 +31,7 @@ struct cliOptions {
     exportOptions pictures;                 // --svg, --png, --axes
     bool help = false;
     bool version = false;
+    std::vector<std::string> given;         // the options named, once each, in the order first named
 
     cliOptions();
 };
@@ -59,8 +60,28 @@ struct cliParse {
 // The text of --help.
 [[nodiscard]] std::string helpText();
 
+// Checks made once the line is parsed, before anything runs. Each returns "" when all is well.
+// An output that would overwrite the problem file or another output of the run (the solution
+// file or FILE.pav it writes beside the problem included), as the usage error's text. Paths are
+// compared as files: through links, "." and "..", and hard links where both exist. A target
+// that exists and is not a regular file (/dev/null, a FIFO) replaces nothing and may be shared.
+[[nodiscard]] std::string outputConflict(const cliOptions& options);
+// One line per option given that the run does not use ("--eps applies only to --pave;
+// ignored"), in the order they were given, for standard error.
+[[nodiscard]] std::vector<std::string> ignoredOptions(const cliOptions& options);
+// Once the problem is compiled, before the contraction or the paving: the usage error's text
+// when the pictures cannot have the axes asked for (a name that is no input variable of the
+// problem; fewer than two input variables without --axes). inputNames as the contractor's:
+// entry 0 "notaparameter", entry k names input k.
+[[nodiscard]] std::string axesRefusal(const exportOptions& pictures, const std::vector<std::string>& inputNames,
+                                      const std::string& problem);
+
+// How messages name the problem: its path as given, or "the standard input" for "-".
+[[nodiscard]] std::string problemName(const std::string& problem);
+
 // Value readers for the table. Each returns false and leaves `value` alone on a bad text.
-// A finite number above 0 written whole, such as 1e-4 or 0.5.
+// A number above 0 written whole as the problem language writes a number (1e-4, 0.5, .5, 2.):
+// no sign, no blanks, no hexadecimal, no inf or nan, within the range of a double.
 bool parsePositiveNumber(const std::string& text, double& value);
-// A whole number from 0 up, in decimal digits only.
+// A whole number from 0 up, in decimal digits only (leading zeros allowed).
 bool parseCount(const std::string& text, std::int64_t& value);

@@ -1,9 +1,10 @@
-// The JSON report of a headless run.
+// The JSON report of a headless run, its statistics line and the runner's messages.
 #include "cli/clireport.h"
 
 #include <charconv>
 #include <cstdio>
 
+#include "compile/privatecopy.h"
 #include "search/pavingoutput.h"
 
 using namespace quarvane;
@@ -65,4 +66,24 @@ std::string statsLine(const headlessResult& result, scheduleKind schedule)
            + (sweep ? " sweeps=" + std::to_string(result.contraction.passes)
                     : " revisions=" + std::to_string(result.contraction.revisions))
            + " time_s=" + seconds + "\n";
+}
+
+std::string usageErrorText(const std::string& what)
+{
+    return "quarvane-cli: " + what + "\nTry 'quarvane-cli --help' for more information.\n";
+}
+
+std::string failureText(const std::string& problem, const std::string& message)
+{
+    if (message.empty()) return "";
+    std::string text = message;
+    if (text.back() != '\n') text += '\n';
+    // The private copy's texts begin so (privatecopy.cpp); the front end's never do: its own
+    // messages begin with "line : ", "Warning", "Cannot open", and a domain file it cannot write
+    // gives "cannot write".
+    for (const char* copyFailure : {"cannot read ", "cannot copy ", "cannot make "})
+        if (text.rfind(copyFailure, 0) == 0) return text;
+    const std::string named = problem == STDIN_PROBLEM ? std::string("the problem from the standard input")
+                                                       : "the problem file " + problem;
+    return "cannot compile " + named + ":\n" + text;
 }

@@ -1,4 +1,5 @@
-// What quarvane-cli prints of a headless run: the memo's lines, or one JSON object.
+// What quarvane-cli prints of a headless run (the memo's lines, or one JSON object) and its
+// messages on standard error.
 #pragma once
 
 #include <string>
@@ -24,3 +25,14 @@
 // the DAG the schedule ran on, T is the contraction's time on a steady clock, in seconds with
 // six decimals.
 [[nodiscard]] std::string statsLine(const quarvane::headlessResult& result, quarvane::scheduleKind schedule);
+
+// A usage error on standard error, two lines: "quarvane-cli: " + what, then the hint to --help.
+[[nodiscard]] std::string usageErrorText(const std::string& what);
+
+// The message of a run that failed before it contracted or paved, for standard error, ending
+// with a line break. The compile message (the front end's, as the window shows it) follows a
+// line that names the problem: "cannot compile the problem file p.csp:" ("... from the standard
+// input:" for "-"). The private copy's failures ("cannot read the problem file p.csp: ...",
+// "cannot copy the problem ...", "cannot make a private folder ...") say what failed already
+// and are given as they are.
+[[nodiscard]] std::string failureText(const std::string& problem, const std::string& message);

@@ -27,7 +27,7 @@ constexpr std::chrono::milliseconds PROGRESS_EVERY{100};
 
 int usageError(const std::string& what)
 {
-    std::fprintf(stderr, "quarvane-cli: %s\nTry 'quarvane-cli --help' for more information.\n", what.c_str());
+    std::fputs(usageErrorText(what).c_str(), stderr);
     return HEADLESS_FAILED;
 }
 
@@ -94,18 +94,29 @@ int main(int argc, char** argv)
         const std::string refused = explainRefusal(cli);
         if (!refused.empty()) return usageError(refused);
     }
-    if (cli.pave.pave) {
-        if (cli.problem == STDIN_PROBLEM) return usageError("--pave reads a problem file, not the standard input");
-        setDiagnosticsStream(stderr);
-        return runPave(cli.problem, cli.pave, &cli.pictures);
-    }
+    if (cli.pave.pave && cli.problem == STDIN_PROBLEM)
+        return usageError("--pave reads a problem file, not the standard input");
+    // Nothing is written over the problem or over another output of the run.
+    const std::string conflict = outputConflict(cli);
+    if (!conflict.empty()) return usageError(conflict);
+    for (const std::string& line : ignoredOptions(cli)) std::fprintf(stderr, "quarvane-cli: %s\n", line.c_str());
     // Standard output holds only results; the front end's echoes and errors go to stderr.
     setDiagnosticsStream(stderr);
+    if (cli.pave.pave) return runPave(cli.problem, cli.pave, &cli.pictures);
 
     headlessOptions options;
     options.contraction = cli.contraction;
     options.english = cli.english;
     options.solutionPath = cli.output;
+    // Pictures with axes the problem does not have are refused before the contraction.
+    bool axesRefused = false;
+    if (cli.pictures.wanted()) {
+        options.beforeContraction = [&](const std::vector<std::string>& inputNames) {
+            std::string refused = axesRefusal(cli.pictures, inputNames, cli.problem);
+            axesRefused = !refused.empty();
+            return refused;
+        };
+    }
     progressLine progress(start);
     bool timedOut = false;
     const bool timed = cli.timeoutSeconds > 0;
@@ -120,6 +131,10 @@ int main(int argc, char** argv)
 
     const headlessResult result = runWithoutView(cli.problem, options);
     progress.clear();
+    if (axesRefused) return usageError(result.message);
+    // Nothing ran: the problem could not be read or did not compile.
+    const bool notRun = result.status == HEADLESS_FAILED && result.lines.empty();
+    const std::string failure = notRun ? failureText(cli.problem, result.message) : result.message;
 
     std::string stopMessage;
     if (result.status == HEADLESS_STOPPED) {
@@ -144,12 +159,12 @@ int main(int argc, char** argv)
         std::string error;
         if (!exportResult(result, cli.pictures, error)) {
             std::fprintf(stderr, "quarvane-cli: %s\n", error.c_str());
-            if (!result.message.empty()) printMessage(result.message);
+            if (!failure.empty()) printMessage(failure);
             return HEADLESS_FAILED;
         }
     }
     if (cli.stats && result.status != HEADLESS_FAILED) std::fputs(statsLine(result, cli.contraction.schedule).c_str(), stderr);
-    if (!result.message.empty()) printMessage(result.message);
+    if (!failure.empty()) printMessage(failure);
     if (!stopMessage.empty()) std::fprintf(stderr, "quarvane-cli: %s\n", stopMessage.c_str());
     return result.status;
 }

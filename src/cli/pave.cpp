@@ -1,6 +1,8 @@
 // quarvane-cli --pave: compiles a problem, paves it, writes FILE.pav and prints the summary.
 #include "cli/pave.h"
 
+#include "cli/cliargs.h"
+#include "cli/clireport.h"
 #include "cli/export.h"
 
 #include <cerrno>
@@ -182,8 +184,13 @@ int runPave(const std::string& problemPath, const paveOptions& options, const ex
     pavingInput input;
     const std::string message = loadPavingInput(problemPath, input);
     if (!message.empty()) {
-        std::fputs(message.c_str(), stderr);
-        if (message.back() != '\n') std::fputc('\n', stderr);
+        std::fputs(failureText(problemPath, message).c_str(), stderr);
+        return HEADLESS_FAILED;
+    }
+    const std::string refused = pictures != nullptr && pictures->wanted()
+                                    ? axesRefusal(*pictures, input.problem.inputNames, problemPath) : std::string();
+    if (!refused.empty()) {
+        std::fputs(usageErrorText(refused).c_str(), stderr);
         return HEADLESS_FAILED;
     }
     pavingSettings settings;

@@ -26,8 +26,9 @@ enum TokenCode : int {
     TK_RESERVED = 272,                    // in no grammar rule: returned for a number or an
                                           // exponent out of range, for a byte above 127 or a NUL
                                           // outside a comment, and once at the end of an input
-                                          // that cannot be read or holds a token (or, for a string,
-                                          // a text) of 2^28 characters or more; the parse fails there
+                                          // that cannot be read or holds a token longer than
+                                          // longestToken() (or, for a string, a text of 2^28
+                                          // characters or more); the parse fails there
     TK_POWER = 273,                       // "^digits"; ival is the exponent
 };
 
@@ -55,9 +56,21 @@ void restartScanner(std::FILE* file);
 // of the previous string input is freed. A null text is an empty input.
 void scanString(const char* text);
 
+// True when the current input ran into the token limit: it held a token (a name, a number, a
+// comment, a run of blanks) longer than longestToken(), or it is a string input of 2^28
+// characters or more. The input then ended there with a TK_RESERVED token.
+bool inputTooLong();
+
+// The longest token the scanner takes: 2^28 - 1 characters, the most its buffer can hold.
+long long longestToken();
+
+// Lowers the longest token (for tests of long lines), between 1 and 2^28 - 1 characters.
+void setLongestToken(long long characters);
+
 // Parses the current input into frontEnd: 0 accepted, 1 syntax error, 2 parser stack overflow.
 // Errors set frontEnd.errorFlag, add "line : N Grammatical error \n" to frontEnd.errorText and
-// print "ERREUR: <message>" to the diagnostics stream.
+// print "ERREUR: <message>" to the diagnostics stream; for an input that ran into the token
+// limit (inputTooLong) the text says that line N is too long, with the limit, instead.
 int parse();
 
 // Where the front end writes its diagnostics (echoed unknown characters, "ERREUR: ..." lines):

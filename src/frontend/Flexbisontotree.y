@@ -256,11 +256,21 @@ int lexToken() {
 }
 
 // Records one error in frontEnd and prints it; the generator's wording is mapped to ours.
+// An input cut by the scanner's token limit is valid as far as it goes: its line is said to be
+// too long rather than wrong.
 void yyerror(const char* message) {
-    const char* shown = std::strcmp(message, "memory exhausted") == 0 ? "parser stack overflow"
-                                                                      : "parse error";
+    const bool tooLong = inputTooLong();
+    const char* shown = tooLong                                    ? "line too long"
+                        : std::strcmp(message, "memory exhausted") == 0 ? "parser stack overflow"
+                                                                        : "parse error";
     frontEnd.errorFlag = true;
-    frontEnd.errorText += "line : " + std::to_string(frontEnd.lineCount) + " Grammatical error \n";
+    frontEnd.errorText += "line : " + std::to_string(frontEnd.lineCount);
+    if (tooLong) {
+        frontEnd.errorText += " Line too long: it holds a name, a number, a comment or a run of blanks of more than "
+                              + std::to_string(longestToken()) + " characters, the longest the scanner reads \n";
+    } else {
+        frontEnd.errorText += " Grammatical error \n";
+    }
     if (std::FILE* out = diagnosticsStream()) std::fprintf(out, "ERREUR: %s\n", shown);
 }
 

@@ -38,6 +38,13 @@ headlessResult runWithoutView(const std::string& problemPath, const headlessOpti
     }
     problem.releaseCompiledDag();
     (void)problem.loadDomains(result.inputs, result.outputs);
+    if (options.beforeContraction) {
+        std::string refused = options.beforeContraction(problem.inputNames);
+        if (!refused.empty()) {
+            result.message = std::move(refused);
+            return result;
+        }
+    }
     result.initialInputs = result.inputs;
     // Loading ends with what the schedule builds once per DAG; the clock of --stats then sees
     // the contraction alone.

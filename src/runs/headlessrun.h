@@ -1,6 +1,7 @@
 // The run without view that the command-line runner makes of any problem file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct headlessOptions {
     // Where the solution file goes: "" for beside the problem (problemBaseName + "sol"), or no
     // solution file at all when the problem comes from the standard input.
     std::string solutionPath;
+    // Asked once the problem has compiled and its domains are read, before the contraction,
+    // with the input names (entry 0 "notaparameter"): a non-empty answer ends the run there with
+    // that message (status 2, no result lines).
+    std::function<std::string(const std::vector<std::string>& inputNames)> beforeContraction;
 
     static contractionOptions defaultContraction();
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -55,9 +56,12 @@ TEST(Cli, GoldenProblemsGiveTheirFilesAndStatusByteForByte)
         if (std::filesystem::exists(message)) {
             EXPECT_EQ(run.status, 2);
             EXPECT_EQ(run.out, "");
-            const std::string want = readFile(message);
+            // The compile message as the window shows it, after a line naming the problem (and
+            // after the front end's own "ERREUR:" line).
+            const std::string want = "cannot compile the problem file " + problem.filename().string() + ":\n"
+                                     + readFile(message);
             ASSERT_GE(run.err.size(), want.size());
-            EXPECT_EQ(run.err.substr(run.err.size() - want.size()), want);   // after the front end's echoes
+            EXPECT_EQ(run.err.substr(run.err.size() - want.size()), want);
             EXPECT_EQ(filesIn(folder), std::vector<std::string>{problem.filename().string()});
             continue;
         }
@@ -111,13 +115,6 @@ const char* const HALVING_PROBLEM =
     "Input variables\r\nx in [0,10]\r\ny in [0,10]\r\nOutput variables\r\nConstraints\r\n"
     "x = 0.5*y + 1\r\ny = 0.5*x + 1\r\nEnd\r\n";
 
-// The front end echoes the carriage returns of CR LF lines to standard error.
-std::string withoutEchoedReturns(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
 void copyGolden(const TempDir& folder, const std::string& stem, const std::string& as)
 {
     std::filesystem::copy_file(std::filesystem::path(QUARVANE_TEST_DATA) / "golden" / (stem + ".csp"),
@@ -162,7 +159,7 @@ TEST(Cli, OptionsAndUsage)
         {{"--version=2"}, 2, "", "quarvane-cli: option '--version' doesn't allow an argument\n"},
         {{"p.csp", "q.csp"}, 2, "", "quarvane-cli: extra operand 'q.csp' (one problem file only)\n"},
         {{"p.txt"}, 2, "", "quarvane-cli: the problem file must end in .csp: 'p.txt'\n"},
-        {{"missing.csp"}, 2, "", "cannot read the problem file missing.csp: No such file or directory"},
+        {{"missing.csp"}, 2, "", "cannot read the problem file missing.csp: No such file or directory\n"},
         {{"--lang", "fr", "p.csp"}, 1, "computation time : 0 contraction in : ", ""},
         {{"--lang=en", "p.csp"}, 1, "computation time : 0 contraction in : ", ""},
         {{"--precision", "0.5", "q.csp"}, 0, "computation time : 0 contraction in : ", ""},
@@ -180,8 +177,8 @@ TEST(Cli, OptionsAndUsage)
         const cliRun run = runCli(folder, c.args);
         EXPECT_EQ(run.status, c.status);
         EXPECT_TRUE(startsWith(run.out, c.out)) << run.out;
-        if (startsWith(c.err, "quarvane-cli: ")) {
-            EXPECT_EQ(withoutEchoedReturns(run.err), c.err + (c.status == 2 ? TRY : ""));
+        if (startsWith(c.err, "quarvane-cli: ") || startsWith(c.err, "cannot read ")) {
+            EXPECT_EQ(run.err, c.err + (c.status == 2 && c.err[0] == 'q' ? TRY : ""));
         } else {
             EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         }
@@ -288,10 +285,8 @@ TEST(CliSchedule, WorklistGivesTheSameOutcomesAndItsStatistics)
     for (const std::filesystem::path& problem : problemsIn(std::filesystem::path(QUARVANE_TEST_DATA) / "golden")) {
         SCOPED_TRACE(problem.filename().string());
         std::filesystem::copy_file(problem, folder.path / "p.csp", std::filesystem::copy_options::overwrite_existing);
-        cliRun sweep = runCli(folder, {"--stats", "p.csp"});
-        cliRun worklist = runCli(folder, {"--schedule=worklist", "--stats", "--format", "json", "p.csp"});
-        sweep.err = withoutEchoedReturns(sweep.err);
-        worklist.err = withoutEchoedReturns(worklist.err);
+        const cliRun sweep = runCli(folder, {"--stats", "p.csp"});
+        const cliRun worklist = runCli(folder, {"--schedule=worklist", "--stats", "--format", "json", "p.csp"});
         EXPECT_EQ(worklist.status, sweep.status);
         if (sweep.status == 2) continue;   // compile errors: nothing ran, no statistics
         EXPECT_NE(worklist.out.find("\"schedule\": \"worklist\""), std::string::npos) << worklist.out;
@@ -391,16 +386,30 @@ TEST(CliPictures, ErrorsAreNamed)
         {{"--axes", "a", "robot_arm.csp"}, 2, "invalid argument 'a' for '--axes' (two variable names, X,Y)"},
         {{"--axes=a,b,c", "robot_arm.csp"}, 2, "invalid argument 'a,b,c' for '--axes'"},
         {{"robot_arm.csp", "--svg"}, 2, "option '--svg' requires an argument"},
-        {{"--pave", "--svg", "x.svg", "--axes", "a,elbow", "robot_arm.csp"}, 2, "elbow Variable  don't exist"},
-        {{"--svg", "x.svg", "--axes", "a,elbow", "robot_arm.csp"}, 2, "elbow Variable  don't exist"},
+        {{"--pave", "--svg", "x.svg", "--axes", "a,elbow", "robot_arm.csp"}, 2,
+         "quarvane-cli: invalid argument 'a,elbow' for '--axes' (robot_arm.csp has no input variable elbow)\n"},
+        {{"--svg", "x.svg", "--axes", "elbow,b", "robot_arm.csp"}, 2,
+         "quarvane-cli: invalid argument 'elbow,b' for '--axes' (robot_arm.csp has no input variable elbow)\n"},
+        {{"--svg", "x.svg", "--axes", "a,b", "-"}, 2,
+         "quarvane-cli: invalid argument 'a,b' for '--axes' (the standard input has no input variable a)\n"},
         {{"--svg", "no-such-folder/x.svg", "robot_arm.csp"}, 2, "cannot write no-such-folder/x.svg"},
         {{"--png", "no-such-folder/x.png", "robot_arm.csp"}, 2, "cannot write no-such-folder/x.png"},
-        {{"--svg", "x.svg", "one.csp"}, 2, "the 2-D view needs two input variables"},
+        {{"--svg", "x.svg", "one.csp"}, 2, "quarvane-cli: the 2-D view needs two input variables; one.csp has 1\n"},
+        {{"--pave", "--png", "x.png", "one.csp"}, 2, "quarvane-cli: the 2-D view needs two input variables; one.csp has 1\n"},
     };
     for (const Case& c : cases) {
-        const cliRun run = runCli(folder, c.args);
+        const std::vector<std::string> before = filesIn(folder);
+        const cliRun run = runCli(cliLaunch{c.args, folder.path.string(), {}, "Input variables\nx\nConstraints\nx = 1\nEnd\n", {}});
         EXPECT_EQ(run.status, c.status) << c.message;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (startsWith(c.message, "quarvane-cli: ")) {
+            // Axes the problem does not have are refused once it is compiled, before the
+            // contraction or the paving: no result, no solution or paving file.
+            EXPECT_EQ(run.err, c.message + TRY);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(filesIn(folder), before);
+        } else {
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(folder.file("x.svg")));
 }
@@ -421,4 +430,141 @@ TEST(CliPictures, PavingDrawsEveryBoxInItsColour)
     // One rectangle per box of the paving file, in the colour of its label.
     EXPECT_EQ(inner, countOf(pav, "\ninner ["));
     EXPECT_EQ(boundary, countOf(pav, "\nboundary ["));
+}
+
+// An output that names the problem file, or a file another output of the run writes (FILE.sol
+// and FILE.pav beside the problem included), through whatever spelling or link, is a usage
+// error before anything runs; the files are left as they were.
+TEST(CliUsage, OutputsThatWouldOverwriteTheProblemOrEachOtherAreRefused)
+{
+    TempDir folder;
+    copyGolden(folder, "g01_two_circles", "p.csp");
+    std::filesystem::create_directory(folder.path / "sub");
+    std::filesystem::create_hard_link(folder.path / "p.csp", folder.path / "hard.csp");
+    std::filesystem::create_symlink("p.csp", folder.path / "link.svg");
+    writeFile(folder.path / "old.svg", "an old picture");
+    const std::string problem = readFile(folder.path / "p.csp");
+    struct Case { std::vector<std::string> args; const char* err; };
+    const Case cases[] = {
+        {{"--output", "p.csp", "p.csp"}, "--output p.csp would overwrite the problem file p.csp"},
+        {{"--svg", "p.csp", "p.csp"}, "--svg p.csp would overwrite the problem file p.csp"},
+        {{"--png=./sub/../p.csp", "p.csp"}, "--png ./sub/../p.csp would overwrite the problem file p.csp"},
+        {{"--output", "hard.csp", "p.csp"}, "--output hard.csp would overwrite the problem file p.csp"},
+        {{"--svg", "link.svg", "p.csp"}, "--svg link.svg would overwrite the problem file p.csp"},
+        {{"--pave", "--svg", "p.pav", "p.csp"}, "--svg p.pav would overwrite the paving file p.pav that --pave writes"},
+        {{"--png", "sub/../p.sol", "p.csp"},
+         "--png sub/../p.sol would overwrite the solution file p.sol written beside the problem"},
+        {{"--svg", "x", "--png", "x", "p.csp"}, "--svg x and --png x name the same file"},
+        {{"--svg", "old.svg", "--png", "./old.svg", "p.csp"}, "--svg old.svg and --png ./old.svg name the same file"},
+        {{"--output", "o.sol", "--svg", "sub/../o.sol", "-"}, "--output o.sol and --svg sub/../o.sol name the same file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const cliRun run = runCli(folder, c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quarvane-cli: " + std::string(c.err) + "\n" + TRY);
+    }
+    EXPECT_EQ(readFile(folder.path / "p.csp"), problem);
+    EXPECT_EQ(readFile(folder.path / "old.svg"), "an old picture");
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"hard.csp", "link.svg", "old.svg", "p.csp", "sub"}));
+    // Distinct files are fine, and so is --output with --pave, which writes no solution file.
+    EXPECT_EQ(runCli(folder, {"--svg", "p.svg", "--png", "sub/p.svg", "--output", "sub/p.sol", "p.csp"}).status, 0);
+    EXPECT_EQ(runCli(folder, {"--pave", "--eps", "0.5", "--output", "p.csp", "p.csp"}).status, 0);
+    EXPECT_EQ(readFile(folder.path / "p.csp"), problem);
+}
+
+// Numbers on the command line are written as the problem language writes them.
+TEST(CliUsage, NumbersTakeTheProblemLanguagesForm)
+{
+    TempDir folder;
+    copyGolden(folder, "g01_two_circles", "p.csp");
+    struct Case { std::vector<std::string> args; int status; const char* err; };
+    const Case cases[] = {
+        {{"--pave", "--eps", "0x10", "p.csp"}, 2, "invalid argument '0x10' for '--eps' (a number above 0)"},
+        {{"--precision", " 1e-3", "p.csp"}, 2, "invalid argument ' 1e-3' for '--precision' (a number above 0)"},
+        {{"--precision", "1e-3 ", "p.csp"}, 2, "invalid argument '1e-3 ' for '--precision' (a number above 0)"},
+        {{"--precision=infinity", "p.csp"}, 2, "invalid argument 'infinity' for '--precision' (a number above 0)"},
+        {{"--timeout", "0x10", "p.csp"}, 2, "invalid argument '0x10' for '--timeout' (a number of seconds above 0, at most 1e9)"},
+        {{"--schedule=worklist", "--ratio", "+0.5", "p.csp"}, 2, "invalid argument '+0.5' for '--ratio' (a number above 0, at most 1)"},
+        {{"--max-passes", " 5", "p.csp"}, 2, "invalid argument ' 5' for '--max-passes' (a whole number from 0 up)"},
+        {{"--pave", "--threads", " 2", "p.csp"}, 2, "invalid argument ' 2' for '--threads' (a whole number from 1 to 4096)"},
+        {{"--pave", "--max-boxes", "+3", "p.csp"}, 2, "invalid argument '+3' for '--max-boxes' (a whole number from 0 up)"},
+        {{"--precision", ".5", "--max-passes", "0007", "p.csp"}, 0, ""},
+        {{"--pave", "--eps", "5.", "--threads", "02", "--timeout", "1E3", "p.csp"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const cliRun run = runCli(folder, c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.status == 2 ? "quarvane-cli: " + std::string(c.err) + "\n" + TRY : std::string());
+    }
+}
+
+// An option the run does not use is named on standard error, one line each in the order given,
+// and the run goes on with its usual status.
+TEST(CliUsage, OptionsTheRunDoesNotUseAreNamedOnStandardError)
+{
+    TempDir folder;
+    copyGolden(folder, "g01_two_circles", "q.csp");
+    writeFile(folder.path / "c.csp", "Input variables\nx in [-2,2]\ny in [-2,2]\nConstraints\nx^2 + y^2 = 1\nx + y = 1\nEnd\n");
+    struct Case { std::vector<std::string> args; const char* err; };
+    const Case cases[] = {
+        {{"--eps", "1", "q.csp"}, "--eps applies only to --pave; ignored\n"},
+        {{"--threads", "2", "--max-boxes=5", "--eps", "1", "--eps", "2", "q.csp"},
+         "--threads applies only to --pave; ignored\n--max-boxes applies only to --pave; ignored\n"
+         "--eps applies only to --pave; ignored\n"},
+        {{"--ratio", "0.5", "q.csp"}, "--ratio applies only to --schedule worklist; ignored\n"},
+        {{"--axes", "x,y", "q.csp"}, "--axes applies only to --svg and --png; ignored\n"},
+        {{"--format=json", "--lang", "fr", "q.csp"}, "--lang applies only to the text output; ignored\n"},
+        {{"--pave", "--output", "x.sol", "c.csp"}, "--output does not apply to --pave; ignored\n"},
+        {{"--pave", "--precision", "1e-6", "--max-passes", "3", "--stats", "--schedule", "worklist", "--ratio", "0.1", "c.csp"},
+         "--precision does not apply to --pave; ignored\n--max-passes does not apply to --pave; ignored\n"
+         "--stats does not apply to --pave; ignored\n--ratio does not apply to --pave; ignored\n"},
+        {{"--ratio", "0.5", "--schedule", "worklist", "--lang", "fr", "q.csp"}, ""},
+        {{"--pave", "--eps", "0.5", "--threads", "1", "--max-boxes", "100", "--format", "json", "c.csp"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const cliRun run = runCli(folder, c.args);
+        EXPECT_EQ(run.status, 0);
+        std::string want;
+        for (std::size_t at = 0; at < std::strlen(c.err);) {
+            const std::size_t end = std::string(c.err).find('\n', at) + 1;
+            want += "quarvane-cli: " + std::string(c.err).substr(at, end - at);
+            at = end;
+        }
+        EXPECT_EQ(run.err, want);   // and no echo of the CR LF problem's carriage returns
+        EXPECT_NE(run.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "x.sol"));
+}
+
+// A problem that does not compile is named before the compile message, the standard input
+// included; a CR LF problem has none of its carriage returns echoed.
+TEST(CliMessages, CompileErrorsNameTheProblem)
+{
+    TempDir folder;
+    copyGolden(folder, "g07_syntax_error", "bad.csp");
+    copyGolden(folder, "g01_two_circles", "good.csp");
+    const std::string message = readFile(std::filesystem::path(QUARVANE_TEST_DATA) / "golden" / "g07_syntax_error.message");
+    struct Case { std::vector<std::string> args; std::string input; std::string err; };
+    const Case cases[] = {
+        {{"bad.csp"}, "", "ERREUR: parse error\ncannot compile the problem file bad.csp:\n" + message},
+        {{"--format", "json", "bad.csp"}, "", "ERREUR: parse error\ncannot compile the problem file bad.csp:\n" + message},
+        {{"--pave", "bad.csp"}, "", "ERREUR: parse error\ncannot compile the problem file bad.csp:\n" + message},
+        {{"-"}, readFile(folder.path / "bad.csp"),
+         "ERREUR: parse error\ncannot compile the problem from the standard input:\n" + message},
+        {{"--pave", "missing.csp"}, "", "cannot read the problem file missing.csp: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const cliRun run = runCli(cliLaunch{c.args, folder.path.string(), {}, c.input, {}});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.err);
+    }
+    const cliRun good = runCli(folder, {"good.csp"});
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.err, "");
+    EXPECT_NE(readFile(folder.path / "good.csp").find("\r\n"), std::string::npos);
 }

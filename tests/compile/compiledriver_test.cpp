@@ -146,6 +146,28 @@ TEST_F(CompileDriver, SyntaxErrorIsReportedAndTheFilesAreStillWritten) {
     EXPECT_TRUE(std::filesystem::exists(base + "cst"));
 }
 
+// A line with a token beyond the scanner's limit is said to be too long, with the limit and the
+// line the syntax errors name, while the same problem one character shorter compiles. The limit
+// is lowered for the test (it is 2^28 - 1 characters).
+TEST_F(CompileDriver, LineWithATokenBeyondTheLimitIsTooLong) {
+    const long long saved = longestToken();
+    setLongestToken(50);
+    for (const std::string& kind : {std::string("number"), std::string("blanks")}) {
+        for (const std::size_t n : {std::size_t{50}, std::size_t{51}}) {
+            SCOPED_TRACE(kind + " " + std::to_string(n));
+            const std::string term = kind == "number" ? std::string(n, '1') : std::string(n, ' ') + "2";
+            const bool failed = compile("Input variables\r\nx in [0,1]\r\nConstraints\r\nx = 1 +" + term
+                                        + "\r\nx = 2\r\nEnd\r\n");
+            EXPECT_EQ(failed, n > 50);
+            EXPECT_EQ(message, n > 50 ? "line : 3 Line too long: it holds a name, a number, a comment or a run of "
+                                        "blanks of more than 50 characters, the longest the scanner reads \n"
+                                      : "");
+            frontEnd.reset();
+        }
+    }
+    setLongestToken(saved);
+}
+
 TEST_F(CompileDriver, MissingProblemFileIsACompileFailureNamingTheFile) {
     frontEnd.errorText = "left over from before\n";
     EXPECT_TRUE(compileProblem(base, message));

@@ -8,6 +8,7 @@
 
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
+#include "frontend/numbertext.h"
 #include "frontend_fixture.h"
 #include "support/interval_testing.h"
 
@@ -59,7 +60,8 @@ TEST_F(Scanner, TokensOfTexts) {
     const Case cases[] = {
         {"", "", ""},
         {"x in [-oo,+oo]\n", "id:x in [ - oo , + oo ] nl", ""},
-        {"x in [-oo,+oo]\r\n", "id:x in [ - oo , + oo ] nl", "\r"},
+        {"x in [-oo,+oo]\r\n", "id:x in [ - oo , + oo ] nl", ""},   // CR skipped, not echoed
+        {"a\rb\r\r\n", "id:a id:b nl", ""},
         {"sin sinx sin2 sIn", "fn:S id:sinx id:sin2 id:sIn", ""},
         {"Input variables\n", "inputs nl", ""},
         {"Input  variables", "id:Input inputs", ""},
@@ -222,8 +224,9 @@ TEST_F(Scanner, SwitchingInputsDropsReadAhead) {
     EXPECT_EQ(nextToken(), 0);               // the end stays the end
 }
 
-// Writes text to a temporary file, scans it through the file buffer and returns the tokens.
-std::string scanFile(const TempDir& dir, const std::string& text) {
+// Writes text to a temporary file, scans it through the file buffer and returns the tokens;
+// `tooLong`, when given, gets inputTooLong() at the end of the file.
+std::string scanFile(const TempDir& dir, const std::string& text, bool* tooLong = nullptr) {
     const std::string path = dir.file("input.csp");
     std::FILE* out = std::fopen(path.c_str(), "wb");
     EXPECT_NE(out, nullptr);
@@ -235,6 +238,7 @@ std::string scanFile(const TempDir& dir, const std::string& text) {
     if (in == nullptr) return "";
     restartScanner(in);
     std::string tokens = scanAll();
+    if (tooLong != nullptr) *tooLong = inputTooLong();
     scanString("");                          // stop reading the file before it is closed
     std::fclose(in);
     return tokens;
@@ -248,7 +252,7 @@ TEST_F(Scanner, FileInputMatchesStringInput) {
     // grammar rule takes, inside one it is part of the comment.
     EXPECT_EQ(scanFile(dir, std::string("a\0b\n", 4)), "id:a reserved id:b nl");
     EXPECT_EQ(scanFile(dir, std::string("a //\0\nb", 7)), "id:a nl id:b");
-    EXPECT_EQ(diagnostics(), "\r");
+    EXPECT_EQ(diagnostics(), "");
 
     // A text of several hundred kilobytes: tokens of all kinds straddle the refills of the
     // file buffer, and a few identifiers outgrow the buffer itself.
@@ -273,6 +277,114 @@ TEST_F(Scanner, FileInputMatchesStringInput) {
     EXPECT_GT(continuations, 100);
     ASSERT_EQ(fromFile.size(), fromString.size());
     EXPECT_TRUE(fromFile == fromString);
+}
+
+// The command-line runner reads its numbers through isNumberSpelling and numberSpellingValue:
+// on random texts of the characters numbers are made of (and a few that end them), a text is a
+// number spelling exactly when the scanner reads it as one number token, and its value fits a
+// double exactly when the scanner gives that token a value.
+TEST_F(Scanner, NumberSpellingsAreTheScannersNumberTokens) {
+    struct Case { const char* text; bool number; double value; };
+    const Case cases[] = {
+        {"1", true, 1},        {"1.", true, 1},          {".5", true, 0.5},   {"1.5e-3", true, 0.0015},
+        {"12E+3", true, 12000}, {"007", true, 7},        {"E5", true, 0},     {".", true, 0},
+        {"1e-400", true, 0},   {"1e-310", true, 1e-310}, {"0x10", false, 0},  {" 1e-3", false, 0},
+        {"1e-3 ", false, 0},   {"+1", false, 0},         {"-1", false, 0},    {"1e", false, 0},
+        {"inf", false, 0},     {"nan", false, 0},        {"1,5", false, 0},   {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(isNumberSpelling(c.text), c.number);
+        double value = -1;
+        if (c.number) {
+            EXPECT_TRUE(numberSpellingValue(c.text, value));
+            EXPECT_EQ(value, c.value);
+        }
+    }
+    double untouched = -1;
+    EXPECT_FALSE(numberSpellingValue("1e400", untouched));
+    EXPECT_EQ(untouched, -1);
+
+    std::mt19937 random(5);
+    const char alphabet[] = "0123456789..eE+-x ";
+    int numbers = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const unsigned length = 1 + random() % 8;
+        for (unsigned k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
+        SCOPED_TRACE(text);
+        tokenValue.text.clear();
+        scanString(text.c_str());
+        const int first = nextToken();
+        const bool whole = tokenValue.text == text && (first == TK_NUMBER || first == TK_RESERVED);
+        const bool oneNumber = whole && nextToken() == 0;
+        ASSERT_EQ(isNumberSpelling(text), oneNumber);
+        if (!oneNumber) continue;
+        ++numbers;
+        double value = 0;
+        EXPECT_EQ(numberSpellingValue(text, value), first == TK_NUMBER);
+    }
+    EXPECT_GT(numbers, 1000);
+}
+
+// The scanner's token limit, lowered for one test and put back after it.
+struct longestTokenFor {
+    explicit longestTokenFor(long long characters) : saved(longestToken()) { setLongestToken(characters); }
+    ~longestTokenFor() { setLongestToken(saved); }
+    longestTokenFor(const longestTokenFor&) = delete;
+    longestTokenFor& operator=(const longestTokenFor&) = delete;
+    long long saved;
+};
+
+// Each kind of long token (a name, a number, a comment, a run of blanks) is taken at the limit
+// and ends the input one character beyond it, from a string and from a file; far beyond the
+// limit in a file, reading stops before the token is whole.
+TEST_F(Scanner, TokensBeyondTheLimitEndTheInput) {
+    EXPECT_EQ(longestToken(), (1LL << 28) - 1);
+    const longestTokenFor limit(100);
+    EXPECT_EQ(longestToken(), 100);
+    TempDir dir;
+    const auto token = [](char kind, std::size_t n) {
+        switch (kind) {
+        case 'n': return "v" + std::string(n - 1, 'q');
+        case '9': return std::string(n, '1');
+        case '/': return "//" + std::string(n - 3, 'c') + "\n";   // the line break is part of it
+        default: return std::string(n, ' ');
+        }
+    };
+    const auto tail = [](const std::string& text, std::size_t n) {
+        return text.size() > n ? text.substr(text.size() - n) : text;
+    };
+    for (const char kind : {'n', '9', '/', ' '}) {
+        for (const std::size_t n : {std::size_t{100}, std::size_t{101}, std::size_t{5000}}) {
+            for (const bool fromFile : {false, true}) {
+                SCOPED_TRACE(std::string(1, kind) + " " + std::to_string(n) + (fromFile ? " in a file" : ""));
+                // In a file the token starts 190 characters before the end of the first read of
+                // 8192: the longest one is still in progress when the next read is due.
+                std::string text = fromFile ? std::string(8000, '\n') : std::string();
+                text += "a\n" + token(kind, n) + "\ny\n";
+                bool tooLong = false;
+                std::string tokens;
+                if (fromFile) {
+                    tokens = scanFile(dir, text, &tooLong);
+                } else {
+                    scanString(text.c_str());
+                    tokens = scanAll();
+                    tooLong = inputTooLong();
+                }
+                const bool within = n <= 100;
+                EXPECT_EQ(tooLong, !within);
+                if (within) {
+                    EXPECT_EQ(tail(tokens, 7), "id:y nl") << tail(tokens, 40);
+                    EXPECT_EQ(tokens.find("reserved"), std::string::npos);
+                } else {
+                    EXPECT_EQ(tail(tokens, 8), "reserved") << tail(tokens, 40);
+                }
+            }
+        }
+    }
+    scanString("x");                         // a new input starts within the limit again
+    EXPECT_FALSE(inputTooLong());
 }
 
 TEST_F(Scanner, RestartRereadsFromTheFilePosition) {
