@@ -11,6 +11,8 @@ namespace {
 // A number as the solver files' text form writes it: 14 significant digits, general notation,
 // a decimal point whatever the locale.
 std::string numberText(double v) {
+    if (v == INTERVAL_INF) return "oo";
+    if (v == -INTERVAL_INF) return "-oo";
     char digits[64];
     const auto end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 14).ptr;
     return std::string(digits, end);
@@ -41,9 +43,9 @@ std::string componentText(const interval& x) {
     if (x.empty) return "EmptyInterval";
     if (x.lo == x.hi) return numberText(x.lo);
     std::string text = "[";
-    text += x.lo == -INTERVAL_INF ? std::string("-oo") : numberText(x.lo);
+    text += numberText(x.lo);
     text += ", ";
-    text += x.hi == INTERVAL_INF ? std::string("oo") : numberText(x.hi);
+    text += numberText(x.hi);
     text += "]";
     return text;
 }

@@ -12,7 +12,8 @@
 namespace quarvane {
 
 // One component in the solver files' text form without its trailing blank: "EmptyInterval", a
-// bare number for a point, or "[lo, hi]" with "-oo" and "oo", numbers with 14 significant digits.
+// bare number for a point, or "[lo, hi]", numbers with 14 significant digits and an infinite
+// bound as "-oo" or "oo" (a point too).
 [[nodiscard]] std::string componentText(const interval& x);
 
 // A number for JSON: the shortest text that reads back as the same double; infinities as the
