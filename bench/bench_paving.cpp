@@ -163,7 +163,8 @@ void BM_PaveStreamToFile(benchmark::State& state) {
     const std::string path = (benchFolder() / "ring2.pav").string();
     for (auto _ : state) {
         pavFileWriter pav;
-        pav.open(path, settings, input.problem.inputNames);
+        if (const std::string failure = pav.open(path, settings, input.problem.inputNames); !failure.empty())
+            return state.SkipWithError(failure.c_str());
         pavingSummary summary(2, {1, 2});
         class fileSink : public pavingSink {
         public:
@@ -179,7 +180,8 @@ void BM_PaveStreamToFile(benchmark::State& state) {
             pavingSummary& summary;
         } sink(pav, summary);
         result = pave(input.problem, settings, sink);
-        pav.finish(result);
+        if (const std::string failure = pav.finish(result); !failure.empty())
+            return state.SkipWithError(failure.c_str());
         benchmark::DoNotOptimize(summary.projections());
     }
     struct rusage usage {};

@@ -1,8 +1,10 @@
-// The command-line runner's pictures: options, the result's 2-D view, the SVG file.
+// The command-line runner's pictures: options, the result's 2-D view, the SVG file, each picture
+// file replaced as the solution file is (compile/filewrite.h).
 #include "cli/export.h"
 
 #include <cmath>
 
+#include "compile/filewrite.h"
 #include "display/Repere.h"
 #include "display/svg.h"
 
@@ -164,9 +166,12 @@ bool pavingPicture::finish(const exportOptions& options, std::string& error)
 
 bool writePictures(const scene& picture, const exportOptions& options, std::string& error)
 {
-    if (!options.svgPath.empty() && !writeSvg(picture, options.svgPath)) {
-        error = "cannot write " + options.svgPath;
-        return false;
+    if (!options.svgPath.empty()) {
+        const std::string failure = replaceFileText(options.svgPath, svgOf(picture));
+        if (!failure.empty()) {
+            error = failure;
+            return false;
+        }
     }
     if (!options.pngPath.empty() && !writeScenePng(picture, options.pngPath, error)) return false;
     return true;

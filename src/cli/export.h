@@ -35,11 +35,13 @@ inline constexpr int EXPORT_HEIGHT = 311;
 bool resultScene(const quarvane::box& initial, const quarvane::box& final, const std::vector<std::string>& names,
                  const exportOptions& options, quarvane::scene& picture, std::string& error);
 
-// Writes the pictures the options ask for; false, with the reason in error, when one cannot be
-// written.
+// Writes the pictures the options ask for, each replaced whole or written into a device, FIFO
+// or socket as replaceFileText does; false, with the reason in error ("cannot write PATH:
+// REASON"), when one cannot be written.
 bool writePictures(const quarvane::scene& picture, const exportOptions& options, std::string& error);
 
-// Writes a scene as PNG; false when that build has no PNG writer or the file cannot be written.
+// Writes a scene as PNG as writePictures does; false, with the reason in error, when that build
+// has no PNG writer or the file cannot be written.
 bool writeScenePng(const quarvane::scene& picture, const std::string& path, std::string& error);
 
 // The result's 2-D view written to the pictures the options ask for; false, with the reason in

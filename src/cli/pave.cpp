@@ -205,8 +205,9 @@ int runPave(const std::string& problemPath, const paveOptions& options, const ex
     const std::vector<std::string>& names = input.problem.inputNames;
     const std::string pavPath = pavPathOf(problemPath);
     pavFileWriter pav;
-    if (!pav.open(pavPath, settings, names)) {
-        std::fprintf(stderr, "quarvane-cli: cannot write %s\n", pavPath.c_str());
+    const std::string unopened = pav.open(pavPath, settings, names);
+    if (!unopened.empty()) {
+        std::fprintf(stderr, "quarvane-cli: %s\n", unopened.c_str());
         return HEADLESS_FAILED;
     }
     pavingSummary summary(input.problem.inputs.size(), input.projected);
@@ -227,17 +228,17 @@ int runPave(const std::string& problemPath, const paveOptions& options, const ex
     }
     cliSink sink(pav, summary, json, names, drawn ? &picture : nullptr);
     const pavingResult result = pave(input.problem, settings, sink);
-    const bool written = pav.finish(result);
+    const std::string unwritten = pav.finish(result);
     if (json != nullptr) {
         printJson(result, summary, sink, json, names);
         std::fclose(json);
     } else {
         for (const std::string& line : summaryLines(result, summary, names)) std::printf("%s\n", line.c_str());
-        std::printf("boxes written to %s\n", pavPath.c_str());
+        if (unwritten.empty()) std::printf("boxes written to %s\n", pavPath.c_str());
     }
     std::fflush(stdout);
-    if (!written) {
-        std::fprintf(stderr, "quarvane-cli: writing %s failed\n", pavPath.c_str());
+    if (!unwritten.empty()) {
+        std::fprintf(stderr, "quarvane-cli: %s\n", unwritten.c_str());
         return HEADLESS_FAILED;
     }
     if (drawn) {

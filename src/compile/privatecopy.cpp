@@ -62,6 +62,7 @@ void removeFolderFromHandler(const char* folder)
 extern "C" void removeFolderAndEnd(int signal)
 {
     if (signalFolderSet != 0) removeFolderFromHandler(signalFolder);
+    removeUnfinishedReplacements();
     // Ends the program by the same signal, so that its parent sees how it ended.
     std::signal(signal, SIG_DFL);
     std::raise(signal);

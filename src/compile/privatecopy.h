@@ -26,8 +26,9 @@ public:
     std::string failure;     // "" when the copy is there
 };
 
-// Makes SIGINT, SIGTERM and SIGHUP remove the private folder of the copy that exists before the
-// program ends by the signal. A signal the program was started ignoring stays ignored.
+// Makes SIGINT, SIGTERM and SIGHUP remove the private folder of the copy that exists, and the new
+// files of replacements not yet committed (removeUnfinishedReplacements), before the program
+// ends by the signal. A signal the program was started ignoring stays ignored.
 void removePrivateFolderOnSignals();
 
 // Holds SIGINT, SIGTERM and SIGHUP back for its lifetime, so that a file made in steps (a new

@@ -11,6 +11,8 @@ namespace {
 // A number as the solver files' text form writes it: 14 significant digits, general notation,
 // a decimal point whatever the locale.
 std::string numberText(double v) {
+    if (v == INTERVAL_INF) return "oo";
+    if (v == -INTERVAL_INF) return "-oo";
     char digits[64];
     const auto end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 14).ptr;
     return std::string(digits, end);
@@ -41,9 +43,9 @@ std::string componentText(const interval& x) {
     if (x.empty) return "EmptyInterval";
     if (x.lo == x.hi) return numberText(x.lo);
     std::string text = "[";
-    text += x.lo == -INTERVAL_INF ? std::string("-oo") : numberText(x.lo);
+    text += numberText(x.lo);
     text += ", ";
-    text += x.hi == INTERVAL_INF ? std::string("oo") : numberText(x.hi);
+    text += numberText(x.hi);
     text += "]";
     return text;
 }
@@ -83,10 +85,12 @@ std::string jsonString(const std::string& text) {
     return out;
 }
 
-bool pavFileWriter::open(const std::string& path, const pavingSettings& settings,
-                         const std::vector<std::string>& inputNames) {
-    file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) return false;
+pavFileWriter::pavFileWriter() = default;
+pavFileWriter::~pavFileWriter() = default;
+
+std::string pavFileWriter::open(const std::string& path, const pavingSettings& settings,
+                                const std::vector<std::string>& inputNames) {
+    file = std::make_unique<fileReplacement>(path, true);
     headerStart = std::string("paving schedule=") + scheduleName(settings.schedule) +
                   " precision=" + numberText(settings.precision) +
                   " tolerance=" + numberText(settings.tolerance) + " variables=";
@@ -96,9 +100,14 @@ bool pavFileWriter::open(const std::string& path, const pavingSettings& settings
     }
     pavingResult none;
     none.complete = false;
-    const std::string line = header(none);
-    failed = std::fwrite(line.data(), 1, line.size(), file) != line.size();
-    return true;
+    file->write(header(none));
+    // A target that cannot be opened fails now, before the paving; its text is commit's.
+    if (!file->opened()) {
+        std::string failure = file->commit();
+        file.reset();
+        return failure;
+    }
+    return {};
 }
 
 std::string pavFileWriter::header(const pavingResult& result) const {
@@ -118,22 +127,16 @@ void pavFileWriter::encode(boxLabel label, const interval* items, int dim, std::
 }
 
 void pavFileWriter::take(boxLabel, const interval*, int, std::string_view text) {
-    if (file == nullptr || failed) return;
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) failed = true;
+    if (file) file->write(text);
 }
 
-bool pavFileWriter::finish(const pavingResult& result) {
-    if (file == nullptr) return false;
-    const std::string line = header(result);
-    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(line.data(), 1, line.size(), file) != line.size())
-        failed = true;
-    if (std::fclose(file) != 0) failed = true;
-    file = nullptr;
-    return !failed;
-}
-
-pavFileWriter::~pavFileWriter() {
-    if (file != nullptr) std::fclose(file);
+std::string pavFileWriter::finish(const pavingResult& result) {
+    if (!file) return "the paving file was never opened";
+    // The padded fields keep the header's length: the boxes after it stay where they are.
+    file->rewriteStart(header(result));
+    std::string failure = file->commit();
+    file.reset();
+    return failure;
 }
 
 std::vector<std::string> summaryLines(const pavingResult& result, const pavingSummary& summary,

@@ -1,16 +1,19 @@
 // The paving as text: the .pav file written box by box, and the pieces of the JSON summary.
 #pragma once
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "compile/filewrite.h"
 #include "search/paving.h"
 #include "search/pavingsummary.h"
 
 namespace quarvane {
 
 // One component in the solver files' text form without its trailing blank: "EmptyInterval", a
-// bare number for a point, or "[lo, hi]" with "-oo" and "oo", numbers with 14 significant digits.
+// bare number for a point, or "[lo, hi]", numbers with 14 significant digits and an infinite
+// bound as "-oo" or "oo" (a point too).
 [[nodiscard]] std::string componentText(const interval& x);
 
 // A number for JSON: the shortest text that reads back as the same double; infinities as the
@@ -22,23 +25,30 @@ namespace quarvane {
 [[nodiscard]] std::string jsonString(const std::string& text);
 
 // Writes FILE.pav as the boxes come: a header line, then one line per box, its label and its
-// components separated by blanks. The header's status and counts are written again, in place,
-// by finish(). Lines are formatted by the workers (encode) and written in order (take).
+// components separated by blanks. Lines are formatted by the workers (encode) and written in
+// order (take). They go to a new file beside FILE.pav, whose header's status and counts finish()
+// writes again in place before the new file is synced and renamed over FILE.pav: a paving that
+// fails, is ended by a signal or runs beside another never leaves a cut file in its place. A
+// device, FIFO or socket named FILE.pav gets the whole text at the end (fileReplacement).
 class pavFileWriter : public pavingSink {
 public:
-    // Creates or truncates the file; false when it cannot be written.
-    bool open(const std::string& path, const pavingSettings& settings,
-              const std::vector<std::string>& inputNames);
+    pavFileWriter();
+    ~pavFileWriter() override;
+    pavFileWriter(const pavFileWriter&) = delete;
+    pavFileWriter& operator=(const pavFileWriter&) = delete;
+
+    // Starts the new file; "" or why it cannot be written (writeFailure's text).
+    [[nodiscard]] std::string open(const std::string& path, const pavingSettings& settings,
+                                   const std::vector<std::string>& inputNames);
     void encode(boxLabel label, const interval* items, int dim, std::string& text) const override;
     void take(boxLabel label, const interval* items, int dim, std::string_view text) override;
-    // Writes the final header and closes the file; false when a write failed.
-    bool finish(const pavingResult& result);
-    ~pavFileWriter() override;
+    // Writes the final header and puts the file in place; "" or why it failed, the old file then
+    // left as it was.
+    [[nodiscard]] std::string finish(const pavingResult& result);
 
 private:
-    std::FILE* file = nullptr;
+    std::unique_ptr<fileReplacement> file;
     std::string headerStart;
-    bool failed = false;
     [[nodiscard]] std::string header(const pavingResult& result) const;
 };
 

@@ -1,20 +1,25 @@
 // quarvane-cli when things go wrong: an unusable temporary folder, full disks, a FIFO, a
-// signal; and the run's limits, the JSON report and the standard input.
+// signal; outputs that are devices, FIFOs, links or folders; pavings stopped, failed or run side
+// by side; and the run's limits, the JSON report and the standard input.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -443,4 +448,236 @@ TEST(CliRun, StandardInputWritesASolutionOnlyWhereOutputSays)
     EXPECT_EQ(readFile(folder.path / "from_stdin.sol"), readFile(folder.path / "p.sol"));
     EXPECT_EQ(fromFile.out.substr(fromFile.out.find('\n')), saved.out.substr(saved.out.find('\n')));
     EXPECT_TRUE(filesIn(scratch.path).empty());
+}
+
+namespace {
+
+const char* const RING_PROBLEM = "Input variables\r\nx in [-2,2]\r\ny in [-2,2]\r\nOutput variables\r\nConstraints\r\n"
+                                 "x^2 + y^2 in [1,2]\r\nEnd\r\n";
+
+// A private character device of the memory driver: minor 3 takes every byte as /dev/null does,
+// minor 7 none, as /dev/full. False where the test may not make or open one.
+bool makeDevice(const fs::path& path, unsigned minor)
+{
+    if (::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, minor)) != 0) return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// A FIFO read on a thread of its own while a run writes into it. text() is called once the run
+// has ended: a run that never opened the FIFO then ends the reading with nothing.
+class fifoReader {
+public:
+    explicit fifoReader(const fs::path& path)
+    {
+        if (::mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE() << "cannot make the FIFO " << path;
+        // Open at once without a writer; poll tells of a writer that came and went.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        thread_ = std::thread([this] {
+            char block[65536];
+            while (fd_ >= 0) {
+                pollfd entry{fd_, POLLIN, 0};
+                const bool ended = writerEnded_;
+                if (::poll(&entry, 1, 100) <= 0) {
+                    if (ended) break;
+                    continue;
+                }
+                const ssize_t n = ::read(fd_, block, sizeof block);
+                if (n > 0) text_.append(block, static_cast<std::size_t>(n));
+                else if (n == 0 && (entry.revents & POLLHUP) != 0) break;
+            }
+        });
+    }
+    ~fifoReader()
+    {
+        (void)text();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    fifoReader(const fifoReader&) = delete;
+    fifoReader& operator=(const fifoReader&) = delete;
+
+    const std::string& text()
+    {
+        writerEnded_ = true;
+        if (thread_.joinable()) thread_.join();
+        return text_;
+    }
+
+private:
+    int fd_ = -1;
+    std::atomic<bool> writerEnded_{false};
+    std::thread thread_;
+    std::string text_;
+};
+
+// The hidden new files of replacements in a folder.
+std::vector<std::string> newFilesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : filesIn(folder))
+        if (name.rfind('.', 0) == 0 && contains(name, ".new-")) names.push_back(name);
+    return names;
+}
+
+}  // namespace
+
+TEST(CliOutputs, WhatIsNotARegularFileIsWrittenIntoAndStaysWhatItIs)
+{
+    struct Output { const char* what; std::vector<std::string> args; const char* path; std::string head; };
+    const Output outputs[] = {
+        {"solution", {"--output", "out.sol"}, "out.sol", "-----------Solutions----------\n"},
+        {"svg", {"--svg", "out.svg"}, "out.svg", "<?xml "},
+#ifndef QUARVANE_NO_PNG
+        {"png", {"--png", "out.png"}, "out.png", "\x89PNG\r\n"},
+#endif
+        {"paving", {"--pave", "--eps", "0.1"}, "p.pav", "paving schedule=sweep "},
+    };
+    enum class kind { fifo, link, nullDevice, fullDevice, folder };
+    bool devicesMade = true;
+    for (const Output& output : outputs) {
+        for (const kind k : {kind::fifo, kind::link, kind::nullDevice, kind::fullDevice, kind::folder}) {
+            SCOPED_TRACE(std::string(output.what) + " into kind " + std::to_string(static_cast<int>(k)));
+            TempDir folder;
+            writeFile(folder.path / "p.csp", RING_PROBLEM);
+            const fs::path target = folder.path / output.path;
+            std::unique_ptr<fifoReader> reader;
+            if (k == kind::fifo) reader = std::make_unique<fifoReader>(target);
+            if (k == kind::link) {
+                writeFile(folder.path / "kept", "old");
+                fs::create_symlink("kept", target);
+            }
+            if (k == kind::nullDevice || k == kind::fullDevice) {
+                if (!makeDevice(target, k == kind::nullDevice ? 3 : 7)) {
+                    devicesMade = false;
+                    continue;
+                }
+            }
+            if (k == kind::folder) fs::create_directory(target);
+            std::vector<std::string> args = output.args;
+            args.push_back("p.csp");
+            const cliRun run = runCli(launchIn(folder, args));
+            const std::string reason = k == kind::fullDevice ? "No space left on device" : "Is a directory";
+            if (k == kind::fullDevice || k == kind::folder) {
+                EXPECT_EQ(run.status, 2);
+                EXPECT_TRUE(contains(run.err, std::string("cannot write ") + output.path + ": " + reason + "\n"))
+                    << run.err;
+            } else {
+                EXPECT_EQ(run.status, 0) << run.err;
+            }
+            if (k == kind::fifo) {
+                EXPECT_TRUE(reader->text().rfind(output.head, 0) == 0) << reader->text().substr(0, 80);
+                EXPECT_TRUE(fs::is_fifo(target));
+            }
+            if (k == kind::link) {
+                EXPECT_TRUE(fs::is_symlink(target));
+                EXPECT_TRUE(readFile(folder.path / "kept").rfind(output.head, 0) == 0);
+            }
+            if (k == kind::nullDevice || k == kind::fullDevice) {
+                EXPECT_TRUE(fs::is_character_file(target));
+            }
+            if (k == kind::folder) {
+                EXPECT_TRUE(fs::is_directory(target) && fs::is_empty(target));
+            }
+            EXPECT_EQ(newFilesIn(folder.path), std::vector<std::string>{});
+        }
+    }
+    if (!devicesMade) GTEST_SKIP() << "no private device nodes here: the device cases were left out";
+}
+
+TEST(CliPave, SignalDuringThePavingLeavesTheOldFileWhole)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempDir folder;
+        TempDir scratch;
+        writeFile(folder.path / "p.csp", RING_PROBLEM);
+        const std::string old = "paving schedule=sweep precision=0.1 (the old paving)\ninner [1, 2] [1, 2]\n";
+        writeFile(folder.path / "p.pav", old);
+        cliLaunch launch = launchIn(folder, {"--pave", "--eps", "1e-6", "--threads", "2", "p.csp"});
+        launch.environment = {{"TMPDIR", scratch.path.string()}};
+        cliProcess process(launch);
+        // Signalled once the paving has written a good many boxes, wherever it writes them.
+        bool writing = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!writing && std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& name : filesIn(folder.path)) {
+                std::error_code error;
+                if (fs::file_size(folder.path / name, error) > 1000000 && !error) writing = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(writing);
+        ASSERT_EQ(::kill(process.pid, signal), 0);
+        const cliRun run = process.wait(std::chrono::seconds(20));
+        EXPECT_EQ(run.signal, signal);
+        EXPECT_EQ(readFile(folder.path / "p.pav"), old);
+        EXPECT_EQ(filesIn(folder.path), (std::vector<std::string>{"p.csp", "p.pav"}));
+        EXPECT_TRUE(filesIn(scratch.path).empty());
+    }
+}
+
+TEST(CliPave, ConcurrentPavingsOfOneProblemLeaveOneOfThemWhole)
+{
+    TempDir folder;
+    writeFile(folder.path / "p.csp", RING_PROBLEM);
+    const std::vector<std::string> fine{"--pave", "--eps", "2e-4", "--threads", "2", "p.csp"};
+    const std::vector<std::string> coarse{"--pave", "--eps", "3e-4", "--threads", "2", "p.csp"};
+    ASSERT_EQ(runCli(folder, fine).status, 0);
+    const std::string finePaving = readFile(folder.path / "p.pav");
+    ASSERT_EQ(runCli(folder, coarse).status, 0);
+    const std::string coarsePaving = readFile(folder.path / "p.pav");
+    ASSERT_NE(finePaving, coarsePaving);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        cliProcess first(launchIn(folder, fine));
+        cliProcess second(launchIn(folder, coarse));
+        EXPECT_EQ(first.wait().status, 0);
+        EXPECT_EQ(second.wait().status, 0);
+        const std::string seen = readFile(folder.path / "p.pav");
+        EXPECT_TRUE(seen == finePaving || seen == coarsePaving) << seen.size() << " bytes, neither paving";
+        EXPECT_EQ(filesIn(folder.path), (std::vector<std::string>{"p.csp", "p.pav"}));
+    }
+}
+
+TEST(CliPave, FullDiskKeepsTheOldPavingAndSaysWhy)
+{
+    TempDir folder;
+    TempDir scratch;
+    const smallDisk disk(folder.path / "disk", 64);
+    if (!disk.mounted) GTEST_SKIP() << disk.why;
+    writeFile(disk.path / "p.csp", RING_PROBLEM);
+    const std::string old = "paving schedule=sweep (the old paving)\n";
+    writeFile(disk.path / "p.pav", old);
+    disk.fill();
+    cliLaunch launch = launchIn(folder, {"--pave", "--eps", "0.01", "disk/p.csp"});
+    launch.environment = {{"TMPDIR", scratch.path.string()}};
+    const cliRun run = runCli(launch);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(contains(run.err, "quarvane-cli: cannot write disk/p.pav: No space left on device\n")) << run.err;
+    EXPECT_FALSE(contains(run.out, "boxes written to")) << run.out;
+    EXPECT_EQ(readFile(disk.path / "p.pav"), old);
+    EXPECT_EQ(filesIn(disk.path), (std::vector<std::string>{"filler", "p.csp", "p.pav"}));
+}
+
+TEST(CliPave, InfiniteBoundsPrintAsOoInEveryText)
+{
+    TempDir folder;
+    writeFile(folder.path / "p.csp", "Input variables\r\nx in [1, +oo]\r\ny in [0, 1]\r\nOutput variables\r\n"
+                                     "Constraints\r\nx - 1e308 in [1e308, +oo]\r\ny = 0.5\r\n"
+                                     "Projected variables\r\nx\r\nEnd\r\n");
+    const cliRun text = runCli(folder, {"--pave", "p.csp"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    const std::string pav = readFile(folder.path / "p.pav");
+    EXPECT_TRUE(contains(text.out, "  cluster 1 (1 boxes): x in oo y in [")) << text.out;
+    EXPECT_TRUE(contains(text.out, "\nprojection of x: oo\n")) << text.out;
+    EXPECT_TRUE(contains(pav, "\nboundary oo [")) << pav;
+    for (const std::string& output : {text.out, pav}) {
+        EXPECT_FALSE(contains(output, "inf")) << output;
+    }
+    // JSON has no infinity: the strings of the contraction's report.
+    const cliRun json = runCli(folder, {"--pave", "--format", "json", "p.csp"});
+    EXPECT_TRUE(contains(json.out, "{\"label\": \"boundary\", \"box\": {\"x\": [\"+oo\", \"+oo\"], \"y\": [")) << json.out;
+    EXPECT_TRUE(contains(json.out, "\"projections\": {\"x\": [[\"+oo\", \"+oo\"]]}")) << json.out;
 }

@@ -6,12 +6,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "compile/contractor.h"
 #include "quiet_frontend.h"
@@ -188,4 +196,198 @@ TEST_F(FileWriteTest, LongSolutionFileIsWrittenWhole) {
     ASSERT_EQ(c.writeSolution(inputs, outputs), "");
     EXPECT_EQ(readFile(dir.path / "p.sol"), want);
     EXPECT_EQ(c.solutionText(inputs, outputs), want);
+}
+
+namespace {
+
+// A private character device of the memory driver in folder: minor 3 takes every byte as
+// /dev/null does, minor 7 none, as /dev/full. False where the test may not make or open one
+// (no CAP_MKNOD, a folder mounted nodev).
+bool makeDevice(const fs::path& path, unsigned minor) {
+    if (::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, minor)) != 0) return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// Reads what a FIFO or a listening socket receives until its writer closes it, on a thread of
+// its own. text() is called once the writer is done: a writer that never came (a FIFO replaced
+// by a file, say) then ends the reading with nothing rather than hanging the test.
+class receiver {
+public:
+    receiver(const fs::path& path, bool socket) {
+        if (socket) {
+            fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+            if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 1) != 0)
+                ADD_FAILURE() << "cannot listen on " << path << ": " << std::strerror(errno);
+        } else {
+            if (::mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE() << "cannot make the FIFO " << path;
+            // Open at once without a writer; poll tells of a writer that came and went.
+            fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        }
+        thread_ = std::thread([this, socket] { receive(socket); });
+    }
+    ~receiver() {
+        (void)text();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    receiver(const receiver&) = delete;
+    receiver& operator=(const receiver&) = delete;
+
+    const std::string& text() {
+        writerDone_ = true;
+        if (thread_.joinable()) thread_.join();
+        return text_;
+    }
+
+private:
+    int fd_ = -1;
+    std::atomic<bool> writerDone_{false};
+    std::thread thread_;
+    std::string text_;
+
+    // Waits for fd to be readable; false once the writer is done and nothing more comes.
+    bool readable(int fd, short& events) {
+        for (;;) {
+            pollfd entry{fd, POLLIN, 0};
+            const bool done = writerDone_;
+            if (::poll(&entry, 1, 100) > 0) {
+                events = entry.revents;
+                return true;
+            }
+            if (done) return false;
+        }
+    }
+
+    void receive(bool socket) {
+        if (fd_ < 0) return;
+        short events = 0;
+        int from = fd_;
+        if (socket) {
+            if (!readable(fd_, events)) return;
+            from = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (from < 0) return;
+        }
+        char block[4096];
+        while (readable(from, events)) {
+            const ssize_t n = ::read(from, block, sizeof block);
+            if (n > 0) text_.append(block, static_cast<std::size_t>(n));
+            else if (n == 0 && (socket || (events & POLLHUP) != 0)) break;
+        }
+        if (socket) ::close(from);
+    }
+};
+
+// Compared whole, shown by size: the texts are long.
+void expectReceived(receiver& from, const std::string& text) {
+    const std::string& got = from.text();
+    EXPECT_TRUE(got == text) << got.size() << " bytes received of " << text.size();
+}
+
+// How a file is written: whole, or in pieces with its start written again at the end, as the
+// paving file is.
+std::string writeEitherWay(const std::string& path, const std::string& text, bool inPieces) {
+    if (!inPieces) return replaceFileText(path, text);
+    fileReplacement file(path, true);
+    file.write(std::string(8, '?'));
+    file.write(text.substr(8));
+    file.rewriteStart(text.substr(0, 8));
+    return file.commit();
+}
+
+}  // namespace
+
+TEST(FileWrite, WhatIsNotARegularFileIsWrittenIntoAndStaysWhatItIs) {
+    // Long enough to fill a pipe's buffer several times over.
+    std::string text = "HEADER!\n";
+    for (int k = 0; k < 40000; ++k) text += "box " + std::to_string(k) + "\n";
+    for (const bool inPieces : {false, true}) {
+        SCOPED_TRACE(inPieces ? "in pieces" : "whole");
+        TempDir dir;
+        {
+            receiver fifo(dir.path / "fifo", false);
+            EXPECT_EQ(writeEitherWay(dir.file("fifo"), text, inPieces), "");
+            expectReceived(fifo, text);
+        }
+        {
+            receiver socket(dir.path / "socket", true);
+            EXPECT_EQ(writeEitherWay(dir.file("socket"), text, inPieces), "");
+            expectReceived(socket, text);
+        }
+        {
+            // Through a link: the link stays and so does the FIFO it names.
+            receiver fifo(dir.path / "fifo2", false);
+            fs::create_symlink("fifo2", dir.path / "link");
+            EXPECT_EQ(writeEitherWay(dir.file("link"), text, inPieces), "");
+            expectReceived(fifo, text);
+            EXPECT_TRUE(fs::is_symlink(dir.path / "link"));
+        }
+        EXPECT_TRUE(fs::is_fifo(dir.path / "fifo"));
+        EXPECT_TRUE(fs::is_socket(dir.path / "socket"));
+        EXPECT_TRUE(fs::is_fifo(dir.path / "fifo2"));
+        const bool devices = makeDevice(dir.path / "null", 3) && makeDevice(dir.path / "full", 7);
+        if (devices) {
+            EXPECT_EQ(writeEitherWay(dir.file("null"), text, inPieces), "");
+            EXPECT_EQ(writeEitherWay(dir.file("full"), text, inPieces),
+                      "cannot write " + dir.file("full") + ": No space left on device");
+            EXPECT_TRUE(fs::is_character_file(dir.path / "null"));
+            EXPECT_TRUE(fs::is_character_file(dir.path / "full"));
+        }
+        // No new file was made beside any of them.
+        std::vector<std::string> want{"fifo", "fifo2", "link", "socket"};
+        if (devices) want = {"fifo", "fifo2", "full", "link", "null", "socket"};
+        EXPECT_EQ(filesIn(dir.path), want);
+        if (!devices) GTEST_SKIP() << "no private device nodes here: the device cases were left out";
+    }
+}
+
+TEST(FileWrite, LinksAreFollowedToTheFileTheyNameAndKept) {
+    TempDir dir;
+    fs::create_directory(dir.path / "sub");
+    writeFile(dir.path / "sub/real.sol", "old");
+    fs::permissions(dir.path / "sub/real.sol", fs::perms(0640));
+    // A chain of links, relative to each link's folder; a link to a name not made yet; a loop.
+    fs::create_symlink("sub/hop", dir.path / "chain");
+    fs::create_symlink("real.sol", dir.path / "sub/hop");
+    fs::create_symlink("sub/later.sol", dir.path / "dangling");
+    fs::create_symlink("loop2", dir.path / "loop1");
+    fs::create_symlink("loop1", dir.path / "loop2");
+    EXPECT_EQ(replaceFileText(dir.file("chain"), "new"), "");
+    EXPECT_EQ(readFile(dir.path / "sub/real.sol"), "new");
+    EXPECT_EQ(fs::status(dir.path / "sub/real.sol").permissions(), fs::perms(0640));
+    EXPECT_EQ(replaceFileText(dir.file("dangling"), "made"), "");
+    EXPECT_EQ(readFile(dir.path / "sub/later.sol"), "made");
+    EXPECT_EQ(replaceFileText(dir.file("loop1"), "x"),
+              "cannot write " + dir.file("loop1") + ": Too many levels of symbolic links");
+    for (const char* link : {"chain", "sub/hop", "dangling", "loop1", "loop2"})
+        EXPECT_TRUE(fs::is_symlink(dir.path / link)) << link;
+    EXPECT_EQ(filesIn(dir.path / "sub"), (std::vector<std::string>{"hop", "later.sol", "real.sol"}));
+}
+
+TEST(FileWrite, RewrittenStartReachesTheFileOnlyWhenItIsCommitted) {
+    TempDir dir;
+    const std::string path = dir.file("p.pav");
+    ASSERT_EQ(replaceFileText(path, "old paving\n"), "");
+    {
+        fileReplacement abandoned(path, true);
+        abandoned.write("status=incomplete\nbox\n");
+        abandoned.rewriteStart("status=complete  ");
+    }
+    EXPECT_EQ(readFile(path), "old paving\n");
+    EXPECT_EQ(filesIn(dir.path), std::vector<std::string>{"p.pav"});
+
+    fileReplacement file(path, true);
+    file.write("status=incomplete\n");
+    // Pieces past the buffer, so that the start is written again in the file, not in memory.
+    const std::string boxes(300000, 'b');
+    file.write(boxes);
+    file.rewriteStart("status=complete  ");
+    EXPECT_EQ(readFile(path), "old paving\n");
+    ASSERT_EQ(file.commit(), "");
+    EXPECT_EQ(readFile(path), "status=complete  \n" + boxes);
+    EXPECT_EQ(filesIn(dir.path), std::vector<std::string>{"p.pav"});
 }
