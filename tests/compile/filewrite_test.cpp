@@ -31,8 +31,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A device that takes no byte: every write to it fails as on a full disk.
-const char* const FULL_DEVICE = "/dev/full";
+// A private character device of the memory driver in folder: minor 3 takes every byte as
+// /dev/null does, minor 7 none, as /dev/full. False where the test may not make or open one
+// (no CAP_MKNOD, a folder mounted nodev).
+bool makeDevice(const fs::path& path, unsigned minor) {
+    if (::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, minor)) != 0) return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// A private device that takes no byte in folder (every write fails as on a full disk), or ""
+// where the test may not make one.
+std::string fullDeviceIn(const fs::path& folder) {
+    const fs::path path = folder / "full";
+    return makeDevice(path, 7) ? path.string() : std::string();
+}
 
 std::vector<std::string> filesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -53,14 +68,16 @@ protected:
 }  // namespace
 
 TEST_F(FileWriteTest, EachCompileStageReportsAFullDiskByFileAndReason) {
-    if (!fs::exists(FULL_DEVICE)) GTEST_SKIP() << FULL_DEVICE << " is missing";
+    TempDir devices;
+    const std::string fullDevice = fullDeviceIn(devices.path);
+    if (fullDevice.empty()) GTEST_SKIP() << "no private device can be made here";
     // One intermediate file at a time leads to the full device; the run must stop with a
     // message naming it, never go on with what a cut file holds.
     for (const char* extension : {"in", "out", "cst", "dag"}) {
         SCOPED_TRACE(extension);
         writeFile(dir.path / "p.csp", PROBLEM);
         const std::string lost = dir.file(std::string("p.") + extension);
-        fs::create_symlink(FULL_DEVICE, lost);
+        fs::create_symlink(fullDevice, lost);
         {
             contractor c(dir.file("p.csp"));
             EXPECT_NE(c.compileMessage.find("cannot write " + lost + ": No space left on device\n"), std::string::npos)
@@ -111,12 +128,13 @@ TEST(FileWrite, FailuresNameTheFileAndTheReason) {
     const std::string missing = dir.file("no/such/file");
     EXPECT_EQ(writeFileText(missing, "x"), "cannot write " + missing + ": No such file or directory");
     EXPECT_EQ(replaceFileText(missing, "x"), "cannot write " + missing + ": No such file or directory");
-    if (fs::exists(FULL_DEVICE)) {
-        EXPECT_EQ(writeFileText(FULL_DEVICE, "x"), std::string("cannot write ") + FULL_DEVICE + ": No space left on device");
-        fileWriter out(FULL_DEVICE);
+    TempDir devices;
+    if (const std::string fullDevice = fullDeviceIn(devices.path); !fullDevice.empty()) {
+        EXPECT_EQ(writeFileText(fullDevice, "x"), std::string("cannot write ") + fullDevice + ": No space left on device");
+        fileWriter out(fullDevice);
         out.write("first");
         out.write("second");
-        EXPECT_EQ(out.finish(), std::string("cannot write ") + FULL_DEVICE + ": No space left on device");
+        EXPECT_EQ(out.finish(), std::string("cannot write ") + fullDevice + ": No space left on device");
     }
     EXPECT_EQ(writeFileText(dir.file("a"), "one"), "");
     EXPECT_EQ(writeFileText(dir.file("a"), "two", true), "");
@@ -199,17 +217,6 @@ TEST_F(FileWriteTest, LongSolutionFileIsWrittenWhole) {
 }
 
 namespace {
-
-// A private character device of the memory driver in folder: minor 3 takes every byte as
-// /dev/null does, minor 7 none, as /dev/full. False where the test may not make or open one
-// (no CAP_MKNOD, a folder mounted nodev).
-bool makeDevice(const fs::path& path, unsigned minor) {
-    if (::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, minor)) != 0) return false;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
 
 // Reads what a FIFO or a listening socket receives until its writer closes it, on a thread of
 // its own. text() is called once the writer is done: a writer that never came (a FIFO replaced
