@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -542,8 +541,8 @@ bool keeps(const interval* items, int dim, const solutionBox& kept, double slack
 }
 
 // Contracts the problem with the schedule, from its declared domains and the options a run
-// without view takes (at most PASS_LIMIT passes); "" when the box keeps the solutions (within
-// `slack`), otherwise what happened.
+// without view takes (at most PASS_LIMIT passes); "" when the box keeps the solutions and stays
+// in the domains (both within `slack`), otherwise what happened.
 std::string contractionLoss(const TempDir& dir, const std::string& text, const solutionBox& kept,
                             scheduleKind schedule, double slack = 0) {
     const compiledProblem compiled(dir, text);
@@ -559,6 +558,12 @@ std::string contractionLoss(const TempDir& dir, const std::string& text, const s
     if (kept.empty()) return "";
     if (result.empty || inputs.isEmpty()) return "empty box";
     if (!keeps(inputs.items.data(), inputs.size(), kept, slack)) return "lost from " + boxText(inputs, compiled.problem.inputNames);
+    // A contraction narrows: the box it ends with lies in the declared domains.
+    for (int k = 1; k <= inputs.size(); ++k) {
+        const interval& x = inputs.item(k);
+        const interval d = inflate(compiled.problem.inputs.item(k), slack);
+        if (x.lo < d.lo || x.hi > d.hi) return "left the domains: " + boxText(inputs, compiled.problem.inputNames);
+    }
     return "";
 }
 
@@ -724,7 +729,8 @@ TEST_F(PlantedPoint, WorklistPavingKeepsEveryPlantedPoint) {
 // it is held to less: memberships at least a billionth of their expression's magnitudes wide,
 // and the point within the tolerance of the box. Run by hand (--gtest_also_run_disabled_tests):
 // the sweep's results are kept as they are, and it still loses a few such points (an arctangent
-// whose value reaches past pi/2, bounds near 1e19 that creep by a few units per pass).
+// membership that reaches past pi/2, a bound near 1e19 that creeps down a few units a pass, the
+// logarithm of a literal of 1e8 or more).
 TEST_F(PlantedPoint, DISABLED_SweepContractionKeepsEveryPlantedPointWithinItsTolerance) {
     contractAll("the sweep contraction", scheduleKind::sweep, POINT_TOL, 1e-9);
 }
