@@ -12,6 +12,11 @@ namespace {
 
 const interval WHOLE_LINE(-INTERVAL_INF, INTERVAL_INF);
 
+// Node steps of contraction between two looks at the stop request and the clock: a few tens of
+// microseconds, so that a deadline or a request ends even one long contraction at once, while
+// the clock costs nothing next to the steps.
+constexpr std::int64_t STOP_CHECK_STEPS = 1 << 14;
+
 bool anyEmpty(const box& b) {
     for (const interval& x : b.items)
         if (x.empty) return true;
@@ -42,18 +47,41 @@ innerTest innerTestOf(const pavingProblem& problem) {
     return test;
 }
 
+pavingStop::pavingStop(const std::atomic<bool>* request, std::chrono::steady_clock::time_point deadline,
+                       bool boxLimit)
+    : request_(request), deadline_(deadline),
+      possible_(request != nullptr || deadline != std::chrono::steady_clock::time_point::max() || boxLimit) {}
+
+void pavingStop::raise(stopCause cause) {
+    int none = static_cast<int>(stopCause::none);
+    cause_.compare_exchange_strong(none, static_cast<int>(cause));
+    raised_.store(true, std::memory_order_release);
+}
+
+bool pavingStop::check() {
+    if (raised()) return true;
+    if (request_ != nullptr && request_->load(std::memory_order_relaxed)) raise(stopCause::request);
+    else if (deadline_ != std::chrono::steady_clock::time_point::max() && std::chrono::steady_clock::now() >= deadline_)
+        raise(stopCause::timeout);
+    return raised();
+}
+
 boxWorker::boxWorker(const pavingProblem& p, const contractionProblem& shared, const innerTest& t,
-                     const pavingSettings& settings)
-    : problem(p), test(t), workspace(shared), values(p.nodes.size(), WHOLE_LINE), inputs(p.inputs),
+                     const pavingSettings& settings, pavingStop& s)
+    : problem(p), test(t), stop(s), workspace(shared), values(p.nodes.size(), WHOLE_LINE), inputs(p.inputs),
       outputs(p.outputs), evaluated(p.outputs), passInputs(p.inputs), passOutputs(p.outputs) {
     options.schedule = settings.schedule == pavingSchedule::worklist ? scheduleKind::worklist : scheduleKind::sweep;
     options.tolerance = settings.tolerance;
+    // Both schedules report a pass about every two steps per node of the DAG they run on.
+    const int nodes = options.schedule == scheduleKind::worklist ? shared.sharedNodeCount() : shared.nodeCount();
+    stepsPerPass = std::max<std::int64_t>(2 * static_cast<std::int64_t>(nodes), 1);
     if (options.schedule == scheduleKind::sweep) {
         // The loop's own test measures its second full sweep from the boxes on entry, which
         // costs a box a sweep it does not need once pass 0 has done the work: stop as soon as
         // one pass moves no bound by more than the tolerance.
         const double tolerance = settings.tolerance;
         options.observer = [this, tolerance](const passReport& report) {
+            if (cutShort()) return false;
             bool goOn = true;
             if (report.pass > 0)
                 goOn = boxMovement(passInputs, report.inputs, passOutputs, report.outputs) > tolerance;
@@ -61,7 +89,20 @@ boxWorker::boxWorker(const pavingProblem& p, const contractionProblem& shared, c
             passOutputs.items = report.outputs.items;
             return goOn;
         };
+    } else if (stop.possible()) {
+        // The worklist ends at its own fixed point; it is observed only where a stop may come,
+        // so that a paving without limits pays nothing for the observer.
+        options.observer = [this](const passReport&) { return !cutShort(); };
     }
+}
+
+bool boxWorker::cutShort() {
+    if (!interruptible) return false;
+    if (stop.raised()) return interrupted = true;
+    stepsUnchecked += stepsPerPass;
+    if (stepsUnchecked < STOP_CHECK_STEPS) return false;
+    stepsUnchecked = 0;
+    return interrupted = stop.check();
 }
 
 bool boxWorker::innerAfterEvaluation() const {
@@ -104,11 +145,16 @@ bool boxWorker::isInner(const interval* items) {
     return innerAfterEvaluation();
 }
 
-boxWorker::outcome boxWorker::decide(interval* items) {
+boxWorker::outcome boxWorker::decide(interval* items, bool interruptibleNow) {
     if (isInner(items)) return outcome::inner;
     std::copy(items, items + inputs.size(), inputs.items.begin());
     std::copy(problem.outputs.items.begin(), problem.outputs.items.end(), outputs.items.begin());
+    interruptible = interruptibleNow;
+    interrupted = false;
     const contractionResult result = workspace.contract(inputs, outputs, options);
+    // A contraction cut short decides nothing: its box is neither empty nor contracted, and
+    // whatever it showed so far stays out of the paving.
+    if (interrupted) return outcome::interrupted;
     if (result.empty || anyEmpty(inputs)) return outcome::empty;
     std::copy(inputs.items.begin(), inputs.items.end(), items);
     return outcome::contracted;

@@ -1,5 +1,8 @@
 // One worker's means of deciding boxes: its own node values and boxes over a shared problem.
 #pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
 #include "engine/schedule.h"
@@ -24,14 +27,46 @@ struct innerTest {
 };
 [[nodiscard]] innerTest innerTestOf(const pavingProblem& problem);
 
+// Why a paving ended before its search did.
+enum class stopCause : int { none, maxBoxes, timeout, request };
+
+// The stop of one paving, shared by the paver and its workers: raised once, by the first limit
+// that bites (the box limit, the deadline, a request from another thread), and looked at between
+// boxes and inside each box's contraction.
+class pavingStop {
+public:
+    // `request` (null: none) is set by another thread to stop; time_point::max(): no deadline.
+    // `boxLimit` says whether the box limit may raise the stop.
+    pavingStop(const std::atomic<bool>* request, std::chrono::steady_clock::time_point deadline, bool boxLimit);
+    // Ends the paving; the first cause given stays.
+    void raise(stopCause cause);
+    // True once raised; a plain load, cheap enough for every pass of a contraction.
+    [[nodiscard]] bool raised() const { return raised_.load(std::memory_order_acquire); }
+    // Looks at the request and the clock as well, raises the stop when either says so, and
+    // returns raised().
+    bool check();
+    [[nodiscard]] stopCause cause() const { return static_cast<stopCause>(cause_.load()); }
+    // False when nothing can ever raise the stop: no request flag, no deadline, no box limit.
+    [[nodiscard]] bool possible() const { return possible_; }
+
+private:
+    const std::atomic<bool>* request_;
+    const std::chrono::steady_clock::time_point deadline_;
+    const bool possible_;
+    std::atomic<bool> raised_{false};
+    std::atomic<int> cause_{static_cast<int>(stopCause::none)};
+};
+
 // Decides boxes of one problem, one at a time; one per thread. The problem is only read.
 class boxWorker {
 public:
-    enum class outcome { empty, inner, contracted };
+    // `interrupted`: the paving's stop cut the contraction short; the box is undecided.
+    enum class outcome { empty, inner, contracted, interrupted };
 
-    // `shared` is the problem's DAG as the fixpoint loop runs it, made once for all workers.
+    // `shared` is the problem's DAG as the fixpoint loop runs it, made once for all workers;
+    // `stop` is the paving's, looked at after every pass of a contraction.
     boxWorker(const pavingProblem& problem, const contractionProblem& shared, const innerTest& test,
-              const pavingSettings& settings);
+              const pavingSettings& settings, pavingStop& stop);
     // The loop's observer holds this worker's address.
     boxWorker(const boxWorker&) = delete;
     boxWorker& operator=(const boxWorker&) = delete;
@@ -39,8 +74,9 @@ public:
     // Contracts the box (problem.inputs.size() components at items) in place with the settings'
     // schedule until no bound moves by more than the tolerance; empty when nothing is left;
     // otherwise inner when a forward evaluation of the contracted box shows every constraint to
-    // hold on all of it.
-    outcome decide(interval* items);
+    // hold on all of it. When `interruptible`, a raised stop ends the contraction within a pass
+    // (interrupted, items left as they were); otherwise the contraction runs to its end.
+    outcome decide(interval* items, bool interruptible);
 
     // True when a forward evaluation shows every constraint to hold on the whole box.
     bool isInner(const interval* items);
@@ -48,6 +84,11 @@ public:
 private:
     const pavingProblem& problem;
     const innerTest& test;
+    pavingStop& stop;
+    std::int64_t stepsPerPass = 1;    // node steps of one pass of the schedule
+    std::int64_t stepsUnchecked = 0;  // node steps since the stop's request and clock were read
+    bool interruptible = false;       // for the contraction running now
+    bool interrupted = false;
     contractionWorkspace workspace;
     contractionOptions options;
     std::vector<interval> values;
@@ -58,6 +99,8 @@ private:
     box passOutputs;
 
     bool innerAfterEvaluation() const;
+    // After each pass: true when the contraction must end because the paving stops.
+    bool cutShort();
 };
 
 }  // namespace quarvane

@@ -73,8 +73,8 @@ class paver {
 public:
     paver(const pavingProblem& p, const pavingSettings& s, pavingSink& out)
         : problem(p), settings(s), sink(out), dim(p.inputs.size()), test(innerTestOf(p)),
-          shared(p.nodes, p.constants),
-          workers([this] { return boxWorker(problem, shared, test, settings); }) {
+          shared(p.nodes, p.constants), stopper(s.stop, deadlineOf(s, start), s.maxBoxes >= 0),
+          workers([this] { return boxWorker(problem, shared, test, settings, stopper); }) {
         if (settings.bisected.empty())
             for (int k = 1; k <= dim; ++k) bisected.push_back(k);
         else
@@ -84,10 +84,6 @@ public:
             const double w = width(p.inputs.item(k));
             scale.push_back(std::isfinite(w) && w > 0 ? w : 1.0);
         }
-        // Beyond 30 years the limit cannot be reached; the clock's count could not hold it.
-        if (settings.timeoutSeconds >= 0 && settings.timeoutSeconds < 1e9)
-            deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                   std::chrono::duration<double>(settings.timeoutSeconds));
     }
 
     pavingResult run() {
@@ -116,6 +112,7 @@ private:
         bool own;                         // own boxes emitted
     };
 
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     const pavingProblem& problem;
     const pavingSettings& settings;
     pavingSink& sink;
@@ -124,13 +121,10 @@ private:
     std::vector<int> bisected;
     std::vector<double> scale;
     const contractionProblem shared;
+    pavingStop stopper;                   // the limits, seen by the workers inside contractions too
     tbb::enumerable_thread_specific<boxWorker> workers;
     tbb::concurrent_priority_queue<chunk*, leftmostFirst> ready;
     tbb::task_group group;
-    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-    std::atomic<bool> stopped{false};
-    std::atomic<int> stopReason{0};       // 1 max-boxes, 2 timeout, 3 stop
     std::atomic<std::int64_t> waiting{0};   // decided boxes of chunks run and not yet out
     std::mutex frontierMutex;
     std::vector<std::uint32_t> frontierKey;   // the chunk the output waits for
@@ -145,18 +139,19 @@ private:
     pavingResult result;
     std::string scratch;
 
-    void stop(int reason) {
-        int none = 0;
-        stopReason.compare_exchange_strong(none, reason);
-        stopped.store(true);
+    // The deadline the time limit gives; time_point::max() when there is none. Beyond 30 years
+    // the limit cannot be reached, and the clock's count could not hold it.
+    static std::chrono::steady_clock::time_point deadlineOf(const pavingSettings& s,
+                                                           std::chrono::steady_clock::time_point from) {
+        if (!(s.timeoutSeconds >= 0 && s.timeoutSeconds < 1e9)) return std::chrono::steady_clock::time_point::max();
+        return from + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<double>(s.timeoutSeconds));
     }
 
     bool shouldStop(std::int64_t count) {
-        if (stopped.load(std::memory_order_relaxed)) return true;
+        if (stopper.raised()) return true;
         if (count % STOP_CHECK_PERIOD != 0) return false;
-        if (settings.stop != nullptr && settings.stop->load(std::memory_order_relaxed)) stop(3);
-        else if (std::chrono::steady_clock::now() >= deadline) stop(2);
-        return stopped.load(std::memory_order_relaxed);
+        return stopper.check();
     }
 
     void schedule(chunk* c) {
@@ -175,13 +170,13 @@ private:
         // Too much output waits: only the chunk it waits for may run; any other goes back,
         // and this worker helps the output along meanwhile. The chunk waited for is either
         // running, and will end, or the leftmost ready one, which this loop then takes.
-        while (!stopped.load() && waiting.load() > WAITING_LIMIT && !isFrontier(c)) {
+        while (!stopper.raised() && waiting.load() > WAITING_LIMIT && !isFrontier(c)) {
             ready.push(c);
             emit();
             std::this_thread::sleep_for(std::chrono::microseconds(50));
             if (!ready.try_pop(c)) return;
         }
-        if (stopped.load()) {
+        if (stopper.raised()) {
             c->state.store(ABANDONED, std::memory_order_release);
             return;
         }
@@ -221,7 +216,8 @@ private:
     // Depth-first search over the chunk's roots. Stops when `budget` boxes were contracted
     // (budget < 0: no budget) or when `stopAfter` boxes were decided (stopAfter < 0: never),
     // leaving the undecided boxes in `rest` (bottom of the stack first). Returns false when a
-    // stop or a time limit interrupted it (only when `interruptible`).
+    // stop or a time limit interrupted it, between boxes or inside one box's contraction (only
+    // when `interruptible`).
     bool explore(chunk& c, boxWorker& worker, std::int64_t budget, std::int64_t stopAfter,
                  std::vector<interval>& rest, bool interruptible) {
         const std::size_t d = static_cast<std::size_t>(dim);
@@ -240,7 +236,8 @@ private:
             std::copy(stack.end() - static_cast<std::ptrdiff_t>(d), stack.end(), current.begin());
             stack.resize(stack.size() - d);
             ++c.searchBoxes;
-            const boxWorker::outcome o = worker.decide(current.data());
+            const boxWorker::outcome o = worker.decide(current.data(), interruptible);
+            if (o == boxWorker::outcome::interrupted) return false;
             if (o == boxWorker::outcome::empty) continue;
             if (o == boxWorker::outcome::inner) {
                 record(c, boxLabel::inner, current.data());
@@ -319,7 +316,7 @@ private:
             const std::int64_t room = settings.maxBoxes - (result.inner + result.boundary);
             if (static_cast<std::int64_t>(n) > room) {
                 if (!final) {
-                    stop(1);
+                    stopper.raise(stopCause::maxBoxes);
                     return false;
                 }
                 take = static_cast<std::size_t>(std::max<std::int64_t>(room, 0));
@@ -343,7 +340,7 @@ private:
         if (limited) {
             // The search stopped at the limit: run the chunk again to that box, and what its
             // stack holds then is what is left undecided, as a depth-first search would leave it.
-            stop(1);
+            stopper.raise(stopCause::maxBoxes);
             chunk again;
             again.roots = c.roots;
             std::vector<interval> rest;
@@ -410,9 +407,12 @@ private:
     }
 
     pavingResult finish() {
-        const int reason = stopReason.load();
-        result.complete = reason == 0;
-        result.stoppedBy = reason == 1 ? "max-boxes" : reason == 2 ? "timeout" : reason == 3 ? "stop" : "";
+        const stopCause cause = stopper.cause();
+        result.complete = cause == stopCause::none;
+        result.stoppedBy = cause == stopCause::maxBoxes ? "max-boxes"
+                           : cause == stopCause::timeout ? "timeout"
+                           : cause == stopCause::request ? "stop"
+                                                          : "";
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return result;
     }

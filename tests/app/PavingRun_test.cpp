@@ -77,16 +77,28 @@ TEST_F(PaveTest, TheTwoDViewDrawsEveryBoxOverTheInitialOne) {
 }
 
 TEST_F(PaveTest, EscStopsALongPavingAndTheWindowSaysSo) {
-    enter({"x in [-2,2]", "y in [-2,2]", "z in [-2,2]"}, {"x^2 + y^2 + z^2 in [1,2]", "Epsilon", "1e-5"});
-    form->ViewMode = 0;
-    form->Paving->Pave1->trigger();
-    ASSERT_TRUE(form->Paving->Running());
-    QTest::qWait(100);
-    QTest::keyClick(form.get(), Qt::Key_Escape);
-    waitForEnd();
-    EXPECT_FALSE(form->Paving->Running());
-    EXPECT_NE(memo().find("paving incomplete (stopped by a stop request)"), std::string::npos) << memo();
-    EXPECT_TRUE(form->Paving->Pave1->isEnabled());
+    struct Case { const char* name; QStringList variables, constraints; };
+    const Case cases[] = {
+        {"many boxes", {"x in [-2,2]", "y in [-2,2]", "z in [-2,2]"}, {"x^2 + y^2 + z^2 in [1,2]", "Epsilon", "1e-5"}},
+        // One box's contraction that would run on for days: Esc must reach into it.
+        {"one endless contraction", {"t in [.6,1e15]", "r in [0.5,2]"}, {"r*cos(t) = 0.5", "r*sin(t) in [1,2.5]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->MessageMemo->Clear();
+        enter(c.variables, c.constraints);
+        form->ViewMode = 0;
+        form->Paving->Pave1->trigger();
+        ASSERT_TRUE(form->Paving->Running());
+        QTest::qWait(100);
+        const auto pressed = std::chrono::steady_clock::now();
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        waitForEnd();
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5));
+        EXPECT_FALSE(form->Paving->Running());
+        EXPECT_NE(memo().find("paving incomplete (stopped by a stop request)"), std::string::npos) << memo();
+        EXPECT_TRUE(form->Paving->Pave1->isEnabled());
+    }
 }
 
 TEST_F(PaveTest, ACompileErrorIsShownAndNothingRuns) {

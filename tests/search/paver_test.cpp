@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontend/Flexbisontotree.h"
@@ -66,6 +68,30 @@ protected:
 
 const char* const RING2 = "Input variables\nx in [-2,2]\ny in [-2,2]\nConstraints\nx^2 + y^2 in [1,2]\nEnd\n";
 const char* const CIRCLE_LINE = "Input variables\nx in [-2,2]\ny in [-2,2]\nConstraints\nx^2 + y^2 = 1\nx + y = 1\nEnd\n";
+
+// One box's sweep contraction runs for many seconds: each full sweep takes a period off t.
+const char* const LONG_SWEEP = "Input variables\nt in [.6,1e10]\nr in [0.5,2]\nConstraints\n"
+                               "r*cos(t) = 0.5\nr*sin(t) in [1,2.5]\nEnd\n";
+// The same with a domain whose contraction does not end in any time one can wait for.
+const char* const ENDLESS_SWEEP = "Input variables\nt in [.6,1e15]\nr in [0.5,2]\nConstraints\n"
+                                  "r*cos(t) = 0.5\nr*sin(t) in [1,2.5]\nEnd\n";
+// A worklist contraction that has run on without end, revising a zero-width box.
+const char* const SPINNING_WORKLIST = "Input variables\nx in [-3.08,-1.4194590290884035]\nConstraints\n"
+                                      "sqrt(-x) + 2.9*x*exp(x) = 0.19587299275694303\n"
+                                      "sqrt(-x) = 1.1914105208064949\nEnd\n";
+
+bool covered(const std::vector<recordedBox>& boxes, const std::vector<double>& point) {
+    for (const recordedBox& b : boxes) {
+        bool inside = true;
+        for (std::size_t k = 0; k < point.size() && inside; ++k) inside = containsNear(point[k], b.items[k]);
+        if (inside) return true;
+    }
+    return false;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 double area(const std::vector<recordedBox>& boxes, bool withBoundary) {
     double sum = 0;
@@ -220,6 +246,90 @@ TEST_F(PaverTest, LimitsAndStopLeaveUnexploredBoxesThatStillCoverTheSolutions) {
                 found = found || (containsNear(solution.first, b.items[0]) && containsNear(solution.second, b.items[1]));
             EXPECT_TRUE(found);
         }
+    }
+}
+
+TEST_F(PaverTest, ATimeLimitEndsOneLongContraction) {
+    // Generous bounds: the limit is 1 s, the contraction alone would take far longer.
+    struct Case { const char* name; const char* text; pavingSchedule schedule; std::vector<double> solution; };
+    const Case cases[] = {
+        {"sweep", LONG_SWEEP, pavingSchedule::sweep, {std::acos(0.25), 2}},
+        {"worklist", SPINNING_WORKLIST, pavingSchedule::worklist, {-1.1914105208064949 * 1.1914105208064949}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pavingInput input = load(c.text);
+        for (int threads : {1, 2}) {
+            SCOPED_TRACE(threads);
+            pavingSettings settings;
+            settings.schedule = c.schedule;
+            settings.threads = threads;
+            settings.timeoutSeconds = 1;
+            recordingSink sink;
+            const auto start = std::chrono::steady_clock::now();
+            const pavingResult result = pave(input.problem, settings, sink);
+            EXPECT_LT(secondsSince(start), 5);
+            // Once the worklist ends on its own, its paving may be complete within the second.
+            if (!result.complete) {
+                EXPECT_EQ(result.stoppedBy, "timeout");
+                EXPECT_GT(result.unexplored, 0);
+            }
+            EXPECT_EQ(result.total(), static_cast<std::int64_t>(sink.boxes.size()));
+            EXPECT_TRUE(covered(sink.boxes, c.solution));
+        }
+    }
+}
+
+TEST_F(PaverTest, AStopRequestFromAnotherThreadEndsOneLongContraction) {
+    const pavingInput input = load(ENDLESS_SWEEP);
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        std::atomic<bool> stopNow{false};
+        pavingSettings settings;
+        settings.threads = threads;
+        settings.stop = &stopNow;
+        recordingSink sink;
+        const auto start = std::chrono::steady_clock::now();
+        std::thread requester([&stopNow] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            stopNow.store(true);
+        });
+        const pavingResult result = pave(input.problem, settings, sink);
+        requester.join();
+        EXPECT_LT(secondsSince(start), 5);
+        EXPECT_FALSE(result.complete);
+        EXPECT_EQ(result.stoppedBy, "stop");
+        // The box whose contraction was cut short is neither dropped nor called inner.
+        EXPECT_EQ(result.inner, 0);
+        EXPECT_GT(result.unexplored, 0);
+        EXPECT_TRUE(covered(sink.boxes, {std::acos(0.25), 2}));
+    }
+}
+
+TEST_F(PaverTest, LimitsThatDoNotBiteLeaveThePavingAsItIs) {
+    // Enough boxes for several chunks of work, inner and boundary ones.
+    const pavingInput input = load(RING2);
+    for (pavingSchedule schedule : {pavingSchedule::sweep, pavingSchedule::worklist}) {
+        SCOPED_TRACE(scheduleName(schedule));
+        std::vector<recordedBox> reference;
+        for (bool limited : {false, true}) {
+            std::atomic<bool> never{false};
+            pavingSettings settings;
+            settings.schedule = schedule;
+            settings.precision = 0.005;
+            settings.threads = limited ? 3 : 1;
+            if (limited) {
+                settings.timeoutSeconds = 1e6;
+                settings.maxBoxes = 1 << 30;
+                settings.stop = &never;
+            }
+            recordingSink sink;
+            const pavingResult result = pave(input.problem, settings, sink);
+            EXPECT_TRUE(result.complete);
+            if (!limited) reference = sink.boxes;
+            else EXPECT_TRUE(sameBoxes(reference, sink.boxes));
+        }
+        EXPECT_GT(reference.size(), 4096u);
     }
 }
 
