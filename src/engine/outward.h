@@ -100,8 +100,15 @@ struct upwardDirection {
     else cut(x, y.lo, y.hi);
 }
 
-// y = a + b.
+// y = a + b; a + a backward is y halved.
 template <class P, int D> inline void sum(interval& y, interval& a, interval& b) {
+    if constexpr (D < 0) {
+        if (&a == &b) {
+            if (y.empty) a = interval();
+            else cut(a, P::mulDown(y.lo, 0.5), P::mulUp(y.hi, 0.5));
+            return;
+        }
+    }
     if constexpr (D > 0) {
         if (a.empty || b.empty) y = interval();
         else cut(y, P::addDown(a.lo, b.lo), P::addUp(a.hi, b.hi));
@@ -113,8 +120,17 @@ template <class P, int D> inline void sum(interval& y, interval& a, interval& b)
     }
 }
 
-// y = a - b.
+// y = a - b; a - a is 0 whatever a is.
 template <class P, int D> inline void difference(interval& y, interval& a, interval& b) {
+    if (&a == &b) {
+        if constexpr (D > 0) {
+            if (a.empty) y = interval();
+            else cut(y, 0.0, 0.0);
+        } else if (y.empty || !(y.lo <= 0.0 && 0.0 <= y.hi)) {
+            a = interval();
+        }
+        return;
+    }
     if constexpr (D > 0) {
         if (a.empty || b.empty) y = interval();
         else cut(y, P::subDown(a.lo, b.hi), P::subUp(a.hi, b.lo));
@@ -222,8 +238,18 @@ template <class P, int D> inline void product(interval& y, interval& a, interval
     }
 }
 
-// y = a / b: forward y cut to the quotient; backward a to y * b, then b to a / y.
+// y = a / b: forward y cut to the quotient; backward a to y * b, then b to a / y. a / a is 1
+// wherever it is defined.
 template <class P, int D> inline void quotient(interval& y, interval& a, interval& b) {
+    if (&a == &b) {
+        if constexpr (D > 0) {
+            if (a.empty) y = interval();
+            else cut(y, 1.0, 1.0);
+        } else if (y.empty || !(y.lo <= 1.0 && 1.0 <= y.hi)) {
+            a = interval();
+        }
+        return;
+    }
     if constexpr (D > 0) {
         cutByQuotient<P>(y, a, b);
     } else {

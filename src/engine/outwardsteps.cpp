@@ -267,6 +267,13 @@ template <int D> void product(interval& y, interval& a, interval& b, int) { outw
 template <int D> void quotient(interval& y, interval& a, interval& b, int) { outward::quotient<P, D>(y, a, b); }
 
 template <int D> void minimum(interval& y, interval& a, interval& b, int) {
+    if constexpr (D < 0) {
+        // Of one operand twice, the value is that operand's.
+        if (&a == &b) {
+            meet(a, y);
+            return;
+        }
+    }
     if constexpr (D > 0) {
         meet(y, min(a, b));
     } else {
@@ -282,6 +289,13 @@ template <int D> void minimum(interval& y, interval& a, interval& b, int) {
     }
 }
 template <int D> void maximum(interval& y, interval& a, interval& b, int) {
+    if constexpr (D < 0) {
+        // Of one operand twice, the value is that operand's.
+        if (&a == &b) {
+            meet(a, y);
+            return;
+        }
+    }
     if constexpr (D > 0) {
         meet(y, max(a, b));
     } else {

@@ -135,9 +135,11 @@ TEST(OutwardSteps, RealImagesAndOperandsStayInEveryDirection) {
                          std::to_string(direction));
             int narrowed = 0;
             for (int round = 0; round < samplesPerOperation(); ++round) {
+                // One operand in both places now and then, as x - x or x * x come out of the DAG.
+                const bool twice = !binary || round % 5 == 0;
                 const interval a0 = randomInterval(random, op.scale);
-                const interval b0 = binary ? randomInterval(random, op.scale) : a0;
-                const double x = sampleOf(random, a0), z = binary ? sampleOf(random, b0) : x;
+                const interval b0 = twice ? a0 : randomInterval(random, op.scale);
+                const double x = sampleOf(random, a0), z = twice ? x : sampleOf(random, b0);
                 const real rx(x), rz(z);
                 real image;
                 // An image below MPFR's smallest number would read as 0, which no real image is.
@@ -147,15 +149,15 @@ TEST(OutwardSteps, RealImagesAndOperandsStayInEveryDirection) {
                 interval y1 = enclosure(image), a1 = a0, b1 = b0;
                 {
                     const scopedRounding rounding(direction);
-                    e.outwardForward(y, a, binary ? b : a, op.exponent);
-                    e.outwardBackward(y1, a1, binary ? b1 : a1, op.exponent);
+                    e.outwardForward(y, a, twice ? a : b, op.exponent);
+                    e.outwardBackward(y1, a1, twice ? a1 : b1, op.exponent);
                 }
                 const auto where = [&] {
                     return "x " + std::to_string(x) + " z " + std::to_string(z) + " a " + text(a0) + " b " + text(b0);
                 };
                 ASSERT_TRUE(holds(y, image)) << where() << " image not in " << text(y);
                 ASSERT_TRUE(holds(a1, rx)) << where() << " x not in " << text(a1) << " from y " << text(enclosure(image));
-                if (binary) {
+                if (!twice) {
                     ASSERT_TRUE(holds(b1, rz)) << where() << " z not in " << text(b1);
                 }
                 if (a1.lo > a0.lo || a1.hi < a0.hi) ++narrowed;
