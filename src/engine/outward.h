@@ -239,9 +239,10 @@ template <class P, int D> inline void product(interval& y, interval& a, interval
 }
 
 // y = a / b: forward y cut to the quotient; backward a to y * b, then b to a / y. a / a is 1
-// wherever it is defined.
+// for an a without 0; with 0 in a it is left to the division rule, which cuts nothing (the
+// compiler forms 0 / 0 from an equation 0 * e = 0).
 template <class P, int D> inline void quotient(interval& y, interval& a, interval& b) {
-    if (&a == &b) {
+    if (&a == &b && !a.empty && (a.lo > 0 || a.hi < 0)) {
         if constexpr (D > 0) {
             if (a.empty) y = interval();
             else cut(y, 1.0, 1.0);

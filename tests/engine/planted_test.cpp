@@ -65,7 +65,7 @@ constexpr std::int64_t PASS_LIMIT = 100000;
 // A paving of one problem still running after this long counts as one that never ends.
 const int PAVING_SECONDS = SANITIZED ? 30 : 6;
 // Failures printed in full by a property test; the others are only counted.
-constexpr int SHOWN_FAILURES = 12;
+constexpr int SHOWN_FAILURES = 40;
 
 // Bits of the multiple-precision values: far beyond double, so that the error bounds carried
 // along stay far below a double's unit and the rounding to doubles decides the bounds.
