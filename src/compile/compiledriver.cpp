@@ -48,9 +48,9 @@ std::string domainText(const interval& x) {
 }
 
 bool compileProblem(const std::string& baseName, std::string& message) {
-    frontEnd.lineCount = 0;
-    frontEnd.errorFlag = false;
-    frontEnd.errorText.clear();
+    // Each problem starts from an empty front end: a parse that stopped inside a section (a file
+    // ending on "Input variables") must not leave its section, options or tables to the next.
+    frontEnd.reset();
 
     const std::string problemPath = baseName + "csp";
     if (std::FILE* problem = std::fopen(problemPath.c_str(), "r")) {

@@ -136,6 +136,21 @@ TEST_F(CompileDriver, ProblemWithoutInputsGivesAnEmptyBox) {
     EXPECT_EQ(names, std::vector<std::string>{"notaparameter"});
 }
 
+// One process compiles many problems (the window): what a parse left, even one that stopped
+// inside a section, reaches none of the next.
+TEST_F(CompileDriver, EachCompileStartsFromAnEmptyFrontEnd) {
+    (void)compile("n\n");
+    const std::string alone = readFile(base + "in") + "|" + readFile(base + "out");
+    const std::size_t variables = frontEnd.variables.size();
+    for (const char* before : {"Input variables", "Output variables\ny in [0, 1]", "Input variables\nx in [0,"}) {
+        SCOPED_TRACE(before);
+        (void)compile(before);
+        (void)compile("n\n");
+        EXPECT_EQ(readFile(base + "in") + "|" + readFile(base + "out"), alone);
+        EXPECT_EQ(frontEnd.variables.size(), variables);
+    }
+}
+
 TEST_F(CompileDriver, SyntaxErrorIsReportedAndTheFilesAreStillWritten) {
     // A problem as the window writes it, with CR LF line ends.
     EXPECT_TRUE(compile("Input variables\r\nx in [0,1]\r\nOutput variables\r\nConstraints\r\n"
