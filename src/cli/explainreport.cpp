@@ -16,9 +16,13 @@ std::string explainRefusal(const cliOptions& cli)
     return "";
 }
 
-std::vector<std::string> explainedLines(const cliOptions& cli, const headlessResult& result)
+std::vector<std::string> explainedLines(const cliOptions& cli, const headlessResult& result,
+                                        const std::function<bool()>& goOn, bool& stopped)
 {
+    stopped = false;
     if (result.status != HEADLESS_OK && result.status != HEADLESS_EMPTY) return result.lines;
-    const explanation e = explainProblem(cli.problem, cli.contraction.tolerance);
+    const explanation e = explainProblem(cli.problem, cli.contraction.tolerance, explainedRun::withoutView, goOn);
+    stopped = e.stopped;
+    if (e.stopped) return result.lines;
     return withExplanation(result.lines, e, cli.english);
 }

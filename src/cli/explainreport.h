@@ -1,5 +1,6 @@
 // quarvane-cli --explain: the run's lines with the explanation of its result put in.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,7 @@
 [[nodiscard]] std::string explainRefusal(const cliOptions& cli);
 
 // The lines of a run, each variable's line followed by the causes of its two bounds, or the
-// empty box line followed by a core. A run that failed or stopped early keeps its lines.
-[[nodiscard]] std::vector<std::string> explainedLines(const cliOptions& cli, const quarvane::headlessResult& result);
+// empty box line followed by a core. A run that failed or stopped early keeps its lines, and so
+// does an explanation that `goOn` stopped (asked after every pass; `stopped` then says so).
+[[nodiscard]] std::vector<std::string> explainedLines(const cliOptions& cli, const quarvane::headlessResult& result,
+                                                    const std::function<bool()>& goOn, bool& stopped);

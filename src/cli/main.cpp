@@ -129,7 +129,7 @@ int main(int argc, char** argv)
         return !timedOut;
     };
 
-    const headlessResult result = runWithoutView(cli.problem, options);
+    headlessResult result = runWithoutView(cli.problem, options);
     progress.clear();
     if (axesRefused) return usageError(result.message);
     // Nothing ran: the problem could not be read or did not compile.
@@ -151,8 +151,20 @@ int main(int argc, char** argv)
         const std::string& message = result.status == HEADLESS_STOPPED ? stopMessage : result.message;
         std::fputs(jsonReport(result, cli.contraction.schedule, message).c_str(), stdout);
     } else {
-        const std::vector<std::string> lines = cli.explain ? explainedLines(cli, result) : result.lines;
+        // The explanation keeps to the run's deadline: it reaches its contractions too, and a
+        // stopped explanation leaves the run's lines alone (status 3).
+        bool explanationStopped = false;
+        const std::vector<std::string> lines =
+            cli.explain ? explainedLines(cli, result, [&] { return !(timed && clock_type::now() >= deadline); },
+                                         explanationStopped)
+                        : result.lines;
         for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+        if (explanationStopped) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", cli.timeoutSeconds);
+            stopMessage = "stopped by --timeout " + std::string(seconds) + " before the explanation was complete";
+            result.status = HEADLESS_STOPPED;
+        }
     }
     std::fflush(stdout);
     if (cli.pictures.wanted() && result.status != HEADLESS_FAILED) {

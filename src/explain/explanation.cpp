@@ -35,8 +35,14 @@ struct scratchFolder {
 
 }  // namespace
 
-explanation explainProblem(const std::string& problemPath, double precision, explainedRun run) {
+explanation explainProblem(const std::string& problemPath, double precision, explainedRun run,
+                           const std::function<bool()>& goOn) {
     explanation e;
+    // Every contraction asks goOn after each pass; once it says stop, so does every later one.
+    const auto goingOn = [&](const passReport&) {
+        if (!e.stopped && goOn && !goOn()) e.stopped = true;
+        return !e.stopped;
+    };
     const std::string text = fileText(problemPath);
     scratchFolder scratch;
     if (scratch.path.empty()) {
@@ -70,6 +76,7 @@ explanation explainProblem(const std::string& problemPath, double precision, exp
         contractionOptions options;
         options.tolerance = precision;
         options.recorder = &recorder;
+        options.observer = goingOn;
         if (run == explainedRun::withoutView) {
             (void)workspace.contract(e.inputs, outputs, options);
         } else {
@@ -77,7 +84,7 @@ explanation explainProblem(const std::string& problemPath, double precision, exp
             options.firstPass = false;
             options.maxPasses = 1;
             double change = INTERVAL_INF;
-            for (std::int64_t pass = 0; !e.inputs.isEmpty() && change > precision; ++pass) {
+            for (std::int64_t pass = 0; !e.inputs.isEmpty() && change > precision && !e.stopped; ++pass) {
                 const box inputsBefore = e.inputs;
                 const box outputsBefore = outputs;
                 recorder.restart(pass);
@@ -87,6 +94,7 @@ explanation explainProblem(const std::string& problemPath, double precision, exp
         }
         e.causes = recorder.causes();
     }
+    if (e.stopped) return e;
     if (!boxesEmpty(e.inputs, outputs)) {
         e.status = EXPLAINED_BOX;
         return e;
@@ -100,7 +108,7 @@ explanation explainProblem(const std::string& problemPath, double precision, exp
     box declared;
     (void)problem.loadDomains(inputs, declared);
     e.constraints = listConstraints(problem.nodes, problem.nodeLines, text);
-    subsetTester tester(problem.nodes, problem.constants, e.constraints, inputs, declared, precision);
+    subsetTester tester(problem.nodes, problem.constants, e.constraints, inputs, declared, precision, goingOn);
     e.core = infeasibleCore(tester, static_cast<int>(e.constraints.entries.size()));
     return e;
 }

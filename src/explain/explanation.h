@@ -1,5 +1,6 @@
 // Explaining the contraction of a problem file: the cause of every bound, or an infeasible core.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct explanation {
     box inputs;                           // the contracted input box
     std::vector<componentCauses> causes;  // EXPLAINED_BOX: component k at [k - 1]
     coreResult core;                      // EXPLAINED_EMPTY
+    // True when `goOn` said stop before the explanation was complete: its causes or its core
+    // are then not to be shown.
+    bool stopped = false;
 };
 
 // Which run an explanation follows, for its box and its pass numbers.
@@ -38,9 +42,11 @@ enum class explainedRun {
 // Compiles a copy of the problem file in a private folder (nothing is written beside it),
 // contracts it as `run` does with `precision`, recording the cause of every bound; when the box
 // comes out empty, compiles it again with auxiliaries as outputs and searches a core (whose tests
-// contract to the fixed point with `precision`).
+// contract to the fixed point with `precision`). `goOn`, when given, is asked after every pass of
+// every contraction; false ends the explanation there, `stopped`.
 [[nodiscard]] explanation explainProblem(const std::string& problemPath, double precision,
-                                         explainedRun run = explainedRun::withoutView);
+                                         explainedRun run = explainedRun::withoutView,
+                                         const std::function<bool()>& goOn = {});
 
 // The two bound lines of input component k (1-based), "" lines when k is out of range.
 [[nodiscard]] std::vector<std::string> boundLines(const explanation& e, int k, bool english);

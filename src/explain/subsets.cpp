@@ -31,9 +31,10 @@ bool boxesEmpty(const box& inputs, const box& outputs) {
 }
 
 subsetTester::subsetTester(const dag& dagNodes, const box& constantBox, const constraintList& list,
-                           const box& inputBox, const box& outputBox, double eps)
+                           const box& inputBox, const box& outputBox, double eps,
+                           std::function<bool(const passReport&)> passObserver)
     : nodes(dagNodes), constants(constantBox), constraints(list), inputs(inputBox),
-      outputs(outputBox), tolerance(eps), kinds(dagNodes.size()) {
+      outputs(outputBox), tolerance(eps), observer(std::move(passObserver)), kinds(dagNodes.size()) {
     for (std::size_t k = 0; k < nodes.size(); ++k) kinds[k] = operandsOf(nodes[k].code);
 }
 
@@ -79,6 +80,7 @@ bool subsetTester::empty(const std::vector<int>& active) {
     contractionWorkspace workspace(problem);
     contractionOptions options;
     options.tolerance = tolerance;
+    options.observer = observer;
     return workspace.contract(partInputs, partOutputs, options).empty;
 }
 
@@ -96,6 +98,7 @@ bool subsetTester::empty(const std::vector<int>& active, int& firstEmptied) {
     contractionWorkspace workspace(problem);
     contractionOptions options;
     options.tolerance = tolerance;
+    options.observer = observer;
     options.recorder = &watch;
     const bool result = workspace.contract(partInputs, partOutputs, options).empty;
     firstEmptied = -1;

@@ -1,10 +1,12 @@
 // Contracting a problem with only some of its constraints, on the compiled DAG.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/dag.h"
 #include "engine/nodecodes.h"
+#include "engine/schedule.h"
 #include "explain/constraints.h"
 #include "interval/box.h"
 
@@ -20,8 +22,11 @@ namespace quarvane {
 // no constraint hides in an alias.
 class subsetTester {
 public:
+    // `observer`, when given, is every test contraction's: false ends that contraction (the test
+    // then finds no emptiness it did not reach).
     subsetTester(const dag& nodes, const box& constants, const constraintList& constraints,
-                 const box& inputs, const box& outputs, double tolerance);
+                 const box& inputs, const box& outputs, double tolerance,
+                 std::function<bool(const passReport&)> observer = {});
 
     // Contracts with the constraints whose entry numbers are listed; true when it empties the
     // box. Entries out of range are ignored.
@@ -46,6 +51,7 @@ private:
     const box& inputs;
     const box& outputs;
     double tolerance;
+    std::function<bool(const passReport&)> observer;
     std::vector<operandKind> kinds;       // of every node, from the registry
     int count = 0;
     // Builds `part` and its boxes for the active entries; `origin` maps its nodes back (-1 for

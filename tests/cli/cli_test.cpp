@@ -275,6 +275,22 @@ TEST(CliExplain, CoreOfTheInfeasibleExampleAndCausesOfTheRobotArmsBounds)
     }
 }
 
+// An explanation whose core search would not end keeps to the run's --timeout: status 3, the
+// run's lines alone, and a line that says why.
+TEST(CliExplain, TimeoutReachesTheCoreSearch)
+{
+    TempDir folder;
+    writeFile(folder.path / "slow.csp",
+              "Input variables\nx\ny in [1e-5, 1e5]\nOutput variables\nConstraints\n"
+              "log(y) + exp(-x) = sqrt(y) / (x^3 + 1)\nabs(x) - sqr(y) in [-oo, 3]\n"
+              "min(x, y, 0) = max(sign(x), heavy(y), ramp(x - 0))\nEnd\n");
+    const cliRun run = runCli(folder, {"--explain", "--precision", "1e-5", "--timeout", "0.5", "slow.csp"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out.find("constraints have no common solution"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("empty box: there is no solution in interval's domains"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("stopped by --timeout 0.5 before the explanation was complete"), std::string::npos) << run.err;
+}
+
 // The worklist schedule on every golden problem: the same outcome as the default run, the
 // schedule named in the JSON report, and the --stats line on standard error.
 TEST(CliSchedule, WorklistGivesTheSameOutcomesAndItsStatistics)
