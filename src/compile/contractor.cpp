@@ -1,6 +1,8 @@
 // The contractor: compiling a problem file, contracting boxes over its DAG, the solution file.
 #include "compile/contractor.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -61,6 +63,26 @@ std::string problemBaseName(const std::string& path) {
     return problemExtension ? path.substr(0, n - 3) : path;
 }
 
+namespace {
+
+// The literals as outward-rounded contractions hold them: each the narrowest interval of doubles
+// around the decimal number written (the point itself when that number is a double), from the
+// front end's record of where each number lies from its double.
+std::vector<interval> literalEnclosures(const box& constants) {
+    std::vector<interval> enclosures(constants.items);
+    if (frontEnd.literalSides.size() != enclosures.size()) return {};
+    for (std::size_t k = 0; k < enclosures.size(); ++k) {
+        interval& c = enclosures[k];
+        const int side = frontEnd.literalSides[k];
+        if (c.empty || side == 0) continue;
+        if (side < 0) c.lo = std::nextafter(c.lo, -INTERVAL_INF);
+        else c.hi = std::nextafter(c.hi, INTERVAL_INF);
+    }
+    return enclosures;
+}
+
+}  // namespace
+
 contractor::contractor(const std::string& path, const compileOptions& options)
     : baseName(problemBaseName(path)) {
 
@@ -75,7 +97,7 @@ contractor::contractor(const std::string& path, const compileOptions& options)
         readConstants(baseName + "cst", constants, message);
         // The DAG file is our own, but a lost file or a line the engine cannot address would
         // otherwise pass for a problem without constraints, or read outside the boxes.
-        problem = contractionProblem(nodes, constants);
+        problem = contractionProblem(nodes, constants, literalEnclosures(constants));
         if (!loadMessage.empty() || !fileExists(dagPath) || !problem.usable()) {
             message += loadMessage;
             message += "Internal error: the compiled problem " + dagPath + " cannot be used\n";

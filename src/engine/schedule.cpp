@@ -101,8 +101,9 @@ double boxMovement(const box& inputsBefore, const box& inputs, const box& output
     return std::max(distance(outputsBefore, outputs), distance(inputsBefore, inputs));
 }
 
-contractionProblem::contractionProblem(const dag& nodes, const box& constants) {
+contractionProblem::contractionProblem(const dag& nodes, const box& constants, std::vector<interval> literals) {
     constantValues = constants.items;
+    if (literals.size() == constantValues.size()) literalValues = std::move(literals);
     const auto n = static_cast<std::int64_t>(nodes.size());
     const auto isOperand = [](std::int64_t operand, std::int64_t user) { return operand >= 0 && operand < user; };
     std::int64_t inputs = 0, outputs = 0;

@@ -94,7 +94,10 @@ struct scheduledNode {
 class contractionProblem {
 public:
     contractionProblem() = default;   // no nodes: contractions change nothing
-    contractionProblem(const dag& nodes, const box& constants);
+    // `literals`, when given (one per constant), are the constants as outward-rounded schedules
+    // hold them: enclosures of the decimal numbers written. Without them each constant that is
+    // not a small integer is widened to the doubles around it.
+    contractionProblem(const dag& nodes, const box& constants, std::vector<interval> literals = {});
 
     // True when the DAG is well formed (known codes, operands below their users, components
     // from 1) and every constant it reads exists.
@@ -168,6 +171,7 @@ private:
     bool usable_ = true;
     int inputCount = 0, outputCount = 0;   // highest components the leaves name
     std::vector<interval> constantValues;
+    std::vector<interval> literalValues;   // the outward schedules' constants, or empty
     std::vector<scheduledNode> sweepNodes;
     layout sweepLayout;
     std::unique_ptr<lazyWorklist> worklist_ = std::make_unique<lazyWorklist>();

@@ -67,12 +67,20 @@ void contractionProblem::buildShared(worklistDag& w) const {
                                 e.operands == operandKind::binary
                           : e.operands == operandKind::binary || e.operands == operandKind::outputDefinition;
     };
+    // The constants as the worklist holds them (enclosures of the numbers written).
+    w.literals.clear();
+    if (!literalValues.empty()) w.literals = literalValues;
+    else
+        for (const interval& c : constantValues) w.literals.push_back(outward::literalEnclosure(c));
+    const auto literalOf = [&](const scheduledNode& leaf) -> const interval& {
+        return w.literals[static_cast<std::size_t>(leaf.a - from.constantsBase)];
+    };
     // The operand a node equals whatever its value, or -1: a sum with the constant 0, a
     // difference from it, a product with 1, a first power.
     const auto literalIs = [&](const std::vector<scheduledNode>& m, std::int32_t j, double value) {
         const scheduledNode& leaf = m[static_cast<std::size_t>(j)];
         if (leaf.op != nodeOp::literal) return false;
-        const interval& c = constantValues[static_cast<std::size_t>(leaf.a - from.constantsBase)];
+        const interval& c = literalOf(leaf);
         return !c.empty && c.lo == value && c.hi == value;
     };
     const auto identityOperand = [&](const scheduledNode& nd, const std::vector<scheduledNode>& m) -> std::int32_t {
@@ -94,7 +102,7 @@ void contractionProblem::buildShared(worklistDag& w) const {
         nodeKey key{nd.op, nd.a, nd.b, nd.exponent, 0, 0};
         if (nd.op == nodeOp::literal) {
             // Equal constants are one leaf, whatever their literal numbers.
-            const interval& c = constantValues[static_cast<std::size_t>(nd.a - from.constantsBase)];
+            const interval& c = literalOf(nd);
             key.a = key.b = c.empty ? 1 : 0;
             key.lo = c.empty ? 0 : boundBits(c.lo);
             key.hi = c.empty ? 0 : boundBits(c.hi);
@@ -153,9 +161,6 @@ void contractionProblem::buildShared(worklistDag& w) const {
         if (!isNode(entry, 0) && !isNode(entry, 1)) nd.b -= shift;
     }
     w.nodes = std::move(merged);
-    w.literals.clear();
-    w.literals.reserve(constantValues.size());
-    for (const interval& c : constantValues) w.literals.push_back(outward::literalEnclosure(c));
 
     // The constraints: every node that nothing reads (an output leaf, a restriction) with all the
     // nodes below it, in increasing order; and for every node the constraints it belongs to.

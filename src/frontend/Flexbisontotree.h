@@ -38,6 +38,7 @@ struct TokenValue {
     std::int32_t ival = 0;                // exponent of TK_POWER
     char nodeCode = 0;                    // node code of TK_TYPE, TK_MINMAX, TK_FUNCTION
     double number = 0.0;                  // value of TK_NUMBER
+    signed char side = 0;                 // of TK_NUMBER: numberSpellingSide of its text
     std::string text;                     // spelling of TK_IDENT and TK_NUMBER, whole at any length
 };
 

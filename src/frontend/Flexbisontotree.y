@@ -100,6 +100,7 @@ struct StackValue {
     std::int32_t ival = 0;                // TK_POWER exponent; the node built, for nonterminals
     char nodeCode = 0;
     double number = 0.0;                  // TK_NUMBER value; the value, for signed numbers
+    signed char side = 0;                 // TK_NUMBER: where its decimal number lies from `number`
     std::shared_ptr<const std::string> text;   // spelling of TK_IDENT, else null
 };
 }
@@ -214,6 +215,7 @@ expr
                                                 }
     | NUMBER                                    {
                                                   frontEnd.literals.push_back($1.number);
+                                                  frontEnd.literalSides.push_back($1.side);
                                                   $$.ival = frontEnd.newNode('N', -1, -1);
                                                   frontEnd.markLastNode(static_cast<int>(frontEnd.literals.size()) - 1);
                                                 }
@@ -250,6 +252,7 @@ int lexToken() {
     parserToken.ival = tokenValue.ival;
     parserToken.nodeCode = tokenValue.nodeCode;
     parserToken.number = tokenValue.number;
+    parserToken.side = tokenValue.side;
     if (code == TK_IDENT) parserToken.text = std::make_shared<const std::string>(tokenValue.text);
     else parserToken.text.reset();
     return code;

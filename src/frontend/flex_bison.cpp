@@ -44,6 +44,7 @@ void Flex_Bison::clearTables() {
     variables.clear();
     trees.clear();
     literals.clear();
+    literalSides.clear();
     identifiers.clear();
 #ifdef __GLIBC__
     if (large) malloc_trim(0);

@@ -88,6 +88,8 @@ public:
     std::deque<NodeTree> trees;           // nodes of all constraints, in creation order
     std::deque<Variable> variables;       // variable table, in creation order
     std::deque<double> literals;          // value of every number met in an expression, in order
+    // Per literal, where the decimal number written lies from its value (numberSpellingSide).
+    std::deque<signed char> literalSides;
     HashTable identifiers;                // variable name -> position in `variables`
 
     // Position of the variable called name; creates it (kind sectionKind, or VARIABLE_OUTPUT

@@ -1,6 +1,10 @@
 // Number spellings of the problem language: their form and their value.
 #include "frontend/numbertext.h"
 
+#include <cfenv>
+#include <cstdlib>
+#include <string>
+
 #include <charconv>
 #include <system_error>
 
@@ -69,6 +73,26 @@ bool numberSpellingValue(std::string_view text, double& value) {
     }
     value = v;
     return true;
+}
+
+}  // namespace quarvane
+
+namespace quarvane {
+
+int numberSpellingSide(std::string_view text, double value) {
+    // Integers of at most 15 digits are doubles exactly.
+    if (text.size() <= 15 && text.find_first_not_of("0123456789") == std::string_view::npos) return 0;
+    // The library reads a number in the rounding direction in force: downward and upward, the
+    // two doubles around the decimal number, equal when it is one.
+    const std::string spelled(text);
+    const int saved = std::fegetround();
+    std::fesetround(FE_DOWNWARD);
+    const double below = std::strtod(spelled.c_str(), nullptr);
+    std::fesetround(FE_UPWARD);
+    const double above = std::strtod(spelled.c_str(), nullptr);
+    std::fesetround(saved);
+    if (below == above) return 0;
+    return value == above ? -1 : +1;
 }
 
 }  // namespace quarvane

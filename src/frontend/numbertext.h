@@ -16,4 +16,9 @@ namespace quarvane {
 // with `value` untouched, when the number is beyond the largest double.
 bool numberSpellingValue(std::string_view text, double& value);
 
+// Where the decimal number a spelling writes lies from `value`, the double numberSpellingValue
+// gave it: 0 when it is that double exactly (1, 0.5, 2.25e3), -1 when it lies below it (between
+// the double below and it), +1 above. Outward-rounded contractions enclose the literal so.
+[[nodiscard]] int numberSpellingSide(std::string_view text, double value);
+
 }  // namespace quarvane

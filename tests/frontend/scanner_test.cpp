@@ -327,6 +327,34 @@ TEST_F(Scanner, NumberSpellingsAreTheScannersNumberTokens) {
     EXPECT_GT(numbers, 1000);
 }
 
+// Where the decimal number a spelling writes lies from the double it reads as: exactly on it, or
+// below or above it (the enclosure an outward-rounded contraction gives the literal).
+TEST(NumberSpelling, SideOfTheDecimalNumberFromItsDouble) {
+    const struct {
+        const char* text;
+        int side;
+    } cases[] = {
+        {"40", 0}, {"0.5", 0}, {"2.25e3", 0}, {"E5", 0}, {".", 0},
+        {"123456789012345678", -1},    // reads as 123456789012345680
+        {"0.1", -1},                   // the double 0.1 is 0.1000000000000000055...
+        {"0.3", +1},                   // the double 0.3 is 0.2999999999999999888...
+        {"1.0000000000000001", +1},    // reads as 1
+        {"1e-400", +1},                // reads as 0
+        {"1e23", +1},                  // the double is 99999999999999991611392
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = 0;
+        ASSERT_TRUE(numberSpellingValue(c.text, value));
+        EXPECT_EQ(numberSpellingSide(c.text, value), c.side);
+    }
+    // The scanner's literal carries it to the front end's list.
+    frontEnd.reset();
+    scanString("0.3");
+    ASSERT_EQ(nextToken(), TK_NUMBER);
+    EXPECT_EQ(tokenValue.side, +1);
+}
+
 // The scanner's token limit, lowered for one test and put back after it.
 struct longestTokenFor {
     explicit longestTokenFor(long long characters) : saved(longestToken()) { setLongestToken(characters); }
