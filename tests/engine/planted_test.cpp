@@ -65,7 +65,7 @@ constexpr std::int64_t PASS_LIMIT = 100000;
 // A paving of one problem still running after this long counts as one that never ends.
 const int PAVING_SECONDS = SANITIZED ? 30 : 6;
 // Failures printed in full by a property test; the others are only counted.
-constexpr int SHOWN_FAILURES = 40;
+constexpr int SHOWN_FAILURES = 12;
 
 // Bits of the multiple-precision values: far beyond double, so that the error bounds carried
 // along stay far below a double's unit and the rounding to doubles decides the bounds.
@@ -568,8 +568,8 @@ std::string contractionLoss(const TempDir& dir, const std::string& text, const s
 }
 
 // Paves the problem with the worklist; "" when some box of the paving keeps the solutions. The
-// paving is kept small (at most 400 boxes, a precision of a tenth of the widest domain); the
-// boxes left unexplored at the box limit count as well.
+// paving is kept small (at most 400 boxes or 2 s, a precision of a tenth of the widest domain);
+// the boxes left unexplored at either limit count as well.
 std::string pavingLoss(const TempDir& dir, const std::string& text, const solutionBox& kept) {
     const compiledProblem compiled(dir, text);
     if (!compiled.message.empty()) return "not compiled: " + compiled.message;
@@ -587,6 +587,9 @@ std::string pavingLoss(const TempDir& dir, const std::string& text, const soluti
     settings.schedule = pavingSchedule::worklist;
     settings.threads = 1;
     settings.maxBoxes = 400;
+    // An unbounded domain can take the bisection far from the point for long: the boxes left at
+    // the time limit are unexplored and still count.
+    settings.timeoutSeconds = 2;
     double widest = 0;
     for (const interval& x : compiled.problem.inputs.items)
         if (std::isfinite(width(x))) widest = std::max(widest, width(x));
