@@ -9,13 +9,15 @@
 
 #include "compile/dagfile.h"
 #include "compile/filewrite.h"
+#include "engine/nodecodes.h"
 
 namespace quarvane {
 
 namespace {
 
 bool isCommutative(char code) {
-    return code == '+' || code == '*' || code == 'M' || code == 'm';
+    const nodeCodeEntry* entry = findNodeCode(code);
+    return entry != nullptr && entry->commutative;
 }
 
 // The line table: from a node triple (code, arg1, arg2) to its node number. A DAG line is the
@@ -92,13 +94,8 @@ private:
 
 // The operation that solves a binary node for one operand; 'e' when there is none.
 char inverseOf(char code) {
-    switch (code) {
-    case '+': return '-';
-    case '-': return '+';
-    case '*': return '/';
-    case '/': return '*';
-    default: return 'e';
-    }
+    const nodeCodeEntry* entry = findNodeCode(code);
+    return entry != nullptr && entry->inverse != 0 ? entry->inverse : 'e';
 }
 
 constexpr int CONSUMED = -2;

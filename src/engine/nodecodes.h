@@ -66,6 +66,19 @@ inline constexpr char BOOLEAN = 'b';
 inline constexpr char INTEGER = 'z';
 }  // namespace nodeCode
 
+// Where a node's function is defined, as the paver's inner test reads it: a box is inner only
+// when every node's function is defined on the whole of it.
+enum class definedWhere : std::uint8_t {
+    unset,                // no entry keeps this: the registry's test fails on it
+    everywhere,
+    operandNonNegative,   // square root
+    operandPositive,      // logarithm
+    divisorNonZero,       // quotient: the second operand keeps away from 0
+    finiteImage,          // tangent: no pole in the operand, so its image is finite
+    leaf,                 // input, output and literal leaves (an output's domain is checked itself)
+    never,                // restrictions and functions of an interval's bounds: no box is inner
+};
+
 // One step of a node: y is the node's value; for a leaf, a is the box component (and for an
 // output leaf b the defining node's value); for an operation, a and b are the operand values
 // (b is a again for one operand). `exponent` is arg2 of a power.
@@ -83,6 +96,13 @@ struct nodeCodeEntry {
     // sweep run: every bound holds the exact real one, and no point tolerance applies.
     nodeStep outwardForward;
     nodeStep outwardBackward;
+    // Where the function is defined (definedWhere::unset in no entry).
+    definedWhere defined = definedWhere::unset;
+    // True when the operands may be swapped (x + y is y + x): equal nodes merge either way.
+    bool commutative = false;
+    // The code of the operation that solves a binary node for one operand ('+' for '-', '/' for
+    // '*'), or 0 when there is none.
+    char inverse = 0;
 
     // Number of operands that are nodes.
     [[nodiscard]] constexpr int arity() const {

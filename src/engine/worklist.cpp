@@ -48,9 +48,6 @@ std::uint64_t boundBits(double x) {
     return bits;
 }
 
-bool commutative(nodeOp op) {
-    return op == nodeOp::sum || op == nodeOp::product || op == nodeOp::maximum || op == nodeOp::minimum;
-}
 
 }  // namespace
 
@@ -123,7 +120,7 @@ void contractionProblem::buildShared(worklistDag& w) const {
         if (isNode(entry, 0)) nd.a = shared[static_cast<std::size_t>(nd.a)];
         if (isNode(entry, 1)) nd.b = shared[static_cast<std::size_t>(nd.b)];
         else if (isNode(entry, 0)) nd.b = nd.a;
-        if (commutative(nd.op) && nd.b < nd.a) std::swap(nd.a, nd.b);
+        if (entry.commutative && nd.b < nd.a) std::swap(nd.a, nd.b);
         // x + 0, 0 + x, x - 0, x * 1, 1 * x and x^1 are x itself: one node fewer to revise, and
         // none of the rounding a step of them would add.
         if (const std::int32_t same = identityOperand(nd, merged); same >= 0) {

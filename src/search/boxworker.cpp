@@ -30,18 +30,28 @@ innerTest innerTestOf(const pavingProblem& problem) {
     for (std::size_t k = 0; k < problem.nodes.size(); ++k) {
         const nodedag& nd = problem.nodes[k];
         const int node = static_cast<int>(k);
-        switch (nd.code) {
-        case 'o': {
-            const interval& domain = problem.outputs.item(nd.arg1);
-            if (domain.empty || domain.lo == domain.hi) test.possible = false;
-            test.checks.push_back({'o', node, nd.arg1});
-            break;
+        const nodeCodeEntry* entry = findNodeCode(nd.code);
+        if (entry == nullptr) {
+            test.possible = false;
+            continue;
         }
-        case 'R': case 'L': test.checks.push_back({nd.code, node, nd.arg1}); break;
-        case '/': test.checks.push_back({'/', node, nd.arg2}); break;
-        case 'T': test.checks.push_back({'T', node, nd.arg1}); break;
-        case 'b': case 'z': case 'c': case 'f': case 'p': case 't': test.possible = false; break;
-        default: break;
+        // The registry says where each function is defined; an output leaf's domain is checked
+        // against its expression's value.
+        switch (entry->defined) {
+        case definedWhere::leaf:
+            if (entry->operands == operandKind::outputDefinition) {
+                const interval& domain = problem.outputs.item(nd.arg1);
+                if (domain.empty || domain.lo == domain.hi) test.possible = false;
+                test.checks.push_back({definedWhere::leaf, node, nd.arg1});
+            }
+            break;
+        case definedWhere::operandNonNegative:
+        case definedWhere::operandPositive:
+        case definedWhere::finiteImage: test.checks.push_back({entry->defined, node, nd.arg1}); break;
+        case definedWhere::divisorNonZero: test.checks.push_back({entry->defined, node, nd.arg2}); break;
+        case definedWhere::never:
+        case definedWhere::unset: test.possible = false; break;
+        case definedWhere::everywhere: break;
         }
     }
     return test;
@@ -107,28 +117,33 @@ bool boxWorker::cutShort() {
 
 bool boxWorker::innerAfterEvaluation() const {
     for (const innerCheck& c : test.checks) {
-        switch (c.code) {
-        case 'o': {
-            const interval& v = evaluated.item(c.operand);
+        const interval& v = values[c.operand];
+        switch (c.rule) {
+        case definedWhere::leaf: {
+            const interval& value = evaluated.item(c.operand);
             const interval& d = problem.outputs.item(c.operand);
-            if (v.empty || v.lo < d.lo || v.hi > d.hi) return false;
+            if (value.empty || value.lo < d.lo || value.hi > d.hi) return false;
             break;
         }
         // A partial function must be defined on the whole of its operand.
-        case 'R': if (values[c.operand].empty || values[c.operand].lo < 0) return false; break;
-        case 'L': if (values[c.operand].empty || !(values[c.operand].lo > 0)) return false; break;
-        case '/': {
-            const interval& y = values[c.operand];
-            if (y.empty || (y.lo <= 0 && y.hi >= 0)) return false;
+        case definedWhere::operandNonNegative:
+            if (v.empty || v.lo < 0) return false;
             break;
-        }
-        case 'T': {
+        case definedWhere::operandPositive:
+            if (v.empty || !(v.lo > 0)) return false;
+            break;
+        case definedWhere::divisorNonZero:
+            if (v.empty || (v.lo <= 0 && v.hi >= 0)) return false;
+            break;
+        case definedWhere::finiteImage: {
             // A pole inside the operand makes the image the whole line.
             const interval& y = values[c.node];
             if (y.empty || !std::isfinite(y.lo) || !std::isfinite(y.hi)) return false;
             break;
         }
-        default: break;
+        case definedWhere::everywhere:
+        case definedWhere::never:
+        case definedWhere::unset: break;
         }
     }
     return true;

@@ -13,9 +13,10 @@ namespace quarvane {
 
 // What the first evaluation of a box may show on its own, before any contraction.
 struct innerCheck {
-    char code = 0;       // 'o' an output leaf, 'R' square root, 'L' logarithm, '/' quotient, 'T' tangent
+    definedWhere rule = definedWhere::everywhere;   // the node's, from the registry
     int node = 0;        // the node checked
-    int operand = 0;     // 'o': its output component; 'R', 'L': the operand node; '/': the divisor node
+    int operand = 0;     // an output leaf: its output component; a quotient: the divisor node;
+                         // else the operand node
 };
 
 // The checks that certify a box inner, found once per problem. `possible` is false when no box

@@ -29,6 +29,18 @@ TEST(NodeCodes, EveryCodeHasOneEntryFoundByItsCharacter) {
         EXPECT_NE(e.backward, nullptr);
         EXPECT_NE(e.outwardForward, nullptr);
         EXPECT_NE(e.outwardBackward, nullptr);
+        // Every property anyone reads is there: where the function is defined (the inner test),
+        // a caption, commutativity and inverses only where they make sense and agree.
+        EXPECT_NE(e.defined, definedWhere::unset);
+        EXPECT_TRUE(e.name != nullptr && e.name[0] != '\0');
+        EXPECT_EQ(e.defined == definedWhere::leaf, e.arity() == 0 || e.operands == operandKind::outputDefinition);
+        if (e.commutative || e.defined == definedWhere::divisorNonZero) EXPECT_EQ(e.arity(), 2);
+        if (e.inverse != 0) {
+            const nodeCodeEntry* inverse = findNodeCode(e.inverse);
+            ASSERT_NE(inverse, nullptr);
+            EXPECT_EQ(inverse->inverse, e.code);
+            EXPECT_EQ(inverse->arity(), 2);
+        }
     }
     for (char c : {'\0', '?', '=', 'V', 'a', 'x', '#'}) EXPECT_EQ(findNodeCode(c), nullptr) << c;
     EXPECT_EQ(findNodeCode('+')->arity(), 2);
