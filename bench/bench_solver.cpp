@@ -176,7 +176,7 @@ constexpr tableRow TABLE[] = {
     {problemKind::broydenBandedUnit, 1000}, {problemKind::chain, 10000},
     {problemKind::chainInfeasible, 10000},  {problemKind::broydenTridiagonal, 1000},
     {problemKind::trigonometricAux, 1000},  {problemKind::circle, 2},
-    {problemKind::broydenBanded, 10000},
+    {problemKind::broydenBanded, 10000},    {problemKind::trigonometric, 1000},
 };
 
 void registerAll(double ratio) {

@@ -135,6 +135,9 @@ private:
     struct watchedValue {
         std::int32_t place = 0, node = 0, slot = 0;
         bool computed = false;
+        // A subexpression that is a constraint of its own: its readers hear of smaller
+        // narrowings (a ten-thousandth of the ratio), as they would inside one revision.
+        bool fine = false;
     };
 
     // The worklist's DAG and its constraints: a node nothing reads with every node below it.

@@ -161,20 +161,40 @@ void contractionProblem::buildShared(worklistDag& w) const {
 
     // The constraints: every node that nothing reads (an output leaf, a restriction) with all the
     // nodes below it, in increasing order; and for every node the constraints it belongs to.
+    // A large subexpression that several nodes read (the sum of a thousand cosines every equation
+    // reads) is a constraint of its own instead, which its readers read as a leaf: otherwise each
+    // reader's revision would run the whole of it, and a narrowing of one of its terms would cost
+    // every reader that much.
     const auto forEachOperand = [&](const scheduledNode& nd, auto&& f) {
         const nodeCodeEntry& entry = nodeCodeOf(nd.op);
         if (isNode(entry, 0)) f(nd.a);
         if (isNode(entry, 1) && !(isNode(entry, 0) && nd.b == nd.a)) f(nd.b);
     };
-    std::vector<unsigned char> read(static_cast<std::size_t>(to.nodes), 0);
-    for (const scheduledNode& nd : w.nodes) forEachOperand(nd, [&](std::int32_t j) { read[static_cast<std::size_t>(j)] = 1; });
+    std::vector<std::int32_t> readers(static_cast<std::size_t>(to.nodes), 0);
+    for (const scheduledNode& nd : w.nodes) forEachOperand(nd, [&](std::int32_t j) { ++readers[static_cast<std::size_t>(j)]; });
+    // Steps a revision of each node's subexpression runs (capped), and the nodes read as leaves.
+    constexpr std::int32_t SHARED_STEPS = 32;
+    std::vector<std::int32_t> steps(static_cast<std::size_t>(to.nodes), 0);
+    std::vector<unsigned char> ownConstraint(static_cast<std::size_t>(to.nodes), 0);
+    for (int k = 0; k < to.nodes; ++k) {
+        const scheduledNode& nd = w.nodes[static_cast<std::size_t>(k)];
+        if (nd.op == nodeOp::input || nd.op == nodeOp::literal) continue;
+        std::int32_t count = 1;
+        forEachOperand(nd, [&](std::int32_t j) {
+            if (!ownConstraint[static_cast<std::size_t>(j)]) count = std::min(SHARED_STEPS, count + steps[static_cast<std::size_t>(j)]);
+        });
+        steps[static_cast<std::size_t>(k)] = count;
+        ownConstraint[static_cast<std::size_t>(k)] = readers[static_cast<std::size_t>(k)] > 1 && count >= SHARED_STEPS;
+    }
     std::vector<std::int32_t> stamp(static_cast<std::size_t>(to.nodes), -1);
     std::vector<std::int32_t> stack;
-    // Constraint c's nodes are constraintNodes[constraintStart[c] .. [c + 1]), in increasing order.
+    // Constraint c's nodes are constraintNodes[constraintStart[c] .. [c + 1]), in increasing order;
+    // among them, those of constraints of their own read as leaves (boundary 1).
     std::vector<std::int32_t> constraintStart(1, 0), constraintNodes;
+    std::vector<unsigned char> boundary;
     std::vector<std::int32_t> memberships(static_cast<std::size_t>(to.nodes) + 1, 0);
     for (int root = 0; root < to.nodes; ++root) {
-        if (read[static_cast<std::size_t>(root)]) continue;
+        if (readers[static_cast<std::size_t>(root)] > 0 && !ownConstraint[static_cast<std::size_t>(root)]) continue;
         const nodeOp op = w.nodes[static_cast<std::size_t>(root)].op;
         // An input or literal leaf that nothing reads constrains nothing.
         if (op == nodeOp::input || op == nodeOp::literal) continue;
@@ -190,6 +210,7 @@ void contractionProblem::buildShared(worklistDag& w) const {
             if (w.nodes[static_cast<std::size_t>(k)].op == nodeOp::literal) continue;
             constraintNodes.push_back(k);
             ++memberships[static_cast<std::size_t>(k) + 1];
+            if (k != root && ownConstraint[static_cast<std::size_t>(k)]) continue;
             forEachOperand(w.nodes[static_cast<std::size_t>(k)], [&](std::int32_t j) {
                 if (stamp[static_cast<std::size_t>(j)] == c) return;
                 stamp[static_cast<std::size_t>(j)] = c;
@@ -197,6 +218,10 @@ void contractionProblem::buildShared(worklistDag& w) const {
             });
         }
         std::sort(constraintNodes.begin() + static_cast<std::ptrdiff_t>(first), constraintNodes.end());
+        for (std::size_t i = first; i < constraintNodes.size(); ++i) {
+            const std::int32_t k = constraintNodes[i];
+            boundary.push_back(k != root && ownConstraint[static_cast<std::size_t>(k)] ? 1 : 0);
+        }
         constraintStart.push_back(static_cast<std::int32_t>(constraintNodes.size()));
     }
     for (int k = 0; k < to.nodes; ++k)
@@ -217,14 +242,15 @@ void contractionProblem::buildShared(worklistDag& w) const {
 
     // The constraints whose nodes are each read at most once within them (x*x reads x twice).
     w.constraintIsTree.assign(constraintStart.size() - 1, 1);
-    std::vector<std::int32_t> readers(static_cast<std::size_t>(to.nodes), -1);
+    std::vector<std::int32_t> lastReader(static_cast<std::size_t>(to.nodes), -1);
     for (std::size_t c = 0; c + 1 < constraintStart.size(); ++c)
         for (std::int32_t i = constraintStart[c]; i < constraintStart[c + 1]; ++i) {
+            if (boundary[static_cast<std::size_t>(i)]) continue;
             const scheduledNode& nd = w.nodes[static_cast<std::size_t>(constraintNodes[static_cast<std::size_t>(i)])];
             const nodeCodeEntry& entry = nodeCodeOf(nd.op);
             if (isNode(entry, 0) && isNode(entry, 1) && nd.a == nd.b) w.constraintIsTree[c] = 0;
             forEachOperand(nd, [&](std::int32_t j) {
-                auto& r = readers[static_cast<std::size_t>(j)];
+                auto& r = lastReader[static_cast<std::size_t>(j)];
                 if (r == static_cast<std::int32_t>(c)) w.constraintIsTree[c] = 0;
                 r = static_cast<std::int32_t>(c);
             });
@@ -250,14 +276,18 @@ void contractionProblem::buildShared(worklistDag& w) const {
             const scheduledNode& nd = w.nodes[static_cast<std::size_t>(k)];
             const nodeCodeEntry& entry = nodeCodeOf(nd.op);
             const bool input = nd.op == nodeOp::input;
+            // A node of a constraint of its own: a leaf of its readers, whose narrowings by its
+            // own forward half are news to them.
+            const bool leaf = input || boundary[static_cast<std::size_t>(i)];
             const bool inSeveral = w.nodeConstraintStart[static_cast<std::size_t>(k) + 1] -
                                     w.nodeConstraintStart[static_cast<std::size_t>(k)] > 1;
-            if (input || inSeveral) {
+            if (leaf || inSeveral) {
                 std::int32_t& slot = slotOf[static_cast<std::size_t>(k)];
                 if (slot < 0) slot = w.watchedCount++;
-                w.watches.push_back({place(k), k, slot, !input});
+                w.watches.push_back({place(k), k, slot, !leaf && !ownConstraint[static_cast<std::size_t>(k)],
+                                     ownConstraint[static_cast<std::size_t>(k)] != 0});
             }
-            if (input) continue;
+            if (leaf) continue;
             revisionStep step;
             step.k = k;
             step.op = nd.op;
@@ -459,6 +489,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     const nodeCodeEntry* registry = nodeCodes().data();
     stepRecorder* recorder = options.recorder;
     const double ratio = options.ratio;
+    const double fineRatio = ratio * 1e-4;
     const bool observed = static_cast<bool>(options.observer);
 
     // The first evaluation pass is the forward half of every constraint's first revision, so
@@ -611,7 +642,8 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         // coming first it narrows more before the others read its values. A constraint in which
         // every node is read once is its own fixed point, up to rounding.
         const auto movedSinceTold = [&](std::int32_t i) {
-            return movedEnough(seen[static_cast<std::size_t>(watches[i].slot)], v[watches[i].place], ratio);
+            return movedEnough(seen[static_cast<std::size_t>(watches[i].slot)], v[watches[i].place],
+                               watches[i].fine ? fineRatio : ratio);
         };
         if (!isTree[c])
             for (std::int32_t i = watchStart[c]; i < watchStart[c + 1]; ++i)
