@@ -162,7 +162,8 @@ TEST(PavingOptions, OptionLinesReadAndRewrite) {
     EXPECT_EQ(choice.epsilonC, 2.0);
     pavingChoice next;
     next.epsilonA = 1e-6;
-    EXPECT_EQ(withPavingChoice(lines, next), (std::vector<std::string>{"x + y = 1", "Epsilon A", "1e-06"}));
+    // The epsilon keeps the header the lines gave it; what the choice drops goes.
+    EXPECT_EQ(withPavingChoice(lines, next), (std::vector<std::string>{"x + y = 1", "Epsilon", "1e-06"}));
     EXPECT_EQ(declaredName("  x1 in [0,1]"), "x1");
 }
 
