@@ -7,7 +7,10 @@
 
 namespace {
 
-std::string trimmed(const std::string& line) {
+// The line without a comment that ends it ("//" to the end, as the language reads it) and
+// without the blanks around what is left.
+std::string trimmed(const std::string& text) {
+    const std::string line = text.substr(0, text.find("//"));
     const std::size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos) return {};
     const std::size_t last = line.find_last_not_of(" \t\r");
@@ -61,7 +64,7 @@ std::size_t optionStart(const std::vector<std::string>& lines) {
 std::vector<std::string> splitNames(const std::string& text) {
     std::vector<std::string> names;
     std::string name;
-    for (const char c : text + " ") {
+    for (const char c : trimmed(text) + " ") {
         if (c == ' ' || c == '\t' || c == ';' || c == '\r') {
             if (!name.empty()) names.push_back(name);
             name.clear();

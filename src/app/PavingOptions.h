@@ -15,7 +15,8 @@ struct pavingChoice {
     friend bool operator==(const pavingChoice&, const pavingChoice&) = default;
 };
 
-// True when the line, blanks around it aside, is a list or epsilon header of the language.
+// True when the line, blanks and a comment ending it aside, is a list or epsilon header of the
+// language.
 [[nodiscard]] bool isOptionHeader(const std::string& line);
 
 // Index of the first option header in the lines; lines.size() when there is none.
@@ -34,7 +35,7 @@ struct pavingChoice {
 [[nodiscard]] std::vector<std::string> withPavingChoice(const std::vector<std::string>& lines,
                                                         const pavingChoice& choice);
 
-// Names separated by blanks and ";", in order.
+// Names separated by blanks and ";", in order; a comment ending the text is not read.
 [[nodiscard]] std::vector<std::string> splitNames(const std::string& text);
 
 // The name a variable line declares: its first word.

@@ -30,7 +30,7 @@ const std::string RING =
 // Files whose sections take the forms the language allows, comments and empty lines among them.
 const std::string ODD_FORMS =
     "Input variables\r\nx in [-2,2]\r\ny in [-2,2]\r\nOutput variables\r\nConstraints\r\nx + y = 1\r\n"
-    "// what to split\r\nBisected Variables\r\nx; y\r\n\r\nprojected variables\r\ny\r\nx\r\nepsilon A\r\n1e-3\r\n"
+    "// what to split\r\nBisected Variables\r\nx; y // both\r\n\r\nprojected variables\r\ny\r\nx\r\nepsilon A\r\n1e-3\r\n"
     "Epsilon B\r\n.5\r\nEpsilon C\r\n2.50\r\nEnd\r\n";
 const std::string TWICE =
     "Input variables\r\nx in [-2,2]\r\ny in [-2,2]\r\nOutput variables\r\nConstraints\r\nx*y = 0.25\r\n"
@@ -152,7 +152,7 @@ TEST(PavingChoiceLines, WhatIsWrittenReadsBackAndNothingElseMoves) {
     std::mt19937 random(22);
     const std::vector<std::string> names{"x", "y", "z"};
     const std::vector<std::vector<std::string>> sections{
-        {"Visualization variables", "x y"}, {"Projected Variables", "z", "x"}, {"bisected variables", "y; z"},
+        {"Visualization variables // the axes", "x y // in order"}, {"Projected Variables", "z", "x"}, {"bisected variables", "y; z"},
         {"Bisected variables", "x"},        {"Epsilon", "0.01"},               {"Epsilon B", "1e-4"},
         {"epsilon C", "3"},                 {"Epsilon A", "not a number"}};
     auto someNames = [&] {
