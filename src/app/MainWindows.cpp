@@ -443,13 +443,18 @@ bool TForm1::IsModified() const { return !(currentLists() == saved_); }
 
 TForm1::listsState TForm1::currentLists() const {
     return listsState{toLines(ListBoxVariables->Items()), toLines(ListBoxOutputs->Items()),
-                      toLines(ListBoxConstraints->Items())};
+                      toLines(ListBoxConstraints->Items()), pavingLines_};
 }
 
 void TForm1::setLists(const listsState& lists) {
     ListBoxVariables->SetItems(toItems(lists.variables));
     ListBoxOutputs->SetItems(toItems(lists.outputs));
     ListBoxConstraints->SetItems(toItems(lists.constraints));
+    pavingLines_ = lists.paving;
+}
+
+void TForm1::SetPavingLines(const lineList& lines) {
+    recordEdit([&] { pavingLines_ = lines; });
 }
 
 problemDocument TForm1::Document() const {
@@ -458,6 +463,7 @@ problemDocument TForm1::Document() const {
     document.variables = lists.variables;
     document.outputs = lists.outputs;
     document.constraints = lists.constraints;
+    document.paving = lists.paving;
     document.layout = ProblemLayout;
     return document;
 }
@@ -513,7 +519,7 @@ void TForm1::readProblem(const std::string& path) {
     std::string failure;
     const problemDocument document = readProblemDocument(readFileText(path, failure));
     ProblemLayout = document.layout;
-    saved_ = listsState{document.variables, document.outputs, document.constraints};
+    saved_ = listsState{document.variables, document.outputs, document.constraints, document.paving};
     setLists(saved_);
     undo_.clear();
     redo_.clear();

@@ -164,6 +164,10 @@ public:
     bool DisplayStateShowing() const;        // BitBtnRetourSaisie is visible
     bool IsModified() const;                 // the lists differ from the file last read or saved
     problemDocument Document() const;        // the lists and the layout they go into
+    // The paving sections after the constraints (lists and epsilons), which no list box shows;
+    // the Paving options dialog sets them, as an edit that Undo takes back.
+    const lineList& PavingLines() const { return pavingLines_; }
+    void SetPavingLines(const lineList& lines);
 
     // ---- the lists' undo history: a list command or dialog that changes a list records the
     // lists as they were before it.
@@ -293,7 +297,7 @@ protected:
 
 private:
     struct listsState {
-        lineList variables, outputs, constraints;
+        lineList variables, outputs, constraints, paving;
         friend bool operator==(const listsState&, const listsState&) = default;
     };
     void createControls();
@@ -334,6 +338,7 @@ private:
     // popups and paints); emptied with them.
     std::vector<platform::TImage*> projectionControls_;
     std::vector<lineOrigin> workFileOrigins_;   // where each line of the working file came from
+    lineList pavingLines_;                // the paving sections, kept out of the constraint list
     listsState saved_;                    // the lists as last read or saved
     std::vector<listsState> undo_;
     std::vector<listsState> redo_;

@@ -421,7 +421,7 @@ void TForm1::applyRunResult(const runResult& result)
         const int line = result.syntaxErrorLine;
         if (line >= 1 && line <= static_cast<int>(workFileOrigins_.size())) {
             const lineOrigin& origin = workFileOrigins_[static_cast<std::size_t>(line - 1)];
-            if (origin.isItem) {
+            if (origin.isItem && origin.list != problemList::paving) {
                 platform::TListBox* list = origin.list == problemList::variables ? ListBoxVariables
                                            : origin.list == problemList::outputs ? ListBoxOutputs
                                                                                  : ListBoxConstraints;

@@ -1,11 +1,13 @@
 // The Paving options dialog and the paving texts of both languages.
 #include "app/PavingOptionsForm.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 
 #include "app/Glyphs.h"
@@ -23,10 +25,38 @@ const pavingTexts kFrench{
     "Epsilon C : gardé avec le problème, inutilisé", "Annuler", "Un epsilon est vide ou un nombre supérieur à 0.",
     "Pavage... (Échap l'arrête)", "Pavage arrêté par Échap : les boîtes non tranchées sont « unexplored »."};
 
+// The texts of the list fields, and of a name that is not an input variable.
+struct listTexts {
+    const char* visualized;
+    const char* projected;
+    const char* namesHint;
+    const char* notAVariable;
+};
+const listTexts kEnglishLists{"Visualization variables (in order; the first two are the 2-D axes)",
+                              "Projected variables (the paving is also projected onto them)",
+                              "names separated by blanks; empty: no list", "Not an input variable: "};
+const listTexts kFrenchLists{"Variables visualisées (dans l'ordre ; les deux premières sont les axes 2-D)",
+                             "Variables projetées (le pavage est aussi projeté sur elles)",
+                             "noms séparés par des blancs ; vide : pas de liste", "Pas une variable d'entrée : "};
+const listTexts& listTextsFor(language lang) { return lang == language::french ? kFrenchLists : kEnglishLists; }
+
 QString fromUtf8(const char* text) { return QString::fromUtf8(text); }
 
 QString numberField(const std::optional<double>& v) {
-    return v.has_value() ? QString::number(*v, 'g', 17) : QString();
+    return v.has_value() ? QString::number(*v, 'g', QLocale::FloatingPointShortest) : QString();
+}
+
+QString namesField(const std::vector<std::string>& names) {
+    QStringList words;
+    for (const std::string& n : names) words << QString::fromStdString(n);
+    return words.join(QLatin1Char(' '));
+}
+
+std::vector<std::string> checkedNames(const QListWidget* list) {
+    std::vector<std::string> names;
+    for (int r = 0; r < list->count(); ++r)
+        if (list->item(r)->checkState() == Qt::Checked) names.push_back(list->item(r)->text().toStdString());
+    return names;
 }
 
 // Empty gives no value; anything else must be a finite number above 0.
@@ -49,15 +79,16 @@ const pavingTexts& pavingTextsFor(language lang) { return lang == language::fren
 
 TFormPavingOptions::TFormPavingOptions(QWidget* parent, language lang, const std::vector<std::string>& variables,
                                        const pavingChoice& choice)
-    : platform::TDialogForm(parent, 420, 360), lang_(lang), chosen_(choice) {
+    : platform::TDialogForm(parent, 480, 464), lang_(lang), variables_(variables), given_(choice), chosen_(choice) {
     setObjectName(QStringLiteral("FormPavingOptions"));
     const pavingTexts& t = pavingTextsFor(lang);
+    const listTexts& lt = listTextsFor(lang);
     setWindowTitle(fromUtf8(t.options));
     auto* bisected = new QLabel(fromUtf8(t.bisected), this);
-    platform::setBounds(bisected, 16, 12, 390, 20);
+    platform::setBounds(bisected, 16, 12, 450, 20);
     ListBisected = new QListWidget(this);
     ListBisected->setObjectName(QStringLiteral("ListBisected"));
-    platform::setBounds(ListBisected, 16, 34, 388, 120);
+    platform::setBounds(ListBisected, 16, 34, 448, 100);
     for (const std::string& name : variables) {
         auto* row = new QListWidgetItem(QString::fromStdString(name), ListBisected);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
@@ -65,52 +96,91 @@ TFormPavingOptions::TFormPavingOptions(QWidget* parent, language lang, const std
         for (const std::string& b : choice.bisected) checked = checked || b == name;
         row->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }
+    checkedAtStart_ = checkedNames(ListBisected);
+    int top = 142;
+    const std::pair<QLineEdit**, std::pair<const char*, const std::vector<std::string>*>> lists[] = {
+        {&EditVisualized, {lt.visualized, &choice.visualized}},
+        {&EditProjected, {lt.projected, &choice.projected}},
+    };
+    const char* listNames[] = {"EditVisualized", "EditProjected"};
+    int i = 0;
+    for (const auto& [field, what] : lists) {
+        auto* label = new QLabel(fromUtf8(what.first), this);
+        platform::setBounds(label, 16, top, 450, 20);
+        *field = new QLineEdit(namesField(*what.second), this);
+        (*field)->setObjectName(QString::fromLatin1(listNames[i++]));
+        (*field)->setPlaceholderText(fromUtf8(lt.namesHint));
+        platform::setBounds(*field, 16, top + 20, 448, 24);
+        top += 52;
+    }
+    visualizedAtStart_ = EditVisualized->text();
+    projectedAtStart_ = EditProjected->text();
     const std::pair<QLineEdit**, std::pair<const char*, const std::optional<double>*>> fields[] = {
         {&EditEpsilonA, {t.epsilonA, &choice.epsilonA}},
         {&EditEpsilonB, {t.epsilonB, &choice.epsilonB}},
         {&EditEpsilonC, {t.epsilonC, &choice.epsilonC}},
     };
-    int top = 162;
     const char* names[] = {"EditEpsilonA", "EditEpsilonB", "EditEpsilonC"};
-    int i = 0;
+    i = 0;
     for (const auto& [field, what] : fields) {
         auto* label = new QLabel(fromUtf8(what.first), this);
-        platform::setBounds(label, 16, top, 390, 20);
+        platform::setBounds(label, 16, top, 450, 20);
         *field = new QLineEdit(numberField(*what.second), this);
-        (*field)->setObjectName(QString::fromLatin1(names[i++]));
+        (*field)->setObjectName(QString::fromLatin1(names[i]));
+        epsilonAtStart_[i++] = (*field)->text();
         platform::setBounds(*field, 16, top + 20, 160, 24);
         top += 52;
     }
     LabelMessage = new QLabel(this);
     LabelMessage->setObjectName(QStringLiteral("LabelMessage"));
-    platform::setBounds(LabelMessage, 16, top - 4, 390, 20);
+    platform::setBounds(LabelMessage, 16, top - 4, 450, 20);
     ButtonOk = new QPushButton(QStringLiteral("OK"), this);
     ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
     ButtonOk->setIcon(glyphIcon(glyph::ok));
     ButtonOk->setDefault(true);
-    platform::setBounds(ButtonOk, 232, 324, 80, 25);
+    platform::setBounds(ButtonOk, 292, 428, 80, 25);
     ButtonCancel = new QPushButton(fromUtf8(t.cancel), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    platform::setBounds(ButtonCancel, 324, 324, 80, 25);
+    platform::setBounds(ButtonCancel, 384, 428, 80, 25);
     connect(ButtonOk, &QPushButton::clicked, this, &TFormPavingOptions::ButtonOkClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     ListBisected->setFocus();
 }
 
 void TFormPavingOptions::ButtonOkClick() {
-    pavingChoice next;
-    if (!readEpsilon(EditEpsilonA, next.epsilonA) || !readEpsilon(EditEpsilonB, next.epsilonB) ||
-        !readEpsilon(EditEpsilonC, next.epsilonC)) {
-        LabelMessage->setText(fromUtf8(pavingTextsFor(lang_).badEpsilon));
-        return;
-    }
-    int checked = 0;
-    for (int r = 0; r < ListBisected->count(); ++r)
-        if (ListBisected->item(r)->checkState() == Qt::Checked) {
-            next.bisected.push_back(ListBisected->item(r)->text().toStdString());
-            ++checked;
+    // A field left as it was gives back what the problem said, even where the field cannot
+    // show it exactly (a name given twice, a value line that is not a number).
+    pavingChoice next = given_;
+    QLineEdit* const epsilons[] = {EditEpsilonA, EditEpsilonB, EditEpsilonC};
+    std::optional<double>* const values[] = {&next.epsilonA, &next.epsilonB, &next.epsilonC};
+    for (int k = 0; k < 3; ++k) {
+        if (epsilons[k]->text() == epsilonAtStart_[k]) continue;
+        if (!readEpsilon(epsilons[k], *values[k])) {
+            LabelMessage->setText(fromUtf8(pavingTextsFor(lang_).badEpsilon));
+            return;
         }
-    if (checked == ListBisected->count()) next.bisected.clear();
+    }
+    const std::pair<QLineEdit*, std::pair<const QString*, std::vector<std::string>*>> lists[] = {
+        {EditVisualized, {&visualizedAtStart_, &next.visualized}},
+        {EditProjected, {&projectedAtStart_, &next.projected}},
+    };
+    for (const auto& [field, what] : lists) {
+        if (field->text() == *what.first) continue;
+        const std::vector<std::string> names = splitNames(field->text().toStdString());
+        for (const std::string& name : names)
+            if (std::find(variables_.begin(), variables_.end(), name) == variables_.end()) {
+                LabelMessage->setText(fromUtf8(listTextsFor(lang_).notAVariable) + QString::fromStdString(name));
+                field->setFocus();
+                return;
+            }
+        *what.second = names;
+    }
+    const std::vector<std::string> checked = checkedNames(ListBisected);
+    if (checked != checkedAtStart_) {
+        // Every row checked means every variable, which is written as no list.
+        next.bisected = checked.size() == static_cast<std::size_t>(ListBisected->count()) ? std::vector<std::string>{}
+                                                                                          : checked;
+    }
     chosen_ = next;
     accept();
 }

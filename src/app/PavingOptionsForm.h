@@ -1,4 +1,6 @@
-// The Paving options dialog: which variables a paving may split, and its three epsilons.
+// The Paving options dialog: the variables the views show and the paving is projected onto,
+// which variables a paving may split, and its three epsilons. OK gives back, for every field
+// the user left as it was, what the problem said, so that only what was changed is written.
 #pragma once
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@ public:
                        const pavingChoice& choice);
 
     QListWidget* ListBisected = nullptr;   // one checkable row per variable
+    QLineEdit* EditVisualized = nullptr;   // names separated by blanks, in order
+    QLineEdit* EditProjected = nullptr;
     QLineEdit* EditEpsilonA = nullptr;
     QLineEdit* EditEpsilonB = nullptr;
     QLineEdit* EditEpsilonC = nullptr;
@@ -31,13 +35,17 @@ public:
     // variable, which is written as no list.
     [[nodiscard]] const pavingChoice& choice() const { return chosen_; }
 
-    // Takes the fields: an epsilon field is empty (the default) or a number above 0, else the
-    // dialog says so and stays open.
+    // Takes the fields: an epsilon field is empty (the default) or a number above 0, and a
+    // list field names input variables only, else the dialog says so and stays open.
     void ButtonOkClick();
 
 private:
     language lang_;
+    std::vector<std::string> variables_;
+    pavingChoice given_;     // what the problem said
     pavingChoice chosen_;
+    std::vector<std::string> checkedAtStart_;
+    QString visualizedAtStart_, projectedAtStart_, epsilonAtStart_[3];
 };
 
 // The dialog's texts in one language.

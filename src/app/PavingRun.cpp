@@ -30,12 +30,6 @@ constexpr std::size_t BOXES_PER_TICK = 20000;
 
 QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-std::vector<std::string> linesOf(const platform::TListBox* list) {
-    std::vector<std::string> lines;
-    for (const QString& line : list->Items()) lines.push_back(line.toStdString());
-    return lines;
-}
-
 int componentNamed(const std::vector<std::string>& names, const std::string& name) {
     for (std::size_t k = 1; k < names.size(); ++k)
         if (names[k] == name) return static_cast<int>(k);
@@ -91,12 +85,10 @@ void PavingCommands::PavingOptionsClick() {
         const std::string name = declaredName(line.toStdString());
         if (!name.empty()) variables.push_back(name);
     }
-    const std::vector<std::string> constraints = linesOf(form_.ListBoxConstraints);
-    TFormPavingOptions dialog(&form_, form_.CurrentLanguage(), variables, readPavingChoice(constraints));
+    const lineList paving = form_.PavingLines();
+    TFormPavingOptions dialog(&form_, form_.CurrentLanguage(), variables, readPavingChoice(paving));
     if (dialog.ShowModal() != QDialog::Accepted) return;
-    QStringList lines;
-    for (const std::string& line : withPavingChoice(constraints, dialog.choice())) lines << fromUtf8(line);
-    form_.ListBoxConstraints->SetItems(lines);
+    form_.SetPavingLines(withPavingChoice(paving, dialog.choice()));
 }
 
 void PavingCommands::Stop() {

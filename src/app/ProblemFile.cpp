@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/PavingOptions.h"
 #include "compile/filewrite.h"
 #include <utility>
 
@@ -113,6 +114,7 @@ lineList& problemDocument::items(problemList which) {
     switch (which) {
     case problemList::outputs: return outputs;
     case problemList::constraints: return constraints;
+    case problemList::paving: return paving;
     case problemList::variables: break;
     }
     return variables;
@@ -128,7 +130,7 @@ bool isCommentLine(const std::string& line) {
 }
 
 problemDocument readProblemDocument(const std::string& text) {
-    enum class section { none, inputLines, outputLines, constraintLines, endLines };
+    enum class section { none, inputLines, outputLines, constraintLines, pavingLines, endLines };
     problemDocument document;
     const lineList lines = splitLines(text);
     if (lines.empty())
@@ -143,12 +145,18 @@ problemDocument readProblemDocument(const std::string& text) {
             current = section::outputLines;
         if (startsWith(line, "End"))
             current = section::endLines;
+        // The language wants the lists and epsilons after the constraints: the first of their
+        // headers ends the constraints of the section.
+        if (current == section::constraintLines && isOptionHeader(line))
+            current = section::pavingLines;
         layoutLine entry{false, problemList::variables, std::string()};
         if (!line.empty() && !closes && !isCommentLine(line)) {
             if (current == section::inputLines)
                 entry = {true, problemList::variables, std::string()};
             else if (current == section::constraintLines)
                 entry = {true, problemList::constraints, std::string()};
+            else if (current == section::pavingLines)
+                entry = {true, problemList::paving, std::string()};
             else if (current == section::outputLines && !startsWith(line, "Input") && !startsWith(line, "Const"))
                 entry = {true, problemList::outputs, std::string()};
         }
@@ -167,7 +175,10 @@ problemDocument readProblemDocument(const std::string& text) {
 
 namespace {
 
+// The lists that have sections and headers of their own; the paving lines go with the constraints.
 const problemList kLists[] = {problemList::variables, problemList::outputs, problemList::constraints};
+const problemList kAllLists[] = {problemList::variables, problemList::outputs, problemList::constraints,
+                                 problemList::paving};
 
 int listIndex(problemList list) { return static_cast<int>(list); }
 
@@ -175,7 +186,8 @@ int listIndex(problemList list) { return static_cast<int>(list); }
 const char* headerPrefix(problemList list) {
     switch (list) {
     case problemList::outputs: return "Outpu";
-    case problemList::constraints: return "Const";
+    case problemList::constraints:
+    case problemList::paving: return "Const";   // paving lines live in the constraint section
     case problemList::variables: break;
     }
     return "Input";
@@ -184,7 +196,8 @@ const char* headerPrefix(problemList list) {
 const char* newHeader(problemList list) {
     switch (list) {
     case problemList::outputs: return "Output variables";
-    case problemList::constraints: return "Constraints";
+    case problemList::constraints:
+    case problemList::paving: return "Constraints";
     case problemList::variables: break;
     }
     return "Input variables";
@@ -205,17 +218,17 @@ std::string problemDocumentText(const problemDocument& document, std::vector<lin
     const int n = static_cast<int>(document.layout.size());
     // For each list: the last layout line that holds one of its items, else the header after
     // which its items go, else the place where a new section with its header goes (n: the end).
-    int lastItem[3] = {-1, -1, -1};
-    int afterHeader[3] = {-1, -1, -1};
-    int newSectionAt[3] = {n, n, n};
-    for (problemList list : kLists) {
+    int lastItem[4] = {-1, -1, -1, -1};
+    int afterHeader[4] = {-1, -1, -1, -1};
+    int newSectionAt[4] = {n, n, n, n};
+    for (problemList list : kAllLists) {
         const int l = listIndex(list);
         for (int i = 0; i < n; ++i) {
             const layoutLine& line = document.layout[static_cast<size_t>(i)];
             if (line.isItem && line.list == list)
                 lastItem[l] = i;
         }
-        if (lastItem[l] >= 0)
+        if (lastItem[l] >= 0 || list == problemList::paving)
             continue;
         for (int i = 0; i < n && afterHeader[l] < 0; ++i) {
             const layoutLine& line = document.layout[static_cast<size_t>(i)];
@@ -234,7 +247,8 @@ std::string problemDocumentText(const problemDocument& document, std::vector<lin
     }
 
     std::string text;
-    size_t next[3] = {0, 0, 0};
+    size_t next[4] = {0, 0, 0, 0};
+    const int paving = listIndex(problemList::paving);
     auto emit = [&](const std::string& line, lineOrigin origin) {
         text += line;
         text += kLineEnd;
@@ -250,11 +264,19 @@ std::string problemDocumentText(const problemDocument& document, std::vector<lin
     auto emitRest = [&](problemList list) {
         while (next[listIndex(list)] < document.items(list).size())
             emitItem(list);
+        // Paving lines without a place of their own end the constraints, wherever those go.
+        if (list == problemList::constraints && lastItem[paving] < 0)
+            while (next[paving] < document.paving.size())
+                emitItem(problemList::paving);
     };
+    // The constraint section is needed for paving lines too.
+    const bool hasHomelessPaving = lastItem[paving] < 0 && !document.paving.empty();
     auto emitNewSections = [&](int at) {
         for (problemList list : kLists) {
             const int l = listIndex(list);
-            if (lastItem[l] < 0 && afterHeader[l] < 0 && newSectionAt[l] == at && !document.items(list).empty()) {
+            const bool needed = !document.items(list).empty() ||
+                                (list == problemList::constraints && hasHomelessPaving);
+            if (lastItem[l] < 0 && afterHeader[l] < 0 && newSectionAt[l] == at && needed) {
                 emit(newHeader(list), lineOrigin{});
                 emitRest(list);
             }
@@ -280,9 +302,19 @@ std::string problemDocumentText(const problemDocument& document, std::vector<lin
 }
 
 void readProblemText(const std::string& text, lineList& variables, lineList& constraints) {
-    problemDocument document = readProblemDocument(text);
-    variables = std::move(document.variables);
-    constraints = std::move(document.constraints);
+    const problemDocument document = readProblemDocument(text);
+    variables.clear();
+    constraints.clear();
+    size_t next[4] = {0, 0, 0, 0};
+    for (const layoutLine& line : document.layout) {
+        if (!line.isItem)
+            continue;
+        const std::string& item = document.items(line.list)[next[listIndex(line.list)]++];
+        if (line.list == problemList::variables)
+            variables.push_back(item);
+        else if (line.list != problemList::outputs)
+            constraints.push_back(item);
+    }
 }
 
 std::string readProblemFile(const std::string& path, lineList& variables, lineList& constraints) {

@@ -1,14 +1,17 @@
 // The problem file: its lists of lines written in sections with CR LF line ends, read back
 // leniently by header prefixes, and copied line by line. A problem document also keeps every
-// line that no list shows (comments, empty lines, lines outside the sections) where it was.
+// line that no list shows (comments, empty lines, lines outside the sections) where it was, and
+// the paving sections after the constraints apart from them.
 #pragma once
 #include <string>
 #include <vector>
 
 using lineList = std::vector<std::string>;
 
-// The three lists a problem file fills.
-enum class problemList { variables, outputs, constraints };
+// The lists a problem file fills. The paving lines are the variable lists and epsilon entries of
+// the problem language ("Visualization variables", "Epsilon", ...) with their names and values:
+// from the first such header of the constraint section on, its lines are paving lines.
+enum class problemList { variables, outputs, constraints, paving };
 
 // One line of a problem file as it was read: either the next item of one of the lists, or a
 // line kept as it is (a header, a comment, an empty line, a line outside the sections).
@@ -18,13 +21,15 @@ struct layoutLine {
     std::string text;                            // when not isItem
 };
 
-// A problem as the window holds it: the three lists, and the layout of the file they came
-// from. Writing puts the lists' current items into the layout's item places in order; items
-// beyond those places follow the last place of their list (or the header of their section).
+// A problem as the window holds it: the lists, and the layout of the file they came from.
+// Writing puts the lists' current items into the layout's item places in order; items beyond
+// those places follow the last place of their list (or the header of their section); paving
+// lines without a place follow the constraints.
 struct problemDocument {
     lineList variables;
     lineList outputs;
     lineList constraints;
+    lineList paving;
     std::vector<layoutLine> layout;   // starts as the four headers of a new problem
 
     problemDocument();
@@ -33,7 +38,8 @@ struct problemDocument {
 };
 
 // Reads a problem file's text. Header prefixes work as for readProblemText; lines of the
-// output section go to the output list; comment lines ("//" after optional blanks), empty
+// output section go to the output list, the constraint section's lines from its first paving
+// header on to the paving lines; comment lines ("//" after optional blanks), empty
 // lines and lines outside the three sections are kept in the layout only.
 [[nodiscard]] problemDocument readProblemDocument(const std::string& text);
 
@@ -66,7 +72,8 @@ struct lineOrigin {
 
 // Sorts the lines of a problem file's text into the variable and constraint lists, by the
 // section headers "Input", "Outpu", "Const" and "End" recognised on the first characters.
-// Comment lines are not list lines (see readProblemDocument).
+// Comment lines are not list lines (see readProblemDocument); paving lines are constraint lines
+// here, in file order.
 void readProblemText(const std::string& text, lineList& variables, lineList& constraints);
 
 // Empties both lists and fills them from the file at path; a missing file leaves them empty.

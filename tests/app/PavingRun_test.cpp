@@ -109,7 +109,8 @@ TEST_F(PaveTest, ACompileErrorIsShownAndNothingRuns) {
 }
 
 TEST_F(PaveTest, TheOptionsDialogWritesTheBisectedListAndTheEpsilons) {
-    enter(RING_VARIABLES, {"x^2 + y^2 in [1,2]", "Visualization variables", "y x", "Epsilon", "0.5"});
+    enter(RING_VARIABLES, {"x^2 + y^2 in [1,2]"});
+    form->SetPavingLines({"Visualization variables", "y x", "Epsilon", "0.5"});
     onNextDialog([](QDialog& d) {
         auto& dialog = dynamic_cast<TFormPavingOptions&>(d);
         EXPECT_EQ(dialog.EditEpsilonA->text().toStdString(), "0.5");
@@ -123,9 +124,9 @@ TEST_F(PaveTest, TheOptionsDialogWritesTheBisectedListAndTheEpsilons) {
         dialog.ButtonOk->click();
     });
     form->Paving->PavingOptions1->trigger();
-    QStringList expected{"x^2 + y^2 in [1,2]", "Visualization variables", "y x", "Bisected variables", "y",
-                         "Epsilon B", "1e-04"};
-    EXPECT_EQ(form->ListBoxConstraints->Items(), expected);
+    EXPECT_EQ(form->ListBoxConstraints->Items(), QStringList{"x^2 + y^2 in [1,2]"});
+    EXPECT_EQ(form->PavingLines(),
+              (lineList{"Visualization variables", "y x", "Bisected variables", "y", "Epsilon B", "1e-04"}));
 }
 
 TEST_F(PaveTest, VisualizationVariablesAreTheDefaultAxesOfAContraction) {
@@ -161,7 +162,8 @@ TEST(PavingOptions, OptionLinesReadAndRewrite) {
     EXPECT_EQ(choice.epsilonC, 2.0);
     pavingChoice next;
     next.epsilonA = 1e-6;
-    EXPECT_EQ(withPavingChoice(lines, next), (std::vector<std::string>{"x + y = 1", "Epsilon A", "1e-06"}));
+    // The epsilon keeps the header the lines gave it; what the choice drops goes.
+    EXPECT_EQ(withPavingChoice(lines, next), (std::vector<std::string>{"x + y = 1", "Epsilon", "1e-06"}));
     EXPECT_EQ(declaredName("  x1 in [0,1]"), "x1");
 }
 

@@ -47,6 +47,8 @@ TEST(ProblemFileRead, SortsLinesBySectionHeaders) {
          {}, {longLine}},
         {"a CR inside a line is kept", "Constraints\r\na\rb\r\n", {}, {"a\rb"}},
         {"empty text", "", {}, {}},
+        {"paving sections are constraint lines, in file order",
+         "Constraints\r\nc\r\nEpsilon\r\n0.1\r\nConst\r\nd\r\n", {}, {"c", "Epsilon", "0.1", "Const", "d"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,4 +205,55 @@ TEST(ProblemDocument, ListsWithoutASectionGetOne) {
         d.outputs = c.outputs;
         EXPECT_EQ(problemDocumentText(d), c.written);
     }
+}
+
+TEST(ProblemDocument, PavingSectionsAreNoConstraintsAndKeepTheirPlaces) {
+    const std::string text =
+        "Input variables\r\nx in [-2,2]\r\ny in [-2,2]\r\nOutput variables\r\nConstraints\r\n"
+        "x^2 + y^2 in [1,2]\r\n// the views\r\n  Visualization variables\r\nx y\r\n\r\nEpsilon\r\n0.001\r\n"
+        "End\r\n";
+    const problemDocument read = readProblemDocument(text);
+    EXPECT_EQ(read.constraints, lineList{"x^2 + y^2 in [1,2]"});
+    EXPECT_EQ(read.paving, (lineList{"  Visualization variables", "x y", "Epsilon", "0.001"}));
+    EXPECT_EQ(problemDocumentText(read), text);
+
+    // A constraint added goes before the sections, paving lines added after their last one.
+    problemDocument edited = read;
+    edited.constraints.push_back("x = y");
+    edited.paving.insert(edited.paving.end(), {"Epsilon B", "1e-4"});
+    std::vector<lineOrigin> origins;
+    EXPECT_EQ(problemDocumentText(edited, &origins),
+              "Input variables\r\nx in [-2,2]\r\ny in [-2,2]\r\nOutput variables\r\nConstraints\r\n"
+              "x^2 + y^2 in [1,2]\r\nx = y\r\n// the views\r\n  Visualization variables\r\nx y\r\n\r\nEpsilon\r\n"
+              "0.001\r\nEpsilon B\r\n1e-4\r\nEnd\r\n");
+    ASSERT_EQ(origins.size(), 16u);
+    EXPECT_EQ(origins[6].list, problemList::constraints);
+    EXPECT_EQ(origins[6].row, 1);
+    EXPECT_TRUE(origins[8].isItem);
+    EXPECT_EQ(origins[8].list, problemList::paving);
+    EXPECT_EQ(origins[8].row, 0);
+    EXPECT_EQ(origins[13].row, 4);
+
+    // Paving lines without places of their own end the constraints, wherever those go.
+    struct Case { const char* name; std::string text; lineList constraints; std::string written; };
+    const Case cases[] = {
+        {"after the constraints", "Input variables\r\nx\r\nOutput variables\r\nConstraints\r\nc\r\nEnd\r\n", {"c"},
+         "Input variables\r\nx\r\nOutput variables\r\nConstraints\r\nc\r\nEpsilon\r\n0.1\r\nEnd\r\n"},
+        {"a new problem", "", {},
+         "Input variables\r\nOutput variables\r\nConstraints\r\nEpsilon\r\n0.1\r\nEnd\r\n"},
+        {"no constraint section: one is made", "Input variables\r\nx\r\nEnd\r\n", {},
+         "Input variables\r\nx\r\nConstraints\r\nEpsilon\r\n0.1\r\nEnd\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        problemDocument d = readProblemDocument(c.text);
+        d.constraints = c.constraints;
+        d.paving = {"Epsilon", "0.1"};
+        EXPECT_EQ(problemDocumentText(d), c.written);
+    }
+    // Sections already in place stay after a first constraint.
+    problemDocument d = readProblemDocument("Constraints\r\nEpsilon\r\n0.1\r\n");
+    EXPECT_TRUE(d.constraints.empty());
+    d.constraints = {"c"};
+    EXPECT_EQ(problemDocumentText(d), "Constraints\r\nc\r\nEpsilon\r\n0.1\r\n");
 }
