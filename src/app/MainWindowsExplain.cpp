@@ -50,6 +50,17 @@ int componentOfBar(const TForm1& form, const explanation& e, int k)
     return 0;
 }
 
+// The worklist's steps run on a DAG of merged nodes, whose narrowings name no constraint: the
+// explanation follows the sweep's steps only, and a worklist run is not explained as another.
+const char* sweepOnlyText(language lang)
+{
+    return lang == language::english
+               ? "Explain follows the steps of the sweep schedule: uncheck Run > Worklist propagation to "
+                 "explain the run"
+               : "L'explication suit les pas du balayage : décochez Exécuter > Propagation par liste de "
+                 "travail pour expliquer l'exécution";
+}
+
 } // namespace
 
 const char* explainCaption(language lang) { return lang == language::english ? "Explain" : "Expliquer"; }
@@ -75,6 +86,10 @@ void TForm1::Explain1Click()
     // The problem as a run would compile it: the lists, or the user's file in editor mode (with
     // no file chosen there is nothing to explain, as there is nothing to run).
     if (UseNotepad && ProblemFileName.empty()) return;
+    if (UseWorklist) {
+        MessageMemo->AddLine(QString::fromUtf8(sweepOnlyText(CurrentLanguage())));
+        return;
+    }
     const std::string ranOn = fileText(WorkFileName);
     const std::string failed = UseNotepad ? CopyProblemFile(ProblemFileName, WorkFileName) : ButtonSaveClick(WorkFileName);
     if (!failed.empty()) {
@@ -109,7 +124,7 @@ void TForm1::Explain1Click()
 
 std::string TForm1::ExplainedBar(int k)
 {
-    if (RunInProgress() || (Paving != nullptr && Paving->Running())) return std::string();
+    if (UseWorklist || RunInProgress() || (Paving != nullptr && Paving->Running())) return std::string();
     const explanation& e = CurrentExplanation();
     const int c = componentOfBar(*this, e, k);
     if (e.status != EXPLAINED_BOX || c < 1 || static_cast<std::size_t>(c) > e.causes.size()) return std::string();
@@ -119,6 +134,10 @@ std::string TForm1::ExplainedBar(int k)
 void TForm1::ExplainBar2Click()
 {
     if (RunInProgress() || (Paving != nullptr && Paving->Running())) return;
+    if (UseWorklist) {
+        MessageMemo->AddLine(QString::fromUtf8(sweepOnlyText(CurrentLanguage())));
+        return;
+    }
     const explanation& e = CurrentExplanation();
     const int c = componentOfBar(*this, e, PopupMenu1->property("projectionImage").toInt());
     if (e.status != EXPLAINED_BOX || c < 1) return;

@@ -242,4 +242,30 @@ TEST_F(ExplainTest, AStoppedRunIsExplainedAsFarAsItWent) {
     }
 }
 
+// A worklist run is not explained as the sweep's run (its domains differ): Explain, the hint
+// and the popup say what to do instead, in the interface's language.
+TEST_F(ExplainTest, AWorklistRunIsNotExplainedAsAnother) {
+    form->ButtonOpenClick(std::string(QUARVANE_EXAMPLES) + "/robot_arm.csp");
+    form->WorklistPropagation1->trigger();
+    form->ViewMode = VIEW_1D;
+    form->Run2Click();
+    form->WaitForRun();
+    const std::vector<std::string> ran = memo();
+    ASSERT_EQ(ran.size(), 3u);
+    const std::string sweepOnly =
+        "Explain follows the steps of the sweep schedule: uncheck Run > Worklist propagation to explain the run";
+    form->Explain1->trigger();
+    std::vector<std::string> lines = memo();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), ran);
+    EXPECT_EQ(lines[3], sweepOnly);
+    EXPECT_EQ(form->ExplainedBar(1), "");
+    form->SpeedButtonVersionFrancaise->click();
+    form->ExplainBar2->trigger();
+    lines = memo();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4], "L'explication suit les pas du balayage : décochez Exécuter > Propagation par liste de "
+                        "travail pour expliquer l'exécution");
+}
+
 } // namespace
