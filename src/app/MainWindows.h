@@ -272,6 +272,8 @@ public:
     // The explanation of the working file, made at the first need after a run and kept.
     const quarvane::explanation& CurrentExplanation();
     std::shared_ptr<const quarvane::explanation> LastExplanation;   // reset by each run
+    // The full sweeps of the last run when it was stopped, where its explanation ends; -1 else.
+    std::int64_t ExplainedSweeps = -1;
 
     // ---- the recorded views: export and replay (defined with the views)
     void ExportView1Click();

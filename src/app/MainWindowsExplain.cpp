@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "app/MainWindows.h"
+#include "app/PavingRun.h"
 #include "app/ProblemFile.h"
 #include "explain/explaintext.h"
 #include "explain/explanation.h"
@@ -49,6 +50,17 @@ int componentOfBar(const TForm1& form, const explanation& e, int k)
     return 0;
 }
 
+// The worklist's steps run on a DAG of merged nodes, whose narrowings name no constraint: the
+// explanation follows the sweep's steps only, and a worklist run is not explained as another.
+const char* sweepOnlyText(language lang)
+{
+    return lang == language::english
+               ? "Explain follows the steps of the sweep schedule: uncheck Run > Worklist propagation to "
+                 "explain the run"
+               : "L'explication suit les pas du balayage : décochez Exécuter > Propagation par liste de "
+                 "travail pour expliquer l'exécution";
+}
+
 } // namespace
 
 const char* explainCaption(language lang) { return lang == language::english ? "Explain" : "Expliquer"; }
@@ -56,25 +68,36 @@ const char* explainCaption(language lang) { return lang == language::english ? "
 const explanation& TForm1::CurrentExplanation()
 {
     if (!LastExplanation) {
-        // The views contract pass by pass to a tighter precision; the explanation follows the
-        // run of the view mode, so that its passes are the passes the view showed.
+        // Every view mode runs the one fixpoint contraction of the run without view (the
+        // views draw it after each pass), so the explanation contracts as that run did, to
+        // the pass where a stopped run ended; only the views count their passes from 1.
         LastExplanation = std::make_shared<explanation>(
-            ViewMode == VIEW_NONE ? explainProblem(WorkFileName, PRECISION_WITHOUT_VIEW)
-                          : explainProblem(WorkFileName, PRECISION_WITH_VIEW, explainedRun::withView));
+            explainProblem(WorkFileName, PRECISION_WITHOUT_VIEW,
+                           ViewMode == VIEW_NONE ? explainedRun::withoutView : explainedRun::withView, {},
+                           ExplainedSweeps));
     }
     return *LastExplanation;
 }
 
 void TForm1::Explain1Click()
 {
+    // The compilation uses the front end's tables, which a run or a paving holds meanwhile.
+    if (RunInProgress() || (Paving != nullptr && Paving->Running())) return;
     // The problem as a run would compile it: the lists, or the user's file in editor mode (with
     // no file chosen there is nothing to explain, as there is nothing to run).
     if (UseNotepad && ProblemFileName.empty()) return;
+    if (UseWorklist) {
+        MessageMemo->AddLine(QString::fromUtf8(sweepOnlyText(CurrentLanguage())));
+        return;
+    }
+    const std::string ranOn = fileText(WorkFileName);
     const std::string failed = UseNotepad ? CopyProblemFile(ProblemFileName, WorkFileName) : ButtonSaveClick(WorkFileName);
     if (!failed.empty()) {
         MessageMemo->AddLine(fromUtf8(failed));
         return;
     }
+    // A stopped run is explained as far as it went, while the problem is the one it ran.
+    if (fileText(WorkFileName) != ranOn) ExplainedSweeps = -1;
     LastExplanation.reset();
     const explanation& e = CurrentExplanation();
     const bool english = CurrentLanguage() == language::english;
@@ -101,6 +124,7 @@ void TForm1::Explain1Click()
 
 std::string TForm1::ExplainedBar(int k)
 {
+    if (UseWorklist || RunInProgress() || (Paving != nullptr && Paving->Running())) return std::string();
     const explanation& e = CurrentExplanation();
     const int c = componentOfBar(*this, e, k);
     if (e.status != EXPLAINED_BOX || c < 1 || static_cast<std::size_t>(c) > e.causes.size()) return std::string();
@@ -109,6 +133,11 @@ std::string TForm1::ExplainedBar(int k)
 
 void TForm1::ExplainBar2Click()
 {
+    if (RunInProgress() || (Paving != nullptr && Paving->Running())) return;
+    if (UseWorklist) {
+        MessageMemo->AddLine(QString::fromUtf8(sweepOnlyText(CurrentLanguage())));
+        return;
+    }
     const explanation& e = CurrentExplanation();
     const int c = componentOfBar(*this, e, PopupMenu1->property("projectionImage").toInt());
     if (e.status != EXPLAINED_BOX || c < 1) return;

@@ -408,6 +408,8 @@ void TForm1::finishRun()
 
 void TForm1::applyRunResult(const runResult& result)
 {
+    // A stopped sweep's passes are its first evaluation pass and its full sweeps.
+    ExplainedSweeps = result.status == runStatus::stopped && !UseWorklist ? std::max(result.passesDone - 1, 0) : -1;
     const mainTexts& t = mainTextsFor(CurrentLanguage());
     if (result.status == runStatus::compileFailed) {
         MessageMemo->Clear();

@@ -36,7 +36,7 @@ struct scratchFolder {
 }  // namespace
 
 explanation explainProblem(const std::string& problemPath, double precision, explainedRun run,
-                           const std::function<bool()>& goOn) {
+                           const std::function<bool()>& goOn, std::int64_t maxSweeps) {
     explanation e;
     // Every contraction asks goOn after each pass; once it says stop, so does every later one.
     const auto goingOn = [&](const passReport&) {
@@ -77,21 +77,10 @@ explanation explainProblem(const std::string& problemPath, double precision, exp
         options.tolerance = precision;
         options.recorder = &recorder;
         options.observer = goingOn;
-        if (run == explainedRun::withoutView) {
-            (void)workspace.contract(e.inputs, outputs, options);
-        } else {
-            // Pass by pass as the views contract, each pass on fresh node values.
-            options.firstPass = false;
-            options.maxPasses = 1;
-            double change = INTERVAL_INF;
-            for (std::int64_t pass = 0; !e.inputs.isEmpty() && change > precision && !e.stopped; ++pass) {
-                const box inputsBefore = e.inputs;
-                const box outputsBefore = outputs;
-                recorder.restart(pass);
-                if (!workspace.contract(e.inputs, outputs, options).fits) break;
-                change = boxMovement(inputsBefore, e.inputs, outputsBefore, outputs);
-            }
-        }
+        options.maxPasses = maxSweeps;
+        // The views contract as the run without view does and number the same passes from 1.
+        if (run == explainedRun::withView) recorder.restart(1);
+        (void)workspace.contract(e.inputs, outputs, options);
         e.causes = recorder.causes();
     }
     if (e.stopped) return e;

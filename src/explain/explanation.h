@@ -1,5 +1,6 @@
 // Explaining the contraction of a problem file: the cause of every bound, or an infeasible core.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,21 +33,27 @@ struct explanation {
     bool stopped = false;
 };
 
-// Which run an explanation follows, for its box and its pass numbers.
+// Which run an explanation follows, for its pass numbers. Every run, with or without a view,
+// contracts the same way: the one fixpoint loop of the sweep schedule, from a first evaluation
+// pass, until a pass moves no bound by more than the precision. Only the counting differs.
 enum class explainedRun {
-    withoutView,   // one contraction to the fixed point: pass 0, then full sweeps 1, 2, ...
-    withView,      // the window's views: one full sweep on fresh node values per pass, 1, 2, ...,
-                   // until a pass moves no bound by more than the precision
+    withoutView,   // as the run without view and the command line count: 0 for the first
+                   // evaluation pass and its backward sweep, k for the k-th full sweep
+    withView,      // as the 2-D and 1-D views count, draw and replay their passes: 1 for the
+                   // first evaluation pass, k + 1 for the k-th full sweep
 };
 
 // Compiles a copy of the problem file in a private folder (nothing is written beside it),
 // contracts it as `run` does with `precision`, recording the cause of every bound; when the box
 // comes out empty, compiles it again with auxiliaries as outputs and searches a core (whose tests
 // contract to the fixed point with `precision`). `goOn`, when given, is asked after every pass of
-// every contraction; false ends the explanation there, `stopped`.
+// every contraction; false ends the explanation there, `stopped`. `maxSweeps`, when not
+// negative, ends the contraction after that many full sweeps, as a run stopped after
+// maxSweeps + 1 passes ended: the explanation is then that of the box the stopped run reached.
 [[nodiscard]] explanation explainProblem(const std::string& problemPath, double precision,
                                          explainedRun run = explainedRun::withoutView,
-                                         const std::function<bool()>& goOn = {});
+                                         const std::function<bool()>& goOn = {},
+                                         std::int64_t maxSweeps = -1);
 
 // The two bound lines of input component k (1-based), "" lines when k is out of range.
 [[nodiscard]] std::vector<std::string> boundLines(const explanation& e, int k, bool english);

@@ -36,8 +36,9 @@ public:
     boundRecorder(const dag& nodes, int constantCount, const constraintList& constraints, int inputCount);
 
     // Starts another contraction of the same boxes, on fresh node values: every node goes back
-    // to the constraint that created it, and passes count on from `passesBefore` (a run that
-    // contracts pass by pass numbers its passes 1, 2, ...). The bounds' causes stay.
+    // to the constraint that created it, and passes count on from `passesBefore` (the views
+    // number the first evaluation pass 1, so their contraction starts from 1). The bounds'
+    // causes stay.
     void restart(std::int64_t passesBefore);
 
     // Told only of the steps that move an operand: the others leave every cause as it is.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -15,6 +17,7 @@
 #include "explain/explanation.h"
 #include "frontend/Flexbisontotree.h"
 #include "frontend/flex_bison.h"
+#include "runs/contractionrun.h"
 #include "support/file_testing.h"
 
 using namespace quarvane;
@@ -125,47 +128,121 @@ TEST_F(Explain, LaterPassesAreCounted) {
     EXPECT_GT(latest, 1);
 }
 
-// The recorded contraction is the contraction of the run it follows, bit for bit: a run
-// without view, or a view's passes on fresh node values.
+// The recorded contraction is the contraction of the run without view, bit for bit.
 TEST_F(Explain, RecordingLeavesTheBoxAsTheRunHasIt) {
     for (const char* name : {"robot_arm.csp", "circle_line.csp", "trig_tan_atan_sinc.csp",
                              "growth_exp_log.csp", "integer_boolean.csp", "broyden_banded_10.csp"}) {
-        for (const bool view : {false, true}) {
-            SCOPED_TRACE(std::string(name) + (view ? " with a view" : " without view"));
-            const std::string path = std::string(QUARVANE_EXAMPLES) + "/" + name;
-            const double precision = view ? 1e-5 : 1e-4;
-            const explanation e = explainProblem(path, precision, view ? explainedRun::withView : explainedRun::withoutView);
-            ASSERT_EQ(e.status, 0) << e.compileMessage;
-            writeFile(dir.path / "q.csp", fileText(path));
-            contractor problem(dir.file("q.csp"));
-            box inputs, outputs;
-            (void)problem.loadDomains(inputs, outputs);
-            std::int64_t passes = 0;
-            if (view) {
-                // The views' loop: one pass at a time until a pass moves no bound by more.
-                for (double change = INTERVAL_INF; !inputs.isEmpty() && change > precision; ++passes) {
-                    const box inputsBefore = inputs, outputsBefore = outputs;
-                    problem.contractOnce(inputs, outputs);
-                    change = boxMovement(inputsBefore, inputs, outputsBefore, outputs);
-                }
-            } else {
-                passes = problem.contractToFixpoint(inputs, outputs, precision);
+        SCOPED_TRACE(name);
+        const std::string path = std::string(QUARVANE_EXAMPLES) + "/" + name;
+        const double precision = 1e-4;
+        const explanation e = explainProblem(path, precision);
+        ASSERT_EQ(e.status, 0) << e.compileMessage;
+        writeFile(dir.path / "q.csp", fileText(path));
+        contractor problem(dir.file("q.csp"));
+        box inputs, outputs;
+        (void)problem.loadDomains(inputs, outputs);
+        const std::int64_t passes = problem.contractToFixpoint(inputs, outputs, precision);
+        ASSERT_EQ(inputs.size(), e.inputs.size());
+        for (int k = 1; k <= inputs.size(); ++k) {
+            EXPECT_EQ(inputs.item(k).lo, e.inputs.item(k).lo);
+            EXPECT_EQ(inputs.item(k).hi, e.inputs.item(k).hi);
+            for (const boundCause& c : {e.causes[static_cast<std::size_t>(k - 1)].lower,
+                                        e.causes[static_cast<std::size_t>(k - 1)].upper}) {
+                if (c.constraint < 0) continue;
+                EXPECT_LE(c.pass, passes);
+                EXPECT_GE(c.pass, 0);
             }
-            ASSERT_EQ(inputs.size(), e.inputs.size());
-            for (int k = 1; k <= inputs.size(); ++k) {
-                EXPECT_EQ(inputs.item(k).lo, e.inputs.item(k).lo);
-                EXPECT_EQ(inputs.item(k).hi, e.inputs.item(k).hi);
-                // Passes count as the run counts them: a view's from 1.
+        }
+    }
+}
+
+// A run's view that draws nowhere: the runs below are the window's runs, drawing included.
+struct blankCanvas final : canvas {
+    int width, height;
+    blankCanvas(int w, int h) : width(w), height(h) {}
+    void setBrushColour(colour) override {}
+    void setBrushStyle(brushStyle) override {}
+    void setPenColour(colour) override {}
+    void rectangle(int, int, int, int) override {}
+    void ellipse(int, int, int, int) override {}
+    void line(int, int, int, int) override {}
+    void text(int, int, const std::string&, int, textAnchor, bool) override {}
+    int clientWidth() const override { return width; }
+    int clientHeight() const override { return height; }
+    void repaint() override {}
+};
+
+struct blankView final : runView {
+    blankCanvas image{626, 311};
+    int stopAfter = -1;   // passDone says stop at this pass
+    bool passDone(const runProgress& p) override { return stopAfter < 0 || p.passes < stopAfter; }
+    canvas& begin2D(const std::string&, const std::string&) override { return image; }
+    std::unique_ptr<canvas> projectionImage(int, int, int, int w, int h) override {
+        return std::make_unique<blankCanvas>(w, h);
+    }
+    void begin1D(const scene&) override {}
+    long clockMilliseconds() override { return 0; }
+};
+
+bool sameBits(const interval& a, const interval& b) {
+    return a.empty == b.empty && std::memcmp(&a.lo, &b.lo, sizeof a.lo) == 0 &&
+           std::memcmp(&a.hi, &b.hi, sizeof a.hi) == 0;
+}
+
+// The window's run in each view mode, and the explanation the window asks for after it: the
+// same box in every bit, and every bound's pass one that the run made, numbered as the run's
+// mode counts them (without view from 0, as the command line; the views from 1, as their
+// status, time line and replay). A run stopped after a few passes is explained as far as it got.
+class ExplainedRun : public Explain, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ExplainedRun, BoxAndPassesAreThoseOfTheRun) {
+    const int mode = GetParam();
+    for (const char* name : {"robot_arm.csp", "circle_line.csp", "trig_tan_atan_sinc.csp", "broyden_banded_10.csp"}) {
+        for (const int stopAfter : {-1, 2}) {
+            SCOPED_TRACE(std::string(name) + (stopAfter < 0 ? "" : ", stopped after 2 passes"));
+            const std::string path = std::string(QUARVANE_EXAMPLES) + "/" + name;
+            writeFile(dir.path / "work_file.csp", fileText(path));
+            const explainedRun numbering = mode == VIEW_NONE ? explainedRun::withoutView : explainedRun::withView;
+            const explanation whole = explainProblem(dir.file("work_file.csp"), PRECISION_WITHOUT_VIEW, numbering);
+            ASSERT_EQ(whole.status, EXPLAINED_BOX) << whole.compileMessage;
+            runRequest request;
+            request.workDirectory = dir.path.string();
+            request.viewMode = mode;
+            request.axisVariableX = whole.inputNames.at(1);
+            request.axisVariableY = whole.inputNames.at(2);
+            blankView view;
+            view.stopAfter = stopAfter;
+            const runResult run = runContraction(request, view);
+            ASSERT_EQ(run.status, stopAfter < 0 ? runStatus::contracted : runStatus::stopped);
+            const explanation e = stopAfter < 0 ? whole
+                                  : explainProblem(dir.file("work_file.csp"), PRECISION_WITHOUT_VIEW, numbering, {},
+                                                   run.passesDone - 1);
+            ASSERT_EQ(e.status, EXPLAINED_BOX);
+            ASSERT_EQ(e.inputs.size(), run.inputs.size());
+            ASSERT_EQ(e.causes.size(), static_cast<std::size_t>(run.inputs.size()));
+            // The run's passes: its first evaluation pass and its full sweeps.
+            const std::int64_t first = mode == VIEW_NONE ? 0 : 1;
+            const std::int64_t last = first + run.passesDone - 1;
+            for (int k = 1; k <= run.inputs.size(); ++k) {
+                EXPECT_TRUE(sameBits(e.inputs.item(k), run.inputs.item(k)))
+                    << "component " << k << ": explained [" << e.inputs.item(k).lo << ", " << e.inputs.item(k).hi
+                    << "], run [" << run.inputs.item(k).lo << ", " << run.inputs.item(k).hi << "]";
                 for (const boundCause& c : {e.causes[static_cast<std::size_t>(k - 1)].lower,
                                             e.causes[static_cast<std::size_t>(k - 1)].upper}) {
                     if (c.constraint < 0) continue;
-                    EXPECT_LE(c.pass, passes);
-                    EXPECT_GE(c.pass, view ? 1 : 0);
+                    EXPECT_GE(c.pass, first) << "component " << k;
+                    EXPECT_LE(c.pass, last) << "component " << k;
                 }
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ViewModes, ExplainedRun, ::testing::Values(VIEW_NONE, VIEW_2D, VIEW_1D),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return p.param == VIEW_NONE ? std::string("WithoutView")
+                                    : p.param == VIEW_2D ? std::string("TwoD") : std::string("OneD");
+                         });
 
 TEST_F(Explain, InfeasibleExampleGivesItsTwoConstraints) {
     const explanation e = explainProblem(std::string(QUARVANE_EXAMPLES) + "/infeasible.csp", 1e-4);
