@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/nodecodes.h"
+#include "engine/outward.h"
 
 namespace quarvane {
 
@@ -49,6 +50,25 @@ void evaluateNode(sweepData& data, int node) {
     if (entry == nullptr) return;
     const nodePlaces p = placesOf(data, *entry, nd, node);
     entry->evaluate(*p.y, *p.a, *p.b, nd.arg2);
+}
+
+void evaluateNodeOutward(sweepData& data, int node) {
+    const nodedag& nd = data.nodes[static_cast<std::size_t>(node)];
+    const nodeCodeEntry* entry = findNodeCode(nd.code);
+    if (entry == nullptr) return;
+    const nodePlaces p = placesOf(data, *entry, nd, node);
+    switch (entry->operands) {
+    case operandKind::constantComponent: *p.y = outward::literalEnclosure(*p.a); return;
+    case operandKind::outputDefinition:
+        // The output leaf's component takes its expression's value, as in the first pass.
+        *p.a = *p.b;
+        *p.y = *p.a;
+        return;
+    default:
+        *p.y = interval(-INTERVAL_INF, INTERVAL_INF);
+        entry->outwardForward(*p.y, *p.a, *p.b, nd.arg2);
+        return;
+    }
 }
 
 void projectNode(sweepData& data, int node, int direction) {

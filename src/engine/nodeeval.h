@@ -24,6 +24,9 @@ struct sweepData {
 // their operand in place and leave values[node] alone. 0 <= node < nodes.size(), and the DAG must
 // fit the boxes (see dagFits).
 void evaluateNode(sweepData& data, int node);
+// The same first pass in outward rounding: the node's value encloses the exact real image of its
+// operands (engine/outward.h), a literal the decimal number it may stand for.
+void evaluateNodeOutward(sweepData& data, int node);
 
 // Narrows by intersection: values[node] from its operands (direction +1) or the operands from
 // values[node] (direction -1). Only a backward 'i' leaf writes into the input box; an 'o' leaf

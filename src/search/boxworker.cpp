@@ -156,7 +156,9 @@ bool boxWorker::isInner(const interval* items) {
     std::copy(problem.outputs.items.begin(), problem.outputs.items.end(), evaluated.items.begin());
     sweepData data{problem.nodes, problem.constants, inputs, values, evaluated};
     const int n = static_cast<int>(problem.nodes.size());
-    for (int node = 0; node < n; ++node) evaluateNode(data, node);
+    // Outward rounding: every value holds the real image, so a box is called inner only where
+    // every constraint holds on the whole of it over the reals.
+    for (int node = 0; node < n; ++node) evaluateNodeOutward(data, node);
     return innerAfterEvaluation();
 }
 
