@@ -330,6 +330,9 @@ void PavingCommands::PaveClick() {
     done_.store(false);
     stoppedByUser_ = false;
     sink_ = std::make_unique<queueSink>(*this);
+    // Zero before the worker starts, so that the first figures shown are not the last paving's.
+    for (std::atomic<std::int64_t>* count : {&progress_.inner, &progress_.boundary, &progress_.searched, &progress_.left})
+        count->store(0);
     settings_.progress = &progress_;
     form_.MessageMemo->AddLine(QString::fromUtf8(pavingTextsFor(form_.CurrentLanguage()).running));
     Pave1->setEnabled(false);

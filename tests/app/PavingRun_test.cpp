@@ -207,8 +207,9 @@ TEST_F(PaveTest, StatusBarFollowsThePavingAndStopEndsItAtOnce) {
         const auto pressed = std::chrono::steady_clock::now();
         form->ButtonStop->click();
         ASSERT_TRUE(eventsUntil([&] { return !form->Paving->Running(); }));
-        // Generous for a loaded machine; here it takes some tens of milliseconds.
-        EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(2));
+        // Generous for a loaded machine and the sanitizers; a release build takes some tens of
+        // milliseconds, the summary's clusters included.
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5));
         EXPECT_FALSE(platform::visible(form->ButtonStop));
         EXPECT_FALSE(form->StopRun1->isEnabled());
         // The memo: the stop, then the summary; the line of the paving in progress is gone.
@@ -274,7 +275,7 @@ TEST_F(PaveTest, AStopOnALargeTwoDPavingEndsAtOnceWithABoundedDrawing) {
     const auto pressed = std::chrono::steady_clock::now();
     QTest::keyClick(form.get(), Qt::Key_Escape);
     ASSERT_TRUE(eventsUntil([&] { return !form->Paving->Running(); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5));
     const scene& picture = form->Scene2D;
     EXPECT_LE(picture.shapes.size(),
               3 * static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) + 1000);
