@@ -105,11 +105,11 @@ private:
 
 // Which boxes can change what the 2-D view shows. A paving of millions of boxes has most of them
 // smaller than a pixel; drawing them all kept the window drawing for seconds after a stop and the
-// recording took a gigabyte. Each pixel of the plot keeps the strongest label drawn over it
-// (unexplored, then inner, then boundary, so that a pixel holding both inner and boundary boxes
-// shows the boundary); a box is drawn only when it raises some pixel. A pixel is raised at most
-// three times, so what waits to be drawn stays within three times the plot's pixels however many
-// boxes come. (A proven label would rank between unexplored and inner.)
+// recording took a gigabyte. Each pixel of the plot keeps the highest rank drawn over it
+// (unexplored, then inner, then boundary: a pixel that holds both inner and boundary boxes shows
+// the boundary, the less certain of the two; a proven label would rank below inner), and a box
+// is drawn only when it raises some pixel. A pixel is raised at most three times, so what waits
+// to be drawn stays within three times the plot's pixels however many boxes come.
 class PavingCommands::pixelCoverage {
 public:
     pixelCoverage(const RepereFrame& view, int width, int height) : catcher_(width, height), xy_(2) {
