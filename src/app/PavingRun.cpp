@@ -1,10 +1,14 @@
-// The window's paving: compile on the window's thread, pave on a worker thread, draw from a
-// timer on the window's thread.
+// The window's paving: compile on the window's thread, pave on a worker thread, draw and show
+// the progress from a timer on the window's thread.
 #include "app/PavingRun.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -14,6 +18,7 @@
 #include "display/Projbox.h"
 #include "display/Repere.h"
 #include "platform/Controls.h"
+#include "display/scene.h"
 #include "platform/QtCanvas.h"
 #include "search/pavingoutput.h"
 #include "search/pavingproblem.h"
@@ -27,6 +32,33 @@ constexpr colour INNER_COLOUR{0, 200, 0};
 constexpr double IMAGE_HEIGHT_FACTOR = 3.5;   // as the contraction's 2-D view
 constexpr int DRAW_PERIOD_MS = 40;
 constexpr std::size_t BOXES_PER_TICK = 20000;
+// The status bar is rewritten at most this often while a paving runs.
+constexpr std::chrono::milliseconds PROGRESS_PERIOD{100};
+
+// The status bar's words for a paving, and the memo's lines, in both languages.
+struct progressTexts {
+    const char* paving;      // "Paving: "
+    const char* decided;     // " decided ("
+    const char* proven;      // "proven "
+    const char* inner;
+    const char* boundary;
+    const char* left;        // "), N left"
+    const char* rate;        // "   N boxes/s"
+    const char* time;        // "   Time: "
+    const char* stopped;     // memo line of a paving stopped before its end
+    const char* narrowAxes;  // memo line when the 2-D view has no two wide axes
+};
+const progressTexts PROGRESS_ENGLISH{"Paving: ", " decided (", "proven ", "inner ", "boundary ", " left",
+                                     " boxes/s", "Time: ",
+                                     "Paving stopped: the boxes not decided are shown as unexplored.",
+                                     "The 2-D view needs two input variables with wide domains"};
+const progressTexts PROGRESS_FRENCH{"Pavage : ", " tranchées (", "prouvées ", "intérieures ", "frontière ",
+                                    " restantes", " boîtes/s", "Temps : ",
+                                    "Pavage arrêté : les boîtes non tranchées sont « unexplored ».",
+                                    "La vue 2D demande deux variables d'entrée aux domaines larges"};
+const progressTexts& progressTextsFor(language lang) {
+    return lang == language::french ? PROGRESS_FRENCH : PROGRESS_ENGLISH;
+}
 
 QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -36,17 +68,92 @@ int componentNamed(const std::vector<std::string>& names, const std::string& nam
     return 0;
 }
 
+// Stands for the 2-D view's plot in the frame's pixel mapping and keeps the last rectangle.
+class rectangleCatcher : public canvas {
+public:
+    rectangleCatcher(int width, int height) : width_(width), height_(height) {}
+    void setBrushColour(colour) override {}
+    void setBrushStyle(brushStyle) override {}
+    void setPenColour(colour) override {}
+    void rectangle(int x1, int y1, int x2, int y2) override {
+        caught.kind = shapeKind::rectangle;
+        caught.x1 = x1;
+        caught.y1 = y1;
+        caught.x2 = x2;
+        caught.y2 = y2;
+    }
+    void ellipse(int, int, int, int) override {}
+    void line(int, int, int, int) override {}
+    void text(int, int, const std::string&, int, textAnchor, bool) override {}
+    int clientWidth() const override { return width_; }
+    int clientHeight() const override { return height_; }
+    void repaint() override {}
+
+    shape caught;
+
+private:
+    int width_, height_;
+};
+
 }  // namespace
 
-// Hands the decided boxes to the window's thread and keeps the summary; called by the paver,
-// one call at a time.
+// Which boxes can change what the 2-D view shows. A paving of millions of boxes has most of them
+// smaller than a pixel; drawing them all kept the window drawing for seconds after a stop and the
+// recording took a gigabyte. Each pixel of the plot keeps the highest rank drawn over it
+// (unexplored, then inner, then boundary: a pixel that holds both inner and boundary boxes shows
+// the boundary, the less certain of the two; a proven label would rank below inner), and a box
+// is drawn only when it raises some pixel. A pixel is raised at most three times, so what waits
+// to be drawn stays within three times the plot's pixels however many boxes come.
+class PavingCommands::pixelCoverage {
+public:
+    pixelCoverage(const RepereFrame& view, int width, int height) : catcher_(width, height), xy_(2) {
+        InitRepere(frame_, catcher_, view.horizontal.lo, view.horizontal.hi, view.vertical.lo, view.vertical.hi);
+        ranks_.assign(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)), 0);
+    }
+
+    // Marks the box's pixels; true when it raised at least one, and must be drawn.
+    bool raises(boxLabel label, const interval& x, const interval& y) {
+        const unsigned char rank = label == boxLabel::boundary ? 3 : label == boxLabel::inner ? 2 : 1;
+        xy_.item(1) = x;
+        xy_.item(2) = y;
+        catcher_.caught.kind = shapeKind::line;   // no rectangle yet
+        DrawRepereRect(frame_, xy_, colours::black, colours::black, brushStyle::solid);
+        if (catcher_.caught.kind != shapeKind::rectangle) return false;
+        const int width = catcher_.clientWidth();
+        const pixelArea a = areaOf(catcher_.caught, width, catcher_.clientHeight());
+        if (a.isEmpty()) return false;
+        bool raised = false;
+        for (int row = a.top; row < a.bottom; ++row) {
+            unsigned char* pixel = ranks_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+            for (int column = a.left; column < a.right; ++column)
+                if (pixel[column] < rank) {
+                    pixel[column] = rank;
+                    raised = true;
+                }
+        }
+        return raised;
+    }
+
+private:
+    rectangleCatcher catcher_;
+    RepereFrame frame_;
+    box xy_;
+    std::vector<unsigned char> ranks_;   // row by row
+};
+
+// Keeps the summary and hands the boxes that change the 2-D view to the window's thread;
+// called by the paver, one call at a time.
 class PavingCommands::queueSink : public pavingSink {
 public:
     explicit queueSink(PavingCommands& owner) : owner_(owner) {}
-    void take(boxLabel label, const interval* items, int dim, std::string_view) override {
+    void take(boxLabel label, const interval* items, int, std::string_view) override {
         owner_.summary_->add(items);
+        if (!owner_.coverage_) return;
+        const interval& x = items[owner_.axisX_ - 1];
+        const interval& y = items[owner_.axisY_ - 1];
+        if (!owner_.coverage_->raises(label, x, y)) return;
         const std::lock_guard<std::mutex> lock(owner_.mutex_);
-        owner_.pending_.push_back({label, std::vector<interval>(items, items + dim)});
+        owner_.pending_.push_back({label, x, y});
     }
 
 private:
@@ -64,6 +171,9 @@ PavingCommands::PavingCommands(TForm1& form, QMenu* runMenu) : QObject(&form), f
     timer_ = new QTimer(this);
     timer_->setInterval(DRAW_PERIOD_MS);
     connect(timer_, &QTimer::timeout, this, &PavingCommands::drain);
+    // The contraction's Stop (Run > Stop, Esc) stops a paving too; so does the status bar's
+    // button, which comes after the menus (PaveClick connects it).
+    if (form_.StopRun1 != nullptr) connect(form_.StopRun1, &QAction::triggered, this, &PavingCommands::Stop);
     setLanguage(form.CurrentLanguage());
 }
 
@@ -77,6 +187,33 @@ void PavingCommands::setLanguage(language lang) {
     const pavingTexts& t = pavingTextsFor(lang);
     Pave1->setText(QString::fromUtf8(t.pave));
     PavingOptions1->setText(QString::fromUtf8(t.options) + QStringLiteral("..."));
+    // The status bar's figures of a paving, while they are still what it shows.
+    if (!statusText_.isEmpty() && form_.StatusProgress != nullptr && form_.StatusProgress->text() == statusText_) {
+        statusText_ = progressText(shown_, lang);
+        form_.StatusProgress->setText(statusText_);
+    }
+}
+
+QString PavingCommands::progressText(const progressFigures& f, language lang) {
+    const progressTexts& t = progressTextsFor(lang);
+    const std::int64_t decided = std::max<std::int64_t>(f.proven, 0) + f.inner + f.boundary;
+    QString text = QString::fromUtf8(t.paving) + QString::number(decided) + QString::fromUtf8(t.decided);
+    if (f.proven >= 0) text += QString::fromUtf8(t.proven) + QString::number(f.proven) + QStringLiteral(", ");
+    text += QString::fromUtf8(t.inner) + QString::number(f.inner) + QStringLiteral(", ") +
+            QString::fromUtf8(t.boundary) + QString::number(f.boundary) + QStringLiteral("), ") +
+            QString::number(f.left) + QString::fromUtf8(t.left);
+    const double rate = f.seconds > 0 ? static_cast<double>(decided) / f.seconds : 0;
+    text += QStringLiteral("   ") + QString::number(rate, 'f', 0) + QString::fromUtf8(t.rate);
+    QString seconds = QString::number(f.seconds, 'f', 1);
+    seconds.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    text += QStringLiteral("   ") + QString::fromUtf8(t.time) + seconds + QStringLiteral(" s");
+    return text;
+}
+
+void PavingCommands::showProgress(const progressFigures& figures) {
+    shown_ = figures;
+    statusText_ = progressText(figures, form_.CurrentLanguage());
+    form_.StatusProgress->setText(statusText_);
 }
 
 void PavingCommands::PavingOptionsClick() {
@@ -147,7 +284,7 @@ void PavingCommands::PaveClick() {
         }
         if (axisY_ > problem.inputs.size() || width(problem.inputs.item(axisX_)) <= 0 ||
             width(problem.inputs.item(axisY_)) <= 0) {
-            form_.MessageMemo->AddLine(QStringLiteral("The 2-D view needs two input variables with wide domains"));
+            form_.MessageMemo->AddLine(QString::fromUtf8(progressTextsFor(form_.CurrentLanguage()).narrowAxes));
             input_.reset();
             return;
         }
@@ -172,6 +309,8 @@ void PavingCommands::PaveClick() {
         form_.LabelX->show();
         view2D_->picture.endStep();
         screen_->repaint();
+        coverage_ = std::make_unique<pixelCoverage>(view2D_->frame, view2D_->frame.image->clientWidth(),
+                                                    view2D_->frame.image->clientHeight());
     }
     shown1D_ = input_->visualized;
     if (shown1D_.empty())
@@ -183,10 +322,21 @@ void PavingCommands::PaveClick() {
     done_.store(false);
     stoppedByUser_ = false;
     sink_ = std::make_unique<queueSink>(*this);
+    // Zero before the worker starts, so that the first figures shown are not the last paving's.
+    for (std::atomic<std::int64_t>* count : {&progress_.inner, &progress_.boundary, &progress_.searched, &progress_.left})
+        count->store(0);
+    settings_.progress = &progress_;
     form_.MessageMemo->AddLine(QString::fromUtf8(pavingTextsFor(form_.CurrentLanguage()).running));
     Pave1->setEnabled(false);
     form_.Run2->setEnabled(false);
     form_.BitBtnRun->setEnabled(false);
+    form_.StopRun1->setEnabled(true);
+    connect(form_.ButtonStop, &QPushButton::clicked, this, &PavingCommands::Stop, Qt::UniqueConnection);
+    form_.ButtonStop->show();
+    // The status bar is this paving's from now on, whatever a run before left there.
+    started_ = std::chrono::steady_clock::now();
+    lastShown_ = started_;
+    showProgress(progressFigures{});
     qApp->installEventFilter(this);
     worker_ = std::thread([this] {
         result_ = pave(input_->problem, settings_, *sink_);
@@ -197,12 +347,13 @@ void PavingCommands::PaveClick() {
 
 void PavingCommands::drawBoxes(const std::vector<decided>& boxes) {
     if (!view2D_) return;
-    box b(input_->problem.inputs.size());
+    box xy(2);
     for (const decided& d : boxes) {
-        std::copy(d.items.begin(), d.items.end(), b.items.begin());
+        xy.item(1) = d.x;
+        xy.item(2) = d.y;
         const colour c = d.label == boxLabel::inner ? INNER_COLOUR
                          : d.label == boxLabel::boundary ? colours::yellow : colours::aqua;
-        DrawRepereBox(view2D_->frame, b, c, c, brushStyle::solid, axisX_, axisY_);
+        DrawRepereRect(view2D_->frame, xy, c, c, brushStyle::solid);
     }
     if (!boxes.empty()) {
         view2D_->picture.endStep();
@@ -225,7 +376,20 @@ void PavingCommands::drain() {
         }
     }
     drawBoxes(boxes);
-    if (finished) finish();
+    if (finished) {
+        finish();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastShown_ >= PROGRESS_PERIOD) {
+        lastShown_ = now;
+        progressFigures f;
+        f.inner = progress_.inner.load(std::memory_order_relaxed);
+        f.boundary = progress_.boundary.load(std::memory_order_relaxed);
+        f.left = std::max<std::int64_t>(progress_.left.load(std::memory_order_relaxed), 0);
+        f.seconds = std::chrono::duration<double>(now - started_).count();
+        showProgress(f);
+    }
 }
 
 void PavingCommands::finish() {
@@ -235,6 +399,16 @@ void PavingCommands::finish() {
     Pave1->setEnabled(true);
     form_.Run2->setEnabled(true);
     form_.BitBtnRun->setEnabled(true);
+    form_.StopRun1->setEnabled(false);
+    form_.ButtonStop->hide();
+    coverage_.reset();
+    // The status bar keeps the paving's final figures; what was not decided is what is left.
+    progressFigures last;
+    last.inner = result_.inner;
+    last.boundary = result_.boundary;
+    last.left = result_.unexplored;
+    last.seconds = result_.seconds;
+    showProgress(last);
     const pavingProblem& problem = input_->problem;
     if (view2D_) {
         form_.Scene2D = view2D_->picture;
@@ -271,7 +445,9 @@ void PavingCommands::finish() {
         }
         RefreshProjections(images);
     }
-    if (stoppedByUser_) form_.MessageMemo->AddLine(QString::fromUtf8(pavingTextsFor(form_.CurrentLanguage()).stopped));
+    // The summary takes the place of the line that said the paving was going on.
+    form_.MessageMemo->Clear();
+    if (stoppedByUser_) form_.MessageMemo->AddLine(QString::fromUtf8(progressTextsFor(form_.CurrentLanguage()).stopped));
     for (const std::string& line : summaryLines(result_, *summary_, problem.inputNames))
         form_.MessageMemo->AddLine(fromUtf8(line));
     sink_.reset();

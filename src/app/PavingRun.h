@@ -1,7 +1,10 @@
 // Run > Pave and Run > Paving options of the main window: a paving on a thread of its own,
-// drawn box by box as the boxes come while the window goes on answering; Esc stops it.
+// drawn as the boxes come while the window goes on answering, its progress in the status bar;
+// Esc, Run > Stop or the status bar's Stop button stops it.
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QString>
 
 #include "app/LanguageTables.h"
 #include "interval/box.h"
@@ -36,10 +40,12 @@ public:
 
     void setLanguage(language lang);
     // Writes the lists to the working problem file, compiles it and starts the paving; the
-    // memo reports compile errors. With the 2-D view every decided box is drawn, inner green,
+    // memo reports compile errors. With the 2-D view the decided boxes are drawn, inner green,
     // boundary yellow, over the initial box in blue, so that the blue left is what contraction
-    // removed; with the 1-D view each bar shows the projection; without a view the memo shows
-    // the summary and the clusters.
+    // removed (a box is left out when every pixel it covers already shows its label or the
+    // boundary); with the 1-D view each bar shows the projection; without a view the memo shows
+    // the summary and the clusters. The status bar shows the paving's progress meanwhile, and
+    // keeps its final figures.
     void PaveClick();
     // The Paving options dialog over the constraint list's option lines.
     void PavingOptionsClick();
@@ -47,19 +53,33 @@ public:
     void Stop();
     [[nodiscard]] bool Running() const { return worker_.joinable(); }
 
+    // What the status bar says of a paving: the boxes decided (proven, inner, boundary), the
+    // boxes left, the rate of decided boxes and the time.
+    struct progressFigures {
+        std::int64_t proven = -1;           // not shown while negative: no box is labelled proven yet
+        std::int64_t inner = 0;
+        std::int64_t boundary = 0;
+        std::int64_t left = 0;
+        double seconds = 0;
+    };
+    [[nodiscard]] static QString progressText(const progressFigures& figures, language lang);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A box to draw in the 2-D view: its label and its two components on the axes.
     struct decided {
         quarvane::boxLabel label;
-        std::vector<quarvane::interval> items;
+        quarvane::interval x, y;
     };
     class queueSink;
+    class pixelCoverage;
 
     void drain();      // on the window's thread: draws what came, and ends the run when done
     void finish();
     void drawBoxes(const std::vector<decided>& boxes);
+    void showProgress(const progressFigures& figures);
 
     TForm1& form_;
     QTimer* timer_ = nullptr;
@@ -68,7 +88,13 @@ private:
     std::atomic<bool> done_{false};
     bool stoppedByUser_ = false;
     std::mutex mutex_;
-    std::vector<decided> pending_;          // boxes decided and not drawn yet
+    std::vector<decided> pending_;          // boxes to draw, not drawn yet
+    std::unique_ptr<pixelCoverage> coverage_;   // which boxes change the 2-D view; the paver's thread
+    quarvane::pavingProgress progress_;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point lastShown_;
+    progressFigures shown_;                 // the status bar's figures
+    QString statusText_;                    // what it was given, to retranslate while it stays
     std::unique_ptr<quarvane::pavingInput> input_;
     std::unique_ptr<quarvane::pavingSummary> summary_;
     std::unique_ptr<queueSink> sink_;

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "cli/cliargs.h"
 #include "cli/clireport.h"
 #include "cli/explainreport.h"
 #include "cli/pave.h"
+#include "cli/progressline.h"
 #include "frontend/Flexbisontotree.h"
 #include "quarvane_version.h"
 #include "compile/privatecopy.h"
@@ -36,40 +35,6 @@ void printMessage(const std::string& message)
     std::fputs(message.c_str(), stderr);
     if (!message.empty() && message.back() != '\n') std::fputc('\n', stderr);
 }
-
-// The pass count on standard error while a long run goes on, when that is a terminal: one line
-// rewritten in place, cleared at the end.
-class progressLine {
-public:
-    explicit progressLine(clock_type::time_point start) : start_(start), terminal_(::isatty(STDERR_FILENO) == 1) {}
-    ~progressLine() { clear(); }
-    progressLine(const progressLine&) = delete;
-    progressLine& operator=(const progressLine&) = delete;
-
-    void show(std::int64_t pass, clock_type::time_point now)
-    {
-        if (!terminal_ || now - start_ < PROGRESS_AFTER || (shown_ && now - last_ < PROGRESS_EVERY)) return;
-        const int width = std::fprintf(stderr, "\rquarvane-cli: pass %lld", static_cast<long long>(pass));
-        std::fflush(stderr);
-        if (width > width_) width_ = width;
-        shown_ = true;
-        last_ = now;
-    }
-    void clear()
-    {
-        if (!shown_) return;
-        std::fprintf(stderr, "\r%*s\r", width_, "");
-        std::fflush(stderr);
-        shown_ = false;
-    }
-
-private:
-    clock_type::time_point start_;
-    clock_type::time_point last_{};
-    bool terminal_;
-    bool shown_ = false;
-    int width_ = 0;
-};
 
 }  // namespace
 
@@ -117,14 +82,14 @@ int main(int argc, char** argv)
             return refused;
         };
     }
-    progressLine progress(start);
+    progressLine progress(start, PROGRESS_AFTER, PROGRESS_EVERY);
     bool timedOut = false;
     const bool timed = cli.timeoutSeconds > 0;
     const auto deadline = start + std::chrono::duration_cast<clock_type::duration>(
                                       std::chrono::duration<double>(timed ? cli.timeoutSeconds : 0.0));
     options.contraction.observer = [&](const passReport& report) {
         const clock_type::time_point now = clock_type::now();
-        progress.show(report.pass, now);
+        if (progress.due(now)) progress.show("pass " + std::to_string(report.pass), now);
         if (timed && now >= deadline) timedOut = true;
         return !timedOut;
     };

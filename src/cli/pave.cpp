@@ -4,11 +4,19 @@
 #include "cli/cliargs.h"
 #include "cli/clireport.h"
 #include "cli/export.h"
+#include "cli/progressline.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "compile/contractor.h"
@@ -70,6 +78,8 @@ public:
     }
     void take(boxLabel label, const interval* items, int dim, std::string_view text) override {
         pav.take(label, items, dim, text);
+        written.store(written.load(std::memory_order_relaxed) + static_cast<std::int64_t>(text.size()),
+                      std::memory_order_relaxed);
         summary.add(items);
         if (picture != nullptr) picture->add(label, items, dim);
         if (json == nullptr) return;
@@ -93,6 +103,8 @@ public:
         text += '}';
         return text;
     }
+    // Bytes of boxes handed to FILE.pav so far; read by the progress line while the paving runs.
+    std::atomic<std::int64_t> written{0};
 
 private:
     pavFileWriter& pav;
@@ -101,6 +113,81 @@ private:
     const std::vector<std::string>& names;
     pavingPicture* picture;
     bool first = true;
+};
+
+// A paving shows a terminal how far it got after a second, a few times a second.
+constexpr std::chrono::milliseconds PROGRESS_AFTER{1000};
+constexpr std::chrono::milliseconds PROGRESS_EVERY{250};
+
+// "960.0 MB": a size in bytes, kB, MB or GB (powers of 1000).
+std::string sizeText(std::int64_t bytes) {
+    if (bytes < 1000) return std::to_string(bytes) + " bytes";
+    const char* const units[] = {"kB", "MB", "GB", "TB"};
+    double v = static_cast<double>(bytes) / 1000;
+    std::size_t u = 0;
+    while (v >= 1000 && u + 1 < std::size(units)) {
+        v /= 1000;
+        ++u;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", v, units[u]);
+    return text;
+}
+
+// "12345 boxes decided, 4100/s, 3.0 s, 1.2 MB written".
+std::string progressText(std::int64_t decided, double seconds, std::int64_t bytes) {
+    const double rate = seconds > 0 ? static_cast<double>(decided) / seconds : 0;
+    char text[128];
+    std::snprintf(text, sizeof text, "%lld %s decided, %.0f/s, %.1f s, ", static_cast<long long>(decided),
+                  decided == 1 ? "box" : "boxes", rate, seconds);
+    return text + sizeText(bytes) + " written";
+}
+
+// While the paving goes on, a thread of its own rewrites the progress line on a terminal from the
+// paver's counts; nothing at all when standard error is not a terminal.
+class paveProgress {
+public:
+    paveProgress(const pavingProgress& counts, const std::atomic<std::int64_t>& bytes)
+        : counts_(counts), bytes_(bytes), start_(progressLine::clock_type::now()),
+          line_(start_, PROGRESS_AFTER, PROGRESS_EVERY) {
+        if (line_.onTerminal()) thread_ = std::thread([this] { run(); });
+    }
+    ~paveProgress() { end(); }
+    paveProgress(const paveProgress&) = delete;
+    paveProgress& operator=(const paveProgress&) = delete;
+
+    // Stops the updates and clears the line.
+    void end() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        line_.clear();
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!wake_.wait_for(lock, PROGRESS_EVERY, [this] { return done_; })) {
+            const auto now = progressLine::clock_type::now();
+            if (!line_.due(now)) continue;
+            const std::int64_t decided = counts_.inner.load(std::memory_order_relaxed) +
+                                         counts_.boundary.load(std::memory_order_relaxed);
+            const double seconds = std::chrono::duration<double>(now - start_).count();
+            line_.show(progressText(decided, seconds, bytes_.load(std::memory_order_relaxed)), now);
+        }
+    }
+
+    const pavingProgress& counts_;
+    const std::atomic<std::int64_t>& bytes_;
+    const progressLine::clock_type::time_point start_;
+    progressLine line_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
 };
 
 void printJson(const pavingResult& result, const pavingSummary& summary, const cliSink& sink, std::FILE* boxes,
@@ -227,7 +314,11 @@ int runPave(const std::string& problemPath, const paveOptions& options, const ex
         }
     }
     cliSink sink(pav, summary, json, names, drawn ? &picture : nullptr);
+    pavingProgress counts;
+    settings.progress = &counts;
+    paveProgress progress(counts, sink.written);
     const pavingResult result = pave(input.problem, settings, sink);
+    progress.end();
     const std::string unwritten = pav.finish(result);
     if (json != nullptr) {
         printJson(result, summary, sink, json, names);

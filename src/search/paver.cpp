@@ -87,7 +87,14 @@ public:
     }
 
     pavingResult run() {
+        if (pavingProgress* p = settings.progress) {
+            p->inner.store(0);
+            p->boundary.store(0);
+            p->searched.store(0);
+            p->left.store(0);
+        }
         if (dim == 0 || problem.inputs.isEmpty()) return finish();
+        if (settings.progress != nullptr) settings.progress->left.store(1);
         auto first = std::make_unique<chunk>();
         first->roots = problem.inputs.items;
         root = first.get();
@@ -106,6 +113,33 @@ public:
     }
 
 private:
+    // Counts of one worker's search not yet added to the shared progress.
+    class progressBatch {
+    public:
+        explicit progressBatch(pavingProgress* p) : progress(p) {}
+        ~progressBatch() { flush(); }
+        progressBatch(const progressBatch&) = delete;
+        progressBatch& operator=(const progressBatch&) = delete;
+        void took() {
+            ++searched;
+            --left;
+            if (searched == STOP_CHECK_PERIOD) flush();
+        }
+        void split() { left += 2; }
+
+    private:
+        void flush() {
+            if (progress == nullptr || (searched == 0 && left == 0)) return;
+            progress->searched.fetch_add(searched, std::memory_order_relaxed);
+            progress->left.fetch_add(left, std::memory_order_relaxed);
+            searched = 0;
+            left = 0;
+        }
+        pavingProgress* progress;
+        std::int64_t searched = 0;
+        std::int64_t left = 0;
+    };
+
     struct frame {
         chunk* c;
         std::size_t next;                 // next child to emit
@@ -229,6 +263,9 @@ private:
                          c.roots.begin() + static_cast<std::ptrdiff_t>((i + 1) * d));
         std::vector<interval> current(d);
         std::int64_t decided = 0;
+        // The search proper publishes its progress (the replay up to the box limit does not),
+        // in batches so that the workers seldom touch the shared counters.
+        progressBatch batch(interruptible ? settings.progress : nullptr);
         while (!stack.empty()) {
             if (budget >= 0 && c.searchBoxes >= budget) return true;
             if (stopAfter >= 0 && decided >= stopAfter) return true;
@@ -236,6 +273,7 @@ private:
             std::copy(stack.end() - static_cast<std::ptrdiff_t>(d), stack.end(), current.begin());
             stack.resize(stack.size() - d);
             ++c.searchBoxes;
+            batch.took();
             const boxWorker::outcome o = worker.decide(current.data(), interruptible);
             if (o == boxWorker::outcome::interrupted) return false;
             if (o == boxWorker::outcome::empty) continue;
@@ -267,6 +305,7 @@ private:
                 continue;
             }
             ++c.bisections;
+            batch.split();
             const std::size_t at = static_cast<std::size_t>(best - 1);
             // Upper half below the lower one, so that the lower half goes on first.
             stack.insert(stack.end(), current.begin(), current.end());
@@ -290,6 +329,10 @@ private:
         case boxLabel::inner: ++result.inner; break;
         case boxLabel::boundary: ++result.boundary; break;
         case boxLabel::unexplored: ++result.unexplored; break;
+        }
+        if (pavingProgress* p = settings.progress) {
+            p->inner.store(result.inner, std::memory_order_relaxed);
+            p->boundary.store(result.boundary, std::memory_order_relaxed);
         }
         sink.take(label, items, dim, text);
     }
@@ -414,6 +457,8 @@ private:
                            : cause == stopCause::request ? "stop"
                                                           : "";
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Nothing waits any more: what was not searched went out as unexplored.
+        if (settings.progress != nullptr) settings.progress->left.store(0);
         return result;
     }
 };

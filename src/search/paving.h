@@ -42,6 +42,15 @@ enum class pavingSchedule {
 // "sweep", "worklist".
 [[nodiscard]] const char* scheduleName(pavingSchedule schedule);
 
+// Counts a paving publishes as it goes, for a progress display; any thread may read them while
+// the paving runs. They never change what the paving outputs.
+struct pavingProgress {
+    std::atomic<std::int64_t> inner{0};       // boxes gone to the sink so far, by label
+    std::atomic<std::int64_t> boundary{0};
+    std::atomic<std::int64_t> searched{0};    // boxes of the search tree contracted so far
+    std::atomic<std::int64_t> left{0};        // boxes waiting to be searched (the halves not taken yet)
+};
+
 struct pavingSettings {
     std::vector<int> bisected;            // 1-based input components that may be split; empty: all
     double precision = 1e-3;              // a box whose bisected components are all narrower is output
@@ -51,6 +60,7 @@ struct pavingSettings {
     double timeoutSeconds = -1;           // wall-clock limit; -1 (or 1e9 and more, or NaN): none
     const std::atomic<bool>* stop = nullptr;   // set by another thread to stop the paving
     pavingSchedule schedule = pavingSchedule::sweep;
+    pavingProgress* progress = nullptr;   // updated as the paving goes when given
 };
 
 // Where the output boxes go, in paving order (depth first, lower half first). The order and the

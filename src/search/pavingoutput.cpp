@@ -155,7 +155,7 @@ std::vector<std::string> summaryLines(const pavingResult& result, const pavingSu
         lines.push_back("clusters: " + std::to_string(clusters.size()));
         for (std::size_t i = 0; i < clusters.size(); ++i)
             lines.push_back("  cluster " + std::to_string(i + 1) + " (" + std::to_string(clusters[i].boxes) +
-                            " boxes): " + hullText(clusters[i].hull, inputNames));
+                            (clusters[i].boxes == 1 ? " box): " : " boxes): ") + hullText(clusters[i].hull, inputNames));
     }
     const std::vector<std::vector<interval>> projections = summary.projections();
     for (std::size_t j = 0; j < projections.size(); ++j) {

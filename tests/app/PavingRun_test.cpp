@@ -2,13 +2,17 @@
 // the 2-D drawing box by box, Esc, and the option lines the dialog writes.
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,6 +23,7 @@
 #include "app/PavingOptionsForm.h"
 #include "app/PavingRun.h"
 #include "app_testing.h"
+#include "platform/Controls.h"
 
 using namespace quarvane;
 
@@ -40,7 +45,36 @@ struct PaveTest : ::testing::Test {
         QTest::qWait(60);
     }
     std::string memo() const { return form->MessageMemo->Text().toStdString(); }
+    std::string status() const { return form->StatusProgress->text().toStdString(); }
+    // Lets the event loop run until the condition holds (or 20 s have gone).
+    static bool eventsUntil(const std::function<bool()>& condition) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition() && std::chrono::steady_clock::now() < until) QTest::qWait(10);
+        return condition();
+    }
 };
+
+// A paving of some millions of boxes, most of them far smaller than a pixel of the 2-D view.
+const QStringList SHELL_VARIABLES{"x in [-2,2]", "y in [-2,2]", "z in [-2,2]"};
+const QStringList SHELL_CONSTRAINTS{"x^2 + y^2 + z^2 in [1,2]", "Epsilon", "1e-5"};
+
+// The figures of the status bar's paving text: decided, inner, boundary, left.
+struct statusFigures {
+    long long decided = -1, inner = -1, boundary = -1, left = -1;
+};
+statusFigures figuresOf(const std::string& text) {
+    static const std::regex english(
+        "Paving: ([0-9]+) decided \\(inner ([0-9]+), boundary ([0-9]+)\\), ([0-9]+) left   [0-9]+ boxes/s   "
+        "Time: [0-9]+[.,][0-9] s");
+    std::smatch m;
+    statusFigures f;
+    if (!std::regex_match(text, m, english)) return f;
+    f.decided = std::stoll(m[1].str());
+    f.inner = std::stoll(m[2].str());
+    f.boundary = std::stoll(m[3].str());
+    f.left = std::stoll(m[4].str());
+    return f;
+}
 
 const QStringList RING_VARIABLES{"x in [-2,2]", "y in [-2,2]"};
 
@@ -149,6 +183,126 @@ TEST_F(PaveTest, VisualizationVariablesAreTheBarsOfAContraction) {
     ASSERT_EQ(form->Projections.ProjectionImages.size(), 1u) << memo();
     EXPECT_EQ(form->Projections.VariableNames, (std::vector<std::string>{"notaparameter", "y"}));
     EXPECT_DOUBLE_EQ(form->Projections.DisplayedBox.item(1).hi, std::sqrt(2.0));
+}
+
+TEST_F(PaveTest, StatusBarFollowsThePavingAndStopEndsItAtOnce) {
+    // What a contraction left in the status bar is not this paving's.
+    form->StatusProgress->setText("Passes: 12   Movement: 0.5   Time: 3 s");
+    enter(SHELL_VARIABLES, SHELL_CONSTRAINTS);
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        if (form->DisplayStateShowing()) form->BitBtnRetourSaisieClick();
+        form->ViewMode = mode;
+        form->Paving->Pave1->trigger();
+        ASSERT_TRUE(form->Paving->Running());
+        EXPECT_EQ(status().find("Passes"), std::string::npos) << status();
+        EXPECT_TRUE(platform::visible(form->ButtonStop));
+        EXPECT_TRUE(form->StopRun1->isEnabled());
+        // The figures grow while it runs: boxes decided, some left to search.
+        ASSERT_TRUE(eventsUntil([&] { return figuresOf(status()).decided > 0; })) << status();
+        const statusFigures early = figuresOf(status());
+        EXPECT_EQ(early.decided, early.inner + early.boundary);
+        EXPECT_GT(early.left, 0);
+        ASSERT_TRUE(eventsUntil([&] { return figuresOf(status()).decided > early.decided; })) << status();
+
+        const auto pressed = std::chrono::steady_clock::now();
+        form->ButtonStop->click();
+        ASSERT_TRUE(eventsUntil([&] { return !form->Paving->Running(); }));
+        // Generous for a loaded machine and the sanitizers; a release build takes some tens of
+        // milliseconds, the summary's clusters included.
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5));
+        EXPECT_FALSE(platform::visible(form->ButtonStop));
+        EXPECT_FALSE(form->StopRun1->isEnabled());
+        // The memo: the stop, then the summary; the line of the paving in progress is gone.
+        EXPECT_EQ(memo().rfind("Paving stopped: ", 0), 0u) << memo();
+        EXPECT_EQ(memo().find("Esc stops it"), std::string::npos) << memo();
+        std::smatch m;
+        const std::string text = memo();
+        ASSERT_TRUE(std::regex_search(text, m, std::regex("paving incomplete \\(stopped by a stop request\\): "
+                                                          "([0-9]+) inner, ([0-9]+) boundary, ([0-9]+) unexplored")))
+            << text;
+        // The status bar keeps the final figures, what was not decided as left.
+        const statusFigures last = figuresOf(status());
+        EXPECT_EQ(last.inner, std::stoll(m[1].str())) << status();
+        EXPECT_EQ(last.boundary, std::stoll(m[2].str()));
+        EXPECT_EQ(last.left, std::stoll(m[3].str()));
+        EXPECT_GT(last.left, 0);
+    }
+    // A switch of language retranslates the figures, accents and decimal comma aside.
+    const statusFigures before = figuresOf(status());
+    form->SpeedButtonVersionFrancaiseClick();
+    const std::string french = status();
+    EXPECT_EQ(french.rfind("Pavage : " + std::to_string(before.decided) + " tranchées (intérieures " +
+                               std::to_string(before.inner) + ", frontière " + std::to_string(before.boundary) +
+                               "), " + std::to_string(before.left) + " restantes   ",
+                           0),
+              0u)
+        << french;
+    EXPECT_NE(french.find(" boîtes/s   Temps : "), std::string::npos) << french;
+}
+
+TEST_F(PaveTest, TheTwoDViewDrawsOnlyWhatItsPixelsCanShow) {
+    // Some 200 000 boxes, nearly all smaller than a pixel.
+    enter(RING_VARIABLES, {"x^2 + y^2 in [1,2]", "Epsilon", "1e-4"});
+    form->ViewMode = 1;
+    form->Paving->Pave1->trigger();
+    waitForEnd();
+    std::smatch m;
+    const std::string text = memo();
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("paving complete: ([0-9]+) inner, ([0-9]+) boundary"))) << text;
+    const long long boxes = std::stoll(m[1].str()) + std::stoll(m[2].str());
+    const scene& picture = form->Scene2D;
+    std::size_t green = 0, yellow = 0;
+    for (const shape& s : picture.shapes) {
+        if (s.kind != shapeKind::rectangle) continue;
+        green += s.brush == colour{0, 200, 0} ? 1 : 0;
+        yellow += s.brush == colours::yellow ? 1 : 0;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    EXPECT_GT(boxes, 100000);
+    // Each pixel is drawn over at most once per label, whatever the number of boxes.
+    EXPECT_LE(green + yellow, 2 * pixels);
+    EXPECT_LT(green + yellow, static_cast<std::size_t>(boxes) / 4);
+    EXPECT_GT(green, 100u);
+    EXPECT_GT(yellow, 100u);
+}
+
+TEST_F(PaveTest, AStopOnALargeTwoDPavingEndsAtOnceWithABoundedDrawing) {
+    enter(SHELL_VARIABLES, SHELL_CONSTRAINTS);
+    form->ViewMode = 1;
+    form->Paving->Pave1->trigger();
+    ASSERT_TRUE(form->Paving->Running());
+    ASSERT_TRUE(eventsUntil([&] { return figuresOf(status()).decided > 1000000; })) << status();
+    const auto pressed = std::chrono::steady_clock::now();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    ASSERT_TRUE(eventsUntil([&] { return !form->Paving->Running(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5));
+    const scene& picture = form->Scene2D;
+    EXPECT_LE(picture.shapes.size(),
+              3 * static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) + 1000);
+    EXPECT_NE(memo().find("paving incomplete (stopped by a stop request)"), std::string::npos) << memo();
+}
+
+TEST(PavingProgress, StatusTextInEachLanguage) {
+    using figures = PavingCommands::progressFigures;
+    struct Case { figures f; language lang; const char* want; };
+    const Case cases[] = {
+        {{-1, 10, 5, 3, 2.0}, language::english,
+         "Paving: 15 decided (inner 10, boundary 5), 3 left   8 boxes/s   Time: 2.0 s"},
+        {{-1, 0, 0, 1, 0.0}, language::english, "Paving: 0 decided (inner 0, boundary 0), 1 left   0 boxes/s   Time: 0.0 s"},
+        // Once boxes can be proven, they count among the decided ones and come first.
+        {{4, 10, 6, 0, 0.5}, language::english,
+         "Paving: 20 decided (proven 4, inner 10, boundary 6), 0 left   40 boxes/s   Time: 0.5 s"},
+        {{4, 10, 6, 2, 0.5}, language::french,
+         "Pavage : 20 tranchées (prouvées 4, intérieures 10, frontière 6), 2 restantes   40 boîtes/s   Temps : 0.5 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        QString want = QString::fromUtf8(c.want);
+        // The time takes the locale's decimal separator.
+        want.replace(want.lastIndexOf(QLatin1Char('.')), 1, QLocale().decimalPoint());
+        EXPECT_EQ(PavingCommands::progressText(c.f, c.lang), want);
+    }
 }
 
 TEST(PavingOptions, OptionLinesReadAndRewrite) {

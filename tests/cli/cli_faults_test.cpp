@@ -670,7 +670,7 @@ TEST(CliPave, InfiniteBoundsPrintAsOoInEveryText)
     const cliRun text = runCli(folder, {"--pave", "p.csp"});
     EXPECT_EQ(text.status, 0) << text.err;
     const std::string pav = readFile(folder.path / "p.pav");
-    EXPECT_TRUE(contains(text.out, "  cluster 1 (1 boxes): x in oo y in [")) << text.out;
+    EXPECT_TRUE(contains(text.out, "  cluster 1 (1 box): x in oo y in [")) << text.out;
     EXPECT_TRUE(contains(text.out, "\nprojection of x: oo\n")) << text.out;
     EXPECT_TRUE(contains(pav, "\nboundary oo [")) << pav;
     for (const std::string& output : {text.out, pav}) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <pty.h>
+
 #include "cli_runner.h"
 #include "support/interval_testing.h"
 
@@ -583,4 +585,86 @@ TEST(CliMessages, CompileErrorsNameTheProblem)
     EXPECT_EQ(good.status, 0);
     EXPECT_EQ(good.err, "");
     EXPECT_NE(readFile(folder.path / "good.csp").find("\r\n"), std::string::npos);
+}
+
+namespace {
+
+// A paving that decides some ten thousand boxes a second on one thread: three hundred slightly
+// different rings to contract for every box.
+std::string heavyRingProblem()
+{
+    std::string text = "Input variables\r\nx in [-2,2]\r\ny in [-2,2]\r\nOutput variables\r\nConstraints\r\n";
+    for (int k = 1; k <= 300; ++k) text += "x^2 + y^2 + " + std::to_string(k) + "*1e-9*x*y in [1,2]\r\n";
+    return text + "Epsilon\r\n1e-4\r\nEnd\r\n";
+}
+
+const std::vector<std::string> LONG_PAVING{"--pave", "--threads", "1", "--timeout", "1.8", "p.csp"};
+
+}  // namespace
+
+TEST(CliPaveProgress, ATerminalSeesTheBoxesTheRateTheTimeAndTheSizeThenACleanLine)
+{
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) GTEST_SKIP() << "no pseudo-terminal";
+    const std::string terminal = ::ttyname(slave);
+    TempDir folder;
+    writeFile(folder.path / "p.csp", heavyRingProblem());
+    cliLaunch launch{LONG_PAVING, folder.path.string(), {}, {}, terminal};
+    cliProcess process(launch);
+    ::close(slave);
+    std::string shown;
+    char buffer[4096];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int wstatus = 0;
+    while (::waitpid(process.pid, &wstatus, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
+        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+    ::close(master);
+    process.pid = -1;   // already waited for
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 3);
+    const std::regex update("\rquarvane-cli: ([0-9]+) box(es)? decided, [0-9]+/s, ([0-9]+\\.[0-9]) s, "
+                            "[0-9.]+ (bytes|kB|MB) written *");
+    std::vector<long long> decided;
+    std::vector<double> seconds;
+    for (std::sregex_iterator it(shown.begin(), shown.end(), update), end; it != end; ++it) {
+        decided.push_back(std::stoll((*it)[1].str()));
+        seconds.push_back(std::stod((*it)[3].str()));
+    }
+    ASSERT_FALSE(decided.empty()) << shown;
+    // Not before a second, at most four times a second, and the counts only grow.
+    EXPECT_GE(seconds.front(), 1.0);
+    EXPECT_LE(decided.size(), 8u) << shown;
+    EXPECT_TRUE(std::is_sorted(decided.begin(), decided.end())) << shown;
+    EXPECT_GT(decided.back(), 0);
+    // The line is blanked and the cursor back at its start before the program ends.
+    EXPECT_TRUE(std::regex_search(shown, std::regex("written *\r +\r$"))) << shown;
+}
+
+TEST(CliPaveProgress, StandardErrorThatIsAFileGetsNoProgress)
+{
+    TempDir folder;
+    writeFile(folder.path / "p.csp", heavyRingProblem());
+    const cliRun run = runCli(folder, LONG_PAVING);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("paving incomplete (stopped by the time limit): ", 0), 0u) << run.out;
+}
+
+// A cluster of one box is "1 box", of more "N boxes".
+TEST(CliPaveProgress, ClusterSizesTakeTheRightNumber)
+{
+    TempDir folder;
+    writeFile(folder.path / "one.csp", "Input variables\r\nx in [0,1]\r\nOutput variables\r\nConstraints\r\n"
+                                       "x = 0.5\r\nEnd\r\n");
+    writeFile(folder.path / "two.csp", "Input variables\r\nx in [-2,2]\r\nOutput variables\r\nConstraints\r\n"
+                                       "x^2 = 1\r\nEpsilon\r\n0.5\r\nEnd\r\n");
+    const cliRun one = runCli(folder, {"--pave", "one.csp"});
+    EXPECT_NE(one.out.find("\n  cluster 1 (1 box): x in "), std::string::npos) << one.out;
+    const cliRun two = runCli(folder, {"--pave", "--eps", "1e-9", "two.csp"});
+    EXPECT_TRUE(std::regex_search(two.out, std::regex("\n  cluster 1 \\([0-9]*[02-9] boxes\\): x in "))) << two.out;
+    EXPECT_EQ(two.out.find(" box): "), std::string::npos) << two.out;
 }
