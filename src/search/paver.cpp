@@ -80,9 +80,18 @@ public:
         else
             for (int k : settings.bisected)
                 if (k >= 1 && k <= dim) bisected.push_back(k);
+        // Widths are compared relative to the domains'. An unbounded domain gives no scale of its
+        // own: it takes the widest bounded one's, so that once contraction or bisection has
+        // bounded it, it is cut no more often than the others (with a scale of 1 it would be cut
+        // for ever, its relative width some 1e8 times the others').
+        double widestBounded = 0;
         for (int k = 1; k <= dim; ++k) {
             const double w = width(p.inputs.item(k));
-            scale.push_back(std::isfinite(w) && w > 0 ? w : 1.0);
+            if (std::isfinite(w) && w > widestBounded) widestBounded = w;
+        }
+        for (int k = 1; k <= dim; ++k) {
+            const double w = width(p.inputs.item(k));
+            scale.push_back(std::isfinite(w) && w > 0 ? w : widestBounded > 0 ? widestBounded : 1.0);
         }
     }
 
