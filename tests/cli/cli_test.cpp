@@ -445,9 +445,10 @@ TEST(CliPictures, PavingDrawsEveryBoxInItsColour)
     const std::size_t boundary = countOf(svg, "fill=\"#ffff00\"");
     EXPECT_GT(inner, 10u);
     EXPECT_GT(boundary, 10u);
-    // One rectangle per box of the paving file, in the colour of its label.
-    EXPECT_EQ(inner, countOf(pav, "\ninner ["));
-    EXPECT_EQ(boundary, countOf(pav, "\nboundary ["));
+    // At most one rectangle per box of the paving file, in the colour of its label: boxes of
+    // one colour that share a side may be one rectangle.
+    EXPECT_LE(inner, countOf(pav, "\ninner ["));
+    EXPECT_LE(boundary, countOf(pav, "\nboundary ["));
 }
 
 // An output that names the problem file, or a file another output of the run writes (FILE.sol

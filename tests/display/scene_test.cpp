@@ -115,7 +115,7 @@ TEST(Scene, StepsGiveThePictureOfEachPass)
     EXPECT_EQ(none.shapesAt(0), 0u);
 }
 
-TEST(Svg, OneElementPerShapeOnTheScreensPixels)
+TEST(Svg, OneElementPerShownShapeOnTheScreensPixels)
 {
     scene s;
     s.width = 40;
@@ -123,11 +123,11 @@ TEST(Svg, OneElementPerShapeOnTheScreensPixels)
     recordingCanvas c(s, 0, 0, 40, 30);
     drawEach(c);
     c.rectangle(5, 5, 6, 9);     // one column wide: drawn in the pen colour
-    c.rectangle(9, 9, 9, 20);    // no column at all: an empty element
+    c.rectangle(9, 9, 9, 20);    // no column at all: left out, it shows nothing
     const std::string svg = svgOf(s);
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_NE(svg.find("width=\"40\" height=\"30\" viewBox=\"0 0 40 30\""), std::string::npos);
-    EXPECT_EQ(occurrences(svg, "<rect") - 1, 3u);   // less the background
+    EXPECT_EQ(occurrences(svg, "<rect") - 1, 2u);   // less the background
     EXPECT_EQ(occurrences(svg, "<ellipse"), 1u);
     EXPECT_EQ(occurrences(svg, "<line"), 1u);
     EXPECT_EQ(occurrences(svg, "<text"), 1u);
@@ -140,4 +140,116 @@ TEST(Svg, OneElementPerShapeOnTheScreensPixels)
     // A prefix writes only its shapes.
     EXPECT_EQ(occurrences(svgOf(s, 1), "<rect"), 2u);
     EXPECT_EQ(occurrences(svgOf(s, 1), "<text"), 0u);
+}
+
+// What the SVG writer keeps of a recording: each case draws a few shapes on a 40 x 30 picture
+// and names the shapes that must stay, as sceneText lines after the first.
+TEST(Svg, VisibleShapesLeaveOutWhatIsPaintedOverAndJoinWhatTouches)
+{
+    struct Case {
+        const char* name;
+        void (*draw)(canvas& whole, canvas& bar);   // bar: columns 10 to 19, rows 5 to 24, clipped
+        const char* kept;
+    };
+    static const auto black = [](canvas& c) {
+        c.setBrushColour(colours::blue);
+        c.setPenColour(colours::black);
+    };
+    const Case cases[] = {
+        {"a pass line drawn again over the same row",
+         [](canvas&, canvas& bar) {
+             black(bar);
+             bar.rectangle(0, 4, 10, 5);
+             bar.rectangle(0, 12, 10, 15);
+             bar.rectangle(0, 4, 10, 5);
+         },
+         "rect 10 17 20 20 #0000ff #000000\nrect 10 9 20 10 #000000 #000000\n"},
+        {"thin pieces one after the other become one",
+         [](canvas&, canvas& bar) {
+             black(bar);
+             bar.rectangle(0, -1, 10, 1);
+             bar.rectangle(0, 0, 10, 2);
+             bar.rectangle(0, 1, 10, 3);
+         },
+         "rect 10 5 20 8 #000000 #000000\n"},
+        {"a box that a later box covers goes",
+         [](canvas& whole, canvas&) {
+             black(whole);
+             whole.rectangle(3, 3, 8, 8);
+             whole.setBrushColour(colours::yellow);
+             whole.rectangle(2, 2, 9, 9);
+         },
+         "rect 2 2 9 9 #ffff00 #000000\n"},
+        {"a shape drawn between them over the second keeps two",
+         [](canvas&, canvas& bar) {
+             black(bar);
+             bar.rectangle(0, 0, 10, 2);
+             bar.setPenColour(colours::aqua);
+             bar.rectangle(2, 1, 6, 6);
+             black(bar);
+             bar.rectangle(0, 2, 10, 4);
+         },
+         "rect 10 5 20 7 #000000 #000000\nrect 12 6 16 11 #0000ff #00ffff\nrect 10 7 20 9 #000000 #000000\n"},
+        {"a text drawn between them keeps two",
+         [](canvas& whole, canvas& bar) {
+             black(bar);
+             bar.rectangle(0, 0, 10, 2);
+             whole.text(30, 20, "x", 9, textAnchor::start, false);
+             bar.rectangle(0, 2, 10, 4);
+         },
+         "rect 10 5 20 7 #000000 #000000\ntext 30 20 9 start flat #000000 x\nrect 10 7 20 9 #000000 #000000\n"},
+        {"texts stay, twice over",
+         [](canvas& whole, canvas&) {
+             whole.setPenColour(colours::black);
+             whole.text(5, 5, "y", 9, textAnchor::end, true);
+             whole.text(5, 5, "y", 9, textAnchor::end, true);
+         },
+         "text 5 5 9 end upright #000000 y\ntext 5 5 9 end upright #000000 y\n"},
+        {"what falls outside the picture or the clip, or has no area, goes",
+         [](canvas& whole, canvas& bar) {
+             black(whole);
+             whole.rectangle(50, 5, 60, 10);
+             whole.line(-9, 40, 50, 40);
+             whole.ellipse(4, 4, 4, 9);
+             black(bar);
+             bar.rectangle(0, 30, 10, 40);
+             bar.rectangle(3, 3, 3, 9);
+         },
+         ""},
+        {"lines and ellipses drawn again once",
+         [](canvas& whole, canvas&) {
+             black(whole);
+             whole.line(0, 0, 30, 20);
+             whole.ellipse(2, 2, 9, 9);
+             whole.line(0, 0, 30, 20);
+             whole.ellipse(2, 2, 9, 9);
+         },
+         "line 0 0 30 20 #000000\nellipse 2 2 9 9 #0000ff #000000\n"},
+        {"side by side in one colour, a single pixel in its brush",
+         [](canvas& whole, canvas&) {
+             whole.setBrushColour(colours::yellow);
+             whole.setPenColour(colours::yellow);
+             whole.rectangle(0, 20, 5, 25);
+             whole.rectangle(5, 20, 9, 25);
+             whole.setPenColour(colours::black);
+             whole.rectangle(30, 3, 31, 4);
+         },
+         "rect 0 20 9 25 #ffff00 #ffff00\nrect 30 3 31 4 #ffff00 #ffff00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene s;
+        s.width = 40;
+        s.height = 30;
+        recordingCanvas whole(s, 0, 0, 40, 30);
+        recordingCanvas bar(s, 10, 5, 10, 20, nullptr, true);
+        c.draw(whole, bar);
+        const std::string text = sceneText(visibleShapes(s, s.shapes.size()));
+        EXPECT_EQ(text.substr(text.find('\n') + 1), c.kept);
+        // Each kept shape is one element of the document.
+        const std::string svg = svgOf(s);
+        EXPECT_EQ(occurrences(svg, "<rect") + occurrences(svg, "<line") + occurrences(svg, "<ellipse")
+                      + occurrences(svg, "<text") - occurrences(svg, "<clipPath") - 1,
+                  visibleShapes(s, s.shapes.size()).shapes.size());
+    }
 }

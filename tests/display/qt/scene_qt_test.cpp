@@ -1,5 +1,5 @@
 // A recorded 2-D view gives the same pixels on the screen canvas and in the PNG, and an SVG
-// document that parses with one element per shape.
+// document that parses with one element per shape it shows.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -72,7 +72,7 @@ TEST(SceneQt, ScreenAndPngShowTheRecordedShapes)
     EXPECT_FALSE(platform::writePng(view.picture, "/nonexistent-folder/view.png"));
 }
 
-TEST(SceneQt, SvgParsesWithOneElementPerShape)
+TEST(SceneQt, SvgParsesWithOneElementPerShownShape)
 {
     repereView view(626, 311, -2, 3, 0, 1e-3, "x<&>\"", "y", nullptr);
     drawRun(view);
@@ -97,7 +97,11 @@ TEST(SceneQt, SvgParsesWithOneElementPerShape)
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(root, "svg");
-    EXPECT_EQ(elements, static_cast<int>(view.picture.shapes.size()));
+    // The boxes each pass covers entirely are left out; the rest is one element per shape.
+    const scene shown = visibleShapes(view.picture, view.picture.shapes.size());
+    EXPECT_LT(shown.shapes.size(), view.picture.shapes.size());
+    EXPECT_EQ(elements, static_cast<int>(shown.shapes.size()));
+    EXPECT_EQ(platform::sceneImage(shown), platform::sceneImage(view.picture));
     EXPECT_EQ(texts, 1);
     EXPECT_EQ(clipPaths, 1);   // the plot
 

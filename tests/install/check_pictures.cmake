@@ -1,0 +1,20 @@
+# quarvane-pictures writes the three pictures of the README: PNG files, each well under the
+# 200 KB a picture of the repository may weigh and more than an empty window would.
+file(REMOVE_RECURSE "${WORK}")
+execute_process(COMMAND "${PICTURES}" "${WORK}" "${EXAMPLES}" RESULT_VARIABLE status OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "quarvane-pictures: status ${status}\n${out}${err}")
+endif()
+foreach(name window-paving window-bars window-explain)
+  set(f "${WORK}/${name}.png")
+  if(NOT EXISTS "${f}")
+    message(FATAL_ERROR "no ${name}.png")
+  endif()
+  file(SIZE "${f}" bytes)
+  file(READ "${f}" signature LIMIT 8 HEX)
+  if(NOT signature STREQUAL "89504e470d0a1a0a" OR bytes GREATER 200000 OR bytes LESS 8000)
+    message(FATAL_ERROR "${name}.png: ${bytes} bytes, signature ${signature}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${WORK}")
