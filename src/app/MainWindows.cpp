@@ -78,8 +78,8 @@ void fromEditList(platform::TListBox* list, const editList& edited) {
 void flip(QWidget* w) { w->setVisible(w->isHidden()); }
 void flip(QAction* a) { a->setVisible(!a->isVisible()); }
 
-platform::FileDialogOptions problemDialogOptions() {
-    return platform::FileDialogOptions{".csp", "constraint satifaction problem|*.csp", "Examples"};
+platform::FileDialogOptions problemDialogOptions(language lang) {
+    return platform::FileDialogOptions{".csp", mainTextsFor(lang).problemFilter, "Examples"};
 }
 
 constexpr int kMaxRecentFiles = 8;
@@ -127,8 +127,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     EditorLauncher = [this](const std::string& file) {
         return platform::openInEditor(WorkDirectory + "/notepad.exe", file);
     };
-    ChooseOpenFile = [this] { return platform::promptOpenFile(this, problemDialogOptions()); };
-    ChooseSaveFile = [this] { return platform::promptSaveFile(this, problemDialogOptions()); };
+    ChooseOpenFile = [this] { return platform::promptOpenFile(this, problemDialogOptions(CurrentLanguage())); };
+    ChooseSaveFile = [this] { return platform::promptSaveFile(this, problemDialogOptions(CurrentLanguage())); };
     AskSaveChanges = [this] {
         return platform::askSaveChanges(this, u8(kWindowCaption), u8(mainTextsFor(CurrentLanguage()).saveQuestion));
     };
@@ -429,6 +429,7 @@ void TForm1::FormCreate() {
     SimpleUserModeClick();
     LogOption = false;
     fillRecentMenu();
+    ShowStatus([](language lang) { return u8(mainTextsFor(lang).noRunYet); });
 }
 
 // ---- state
@@ -1041,10 +1042,16 @@ void TForm1::setLanguageTexts(language lang) {
     SpeedButtonCutOut->setToolTip(u8(t.hintCutOut));
     SpeedButtonCopyOut->setToolTip(u8(t.hintCopyOut));
     SpeedButtonPasteOut->setToolTip(u8(t.hintPasteOut));
+    if (statusText_) StatusProgress->setText(statusText_(lang));
     refreshMnemonics();
     updateCaption();
     // Qt's own dialogs (file dialogs, message box buttons) speak the same language.
     platform::useQtTranslations(lang == language::french);
+}
+
+void TForm1::ShowStatus(std::function<QString(language)> text) {
+    statusText_ = std::move(text);
+    StatusProgress->setText(statusText_ ? statusText_(CurrentLanguage()) : QString());
 }
 
 void TForm1::refreshMnemonics() {

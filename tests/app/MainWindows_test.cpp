@@ -1,10 +1,15 @@
 // The main window's wiring: start-up, list commands and keys, fonts, modes, layout, languages,
 // file commands and the editor mode.
+#include <array>
+#include <bit>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,9 +19,11 @@
 #include <QPlainTextEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "app/MainWindows.h"
+#include "app/AboutForm.h"
 #include "app/AffichageForm.h"
 #include "app/ProblemFile.h"
 #include "app/UnitSaisieCtr.h"
@@ -868,4 +875,152 @@ TEST_F(WindowTest, EntryDialogsOpenInTheirFirstFieldAndCancelChangesNothing) {
         dialog.BitBtnCancel->click();
     });
     form->N1x2D1Click();
+}
+
+namespace {
+
+// Every text of a language table, in the order of its fields.
+template <class Texts>
+std::vector<std::string> tableTexts(const Texts& t) {
+    static_assert(sizeof(Texts) % sizeof(const char*) == 0);
+    const auto fields = std::bit_cast<std::array<const char*, sizeof(Texts) / sizeof(const char*)>>(t);
+    return {fields.begin(), fields.end()};
+}
+
+// The texts of lang's tables that the other language does not share: none of them may show
+// while the other language is on.
+std::vector<QString> onlyIn(language lang) {
+    const language other = lang == language::english ? language::french : language::english;
+    std::vector<std::string> mine = tableTexts(mainTextsFor(lang));
+    std::vector<std::string> theirs = tableTexts(mainTextsFor(other));
+    for (const std::string& s : tableTexts(dialogTextsFor(lang))) mine.push_back(s);
+    for (const std::string& s : tableTexts(dialogTextsFor(other))) theirs.push_back(s);
+    mine.push_back(explainCaption(lang));
+    mine.push_back(exportViewCaption(lang));
+    theirs.push_back(explainCaption(other));
+    theirs.push_back(exportViewCaption(other));
+    const std::set<std::string> shared(theirs.begin(), theirs.end());
+    std::vector<QString> out;
+    for (const std::string& s : mine) {
+        if (shared.count(s) != 0) continue;
+        // A text with a number in it ("line %1") is matched by what comes before the number.
+        const std::string head = s.substr(0, s.find('%'));
+        out.push_back(QString::fromStdString(head));
+    }
+    return out;
+}
+
+// What the main window shows or offers as text: captions, hints, menus and their items, the
+// status bar. The flag buttons name the other language by design; the lists and the results
+// hold the user's problem and the runs' own messages.
+std::vector<QString> windowTexts(TForm1& form) {
+    std::vector<QString> texts{form.windowTitle()};
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        if (w == form.SpeedButtonVersionFrancaise || w == form.SpeedButtonEnglishVersion) continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) texts.push_back(label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) texts.push_back(button->text());
+        if (auto* menu = qobject_cast<QMenu*>(w)) texts.push_back(menu->title());
+        texts.push_back(w->toolTip());
+    }
+    for (QAction* a : form.findChildren<QAction*>()) {
+        texts.push_back(a->text());
+        texts.push_back(a->toolTip());
+    }
+    for (QString& t : texts) t.remove(QLatin1Char('&'));
+    return texts;
+}
+
+// Fails on every text of the window that belongs to the language that is not on.
+void expectOneLanguage(TForm1& form) {
+    const language on = form.CurrentLanguage();
+    const std::vector<QString> foreign = onlyIn(on == language::english ? language::french : language::english);
+    for (const QString& text : windowTexts(form)) {
+        for (const QString& f : foreign) {
+            // Whole texts, or the first words of a longer one ("Passes : 3").
+            const bool same = text == f || (f.size() >= 6 && text.startsWith(f));
+            EXPECT_FALSE(same) << (on == language::english ? "English" : "French") << " window shows \""
+                               << text.toStdString() << "\"";
+        }
+        // No accented letter in the English window (the French flag's hint is left out above).
+        if (on == language::english) {
+            EXPECT_FALSE(text.contains(QRegularExpression(QString::fromUtf8("[àâçéèêëîïôùûü«»]"))))
+                << "English window shows \"" << text.toStdString() << "\"";
+        }
+    }
+}
+
+} // namespace
+
+// A switch in either direction leaves no text of the other language on the window, the status
+// bar included, whatever it shows: the start, a run's progress, a syntax error.
+TEST_F(WindowTest, ASwitchLeavesNoTextOfTheOtherLanguage) {
+    form->ExpertModeClick();
+    auto both = [&] {
+        expectOneLanguage(*form);
+        form->SpeedButtonVersionFrancaiseClick();
+        expectOneLanguage(*form);
+        form->SpeedButtonEnglishVersionClick();
+        expectOneLanguage(*form);
+    };
+    SCOPED_TRACE("at start");
+    EXPECT_EQ(form->StatusProgress->text(), "No contraction has been requested yet");
+    both();
+    form->SpeedButtonVersionFrancaiseClick();
+    EXPECT_EQ(form->StatusProgress->text(), u8("Aucune contraction n'a encore été demandée"));
+    form->SpeedButtonEnglishVersionClick();
+
+    form->ListBoxVariables->SetItems(items({"x in [0,4]"}));
+    form->ListBoxConstraints->SetItems(items({"x*x = 4"}));
+    form->Run2Click();
+    form->WaitForRun();
+    {
+        SCOPED_TRACE("after a run");
+        ASSERT_TRUE(form->StatusProgress->text().startsWith("Passes: ")) << form->StatusProgress->text().toStdString();
+        both();
+        form->SpeedButtonVersionFrancaiseClick();
+        EXPECT_TRUE(form->StatusProgress->text().startsWith("Passes : ")) << form->StatusProgress->text().toStdString();
+        EXPECT_TRUE(form->StatusProgress->text().contains("Temps : "));
+        form->SpeedButtonEnglishVersionClick();
+    }
+    form->ListBoxConstraints->SetItems(items({"x*x = = 4"}));
+    form->Run2Click();
+    form->WaitForRun();
+    SCOPED_TRACE("after a syntax error");
+    both();
+
+    // The About dialog's own text follows the language too.
+    for (language lang : {language::english, language::french}) {
+        if (lang == language::french) form->SpeedButtonVersionFrancaiseClick();
+        TFormVersion about(form.get());
+        EXPECT_EQ(about.Label3->text(), u8(dialogTextsFor(lang).aboutAuthors));
+        EXPECT_EQ(about.windowTitle(), "Version");
+    }
+}
+
+// The front end's message counts the lines before a syntax error; the status bar names the
+// error's own line from 1, the line an editor and the explanations give, in both languages.
+TEST_F(WindowTest, ASyntaxErrorNamesItsFileLineBesideTheMessage) {
+    // Input variables, x in [0,1], Output variables, Constraints: the constraint is line 5.
+    form->ListBoxVariables->SetItems(items({"x in [0,1]"}));
+    form->ListBoxConstraints->SetItems(items({"x + = 2"}));
+    form->Run2Click();
+    form->WaitForRun();
+    EXPECT_TRUE(form->MessageMemo->Text().startsWith("line : 4 ")) << form->MessageMemo->Text().toStdString();
+    EXPECT_EQ(form->StatusProgress->text(),
+              "Syntax error on line 5 of the file (the message's \"line : 4\" counts the lines before it)");
+    form->SpeedButtonVersionFrancaiseClick();
+    EXPECT_EQ(form->StatusProgress->text(),
+              u8("Erreur de syntaxe à la ligne 5 du fichier (« line : 4 » du message compte les lignes qui la précèdent)"));
+    form->SpeedButtonEnglishVersionClick();
+
+    // Corrected but without solution, the same row is line 5 for the explanation too.
+    form->ListBoxConstraints->SetItems(items({"x = 2"}));
+    form->Explain1->trigger();
+    EXPECT_TRUE(form->MessageMemo->Text().contains("This constraint has no solution: line 5 (row 1"))
+        << form->MessageMemo->Text().toStdString();
+
+    // A new run forgets the error.
+    form->Run2Click();
+    form->WaitForRun();
+    EXPECT_TRUE(form->StatusProgress->text().startsWith("Passes: ")) << form->StatusProgress->text().toStdString();
 }
