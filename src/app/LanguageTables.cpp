@@ -33,6 +33,7 @@ const mainTexts kFrenchMain = {
     "Aucune contraction n'a encore été demandée",
     "Erreur de syntaxe à la ligne %1 du fichier (« line : %2 » du message compte les lignes qui la précèdent)",
     "Problème de satisfaction de contraintes|*.csp",
+    "Sommaire", "&Rechercher :", "Suivant", "Précédent", "Introuvable",
 };
 
 const mainTexts kEnglishMain = {
@@ -65,6 +66,7 @@ const mainTexts kEnglishMain = {
     "No contraction has been requested yet",
     "Syntax error on line %1 of the file (the message's \"line : %2\" counts the lines before it)",
     "Constraint satisfaction problem|*.csp",
+    "Contents", "&Find:", "Next", "Previous", "Not found",
 };
 
 const dialogTexts kFrenchDialogs = {

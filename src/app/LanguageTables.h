@@ -82,6 +82,12 @@ struct mainTexts {
     const char* noRunYet;
     const char* syntaxErrorStatus;  // %1 the error's file line from 1, %2 the message's count
     const char* problemFilter;      // "description|*.csp" for the file dialogs
+    // the help window
+    const char* helpContents;
+    const char* helpFind;
+    const char* helpNext;
+    const char* helpPrevious;
+    const char* helpNotFound;
 };
 
 // Texts of the three translated dialogs.

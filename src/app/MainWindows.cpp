@@ -27,6 +27,7 @@
 #include "app/FormLayout.h"
 #include "app/Glyphs.h"
 #include "app/HelpFiles.h"
+#include "platform/HelpBrowser.h"
 #include "app/PavingRun.h"
 #include "platform/Translations.h"
 #include "app/UnitSaisieCtr.h"
@@ -1043,6 +1044,9 @@ void TForm1::setLanguageTexts(language lang) {
     SpeedButtonCopyOut->setToolTip(u8(t.hintCopyOut));
     SpeedButtonPasteOut->setToolTip(u8(t.hintPasteOut));
     if (statusText_) StatusProgress->setText(statusText_(lang));
+    // An open help window turns to the help of the new language.
+    if (auto* help = findChild<platform::HelpBrowser*>(QString(), Qt::FindDirectChildrenOnly); help && help->isVisible())
+        showHelpDocument(this, WorkDirectory, lang);
     refreshMnemonics();
     updateCaption();
     // Qt's own dialogs (file dialogs, message box buttons) speak the same language.
@@ -1088,10 +1092,10 @@ void TForm1::UseEditorNotepad1Click() {
 }
 
 void TForm1::Howto1Click() {
-    const std::string file = WorkDirectory + (CurrentLanguage() == language::english ? "/Help.txt" : "/Aide.txt");
-    // Without an editor or a desktop program for text files, the program shows it itself.
-    if (!OpenInEditor(file))
-        platform::showTextFile(this, Howto1->text().remove(QLatin1Char('&')), file);
+    // In editor mode the help goes to the editor with the problem; otherwise (or without an
+    // editor) the program shows it as a document, with its contents and a find field.
+    if (UseNotepad && OpenInEditor(helpFilePath(WorkDirectory, CurrentLanguage()))) return;
+    showHelpDocument(this, WorkDirectory, CurrentLanguage());
 }
 
 void TForm1::WorklistPropagation1Click() { UseWorklist = WorklistPropagation1->isChecked(); }

@@ -23,17 +23,19 @@ namespace platform {
 
 namespace {
 
-// Keeps the lines of every table cell and code block whole: a table then widens the document
-// (the view scrolls sideways) instead of wrapping its cells into a column of fragments.
-void keepTableAndCodeLines(QTextDocument& document) {
+// Keeps whole the lines of code blocks and of every table column but the last, where the
+// terms stand: a narrow window then wraps the descriptions inside their cells, and scrolls
+// sideways rather than break a term or a line of code.
+void keepTermAndCodeLines(QTextDocument& document) {
     QTextCursor cursor(&document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
-        const bool code = format.hasProperty(QTextFormat::BlockCodeFence) ||
-                          format.hasProperty(QTextFormat::BlockCodeLanguage) ||
-                          block.charFormat().fontFixedPitch();
+        bool whole = format.hasProperty(QTextFormat::BlockCodeFence) ||
+                     format.hasProperty(QTextFormat::BlockCodeLanguage) || block.charFormat().fontFixedPitch();
         cursor.setPosition(block.position());
-        if (!code && cursor.currentTable() == nullptr)
+        if (const QTextTable* table = cursor.currentTable())
+            whole = table->cellAt(block.position()).column() < table->columns() - 1;
+        if (!whole)
             continue;
         format.setNonBreakableLines(true);
         cursor.setBlockFormat(format);
@@ -126,7 +128,7 @@ void HelpBrowser::setTexts(const helpTexts& texts) {
 
 void HelpBrowser::setMarkdown(const QString& markdown) {
     Text->document()->setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
-    keepTableAndCodeLines(*Text->document());
+    keepTermAndCodeLines(*Text->document());
     const QSignalBlocker quiet(Contents);
     Contents->clear();
     headingPositions_.clear();

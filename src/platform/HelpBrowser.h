@@ -24,8 +24,9 @@ struct helpTexts {
 };
 
 // A non-modal window that shows a help document written in Markdown (GitHub's dialect:
-// headings, tables, lists, code blocks). Paragraphs wrap to the window; tables and code blocks
-// keep their lines and scroll sideways when they do not fit.
+// headings, tables, lists, code blocks). Paragraphs, and the last column of a table, wrap to
+// the window; code blocks and the other columns keep their lines, and scroll sideways when
+// they do not fit.
 class HelpBrowser : public QDialog {
     Q_OBJECT
 public:

@@ -19,6 +19,10 @@
 #include <QPlainTextEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -30,6 +34,7 @@
 #include "app/UnitSaisieVar.h"
 #include "app_testing.h"
 #include "platform/Fonts.h"
+#include "platform/HelpBrowser.h"
 #include "platform/QtCanvas.h"
 
 using namespace quarvane;
@@ -808,16 +813,48 @@ TEST_F(WindowTest, HelpOpensInTheProgramsOwnViewerWithoutAnEditor) {
     form->EditorLauncher = [](const std::string&) { return false; };
     EXPECT_EQ(form->Howto1->shortcut(), QKeySequence(Qt::Key_F1));
     form->Howto1->trigger();
-    auto* viewer = form->findChild<QDialog*>("TextViewer");
+    auto* viewer = form->findChild<platform::HelpBrowser*>("HelpBrowser");
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    auto* text = viewer->findChild<QPlainTextEdit*>("TextViewerText");
-    ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(text->isReadOnly());
-    EXPECT_EQ(text->toPlainText().toStdString(), readFileText(form->WorkDirectory + "/Help.txt"));
+    EXPECT_TRUE(viewer->Text->isReadOnly());
+    EXPECT_TRUE(viewer->Text->toPlainText().startsWith("Quarvane - Howto"));
     viewer->close();
 }
 
+// Outside the editor mode the help is a document of the program's own, even where an editor
+// could take it: its headings make the contents, and a language switch turns it over.
+TEST_F(WindowTest, HelpIsADocumentWithContentsInTheWindowsLanguage) {
+    form->Howto1Click();
+    EXPECT_TRUE(opened.empty());
+    auto* help = form->findChild<platform::HelpBrowser*>("HelpBrowser");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->windowTitle(), "Howto");
+    const QStringList english = help->headings();
+    ASSERT_GE(english.size(), 10);
+    EXPECT_EQ(english.front(), "Quarvane - Howto");
+    for (const char* section : {"1. The window", "Menus", "2. The problem language", "Functions", "3. Paving",
+                                "4. Explanations", "5. Command line"})
+        EXPECT_TRUE(english.contains(section)) << section;
+    // The tables are tables of the document, not columns of spaces.
+    int tables = 0;
+    for (QTextFrame* frame : help->Text->document()->rootFrame()->childFrames())
+        tables += qobject_cast<QTextTable*>(frame) != nullptr;
+    EXPECT_GE(tables, 8);
+    // A bar inside a table cell is the text's own, not a column's edge.
+    EXPECT_TRUE(help->Text->toPlainText().contains("--format text|json"));
+    help->FindField->setText("Worklist propagation");
+    EXPECT_EQ(help->Text->textCursor().selectedText(), "Worklist propagation");
+
+    form->SpeedButtonVersionFrancaiseClick();
+    EXPECT_EQ(form->findChildren<platform::HelpBrowser*>().size(), 1);
+    EXPECT_EQ(help->windowTitle(), "Manuel");
+    const QStringList french = help->headings();
+    EXPECT_EQ(french.front(), "Quarvane - Manuel");
+    // Both files have the same sections.
+    EXPECT_EQ(french.size(), english.size());
+    EXPECT_TRUE(french.contains(u8("2. Le langage des problèmes")));
+    help->close();
+}
 TEST_F(WindowTest, AStartUpFolderThatCannotBeWrittenMovesTheWorkToTheUsersDataFolder) {
     // /proc takes no folder, whoever runs the test.
     form.reset();

@@ -1,4 +1,4 @@
-// The help window: headings as contents, tables that keep their lines, find round the end.
+// The help window: headings as contents, tables whose terms keep their lines, find round the end.
 #include <gtest/gtest.h>
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -12,6 +12,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QTest>
 
 #include "platform/HelpBrowser.h"
@@ -63,33 +64,42 @@ TEST(HelpBrowser, HeadingsMakeTheContentsAndTakeTheViewToTheirSection) {
     EXPECT_EQ(top.block().text(), "Files");
 }
 
-TEST(HelpBrowser, TablesAndCodeKeepTheirLinesWhileParagraphsWrap) {
+TEST(HelpBrowser, TermsAndCodeKeepTheirLinesWhileDescriptionsWrap) {
     Browser b;
     b.help->resize(420, 400);
     b.help->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(b.help));
     QCoreApplication::processEvents();
     QTextDocument* document = b.help->Text->document();
-    int cells = 0, code = 0;
+    int terms = 0, descriptions = 0, code = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         ASSERT_NE(block.layout(), nullptr);
         const QString text = block.text();
+        SCOPED_TRACE(text.toStdString());
         if (text.startsWith("A first paragraph")) {
             EXPECT_GT(block.layout()->lineCount(), 1);
         }
-        if (QTextCursor(block).currentTable() != nullptr) {
-            ++cells;
-            EXPECT_EQ(block.layout()->lineCount(), 1) << text.toStdString();
+        if (const QTextTable* table = QTextCursor(block).currentTable()) {
+            const int column = table->cellAt(block.position()).column();
+            const int row = table->cellAt(block.position()).row();
+            if (column == 0) {
+                ++terms;
+                EXPECT_EQ(block.layout()->lineCount(), 1);
+            } else if (row > 0) {
+                // The row stays one row: its description wraps inside its cell.
+                ++descriptions;
+                EXPECT_GT(block.layout()->lineCount(), 1);
+            }
         }
         if (text.contains("x in [0,1]")) {
             ++code;
             EXPECT_EQ(block.layout()->lineCount(), 1);
         }
     }
-    EXPECT_EQ(cells, 6);
+    EXPECT_EQ(terms, 3);
+    EXPECT_EQ(descriptions, 2);
     EXPECT_EQ(code, 1);
-    // What does not fit scrolls sideways.
-    EXPECT_GT(document->size().width(), b.help->Text->viewport()->width());
+    // The code line does not fit: it scrolls sideways.
     EXPECT_GT(b.help->Text->horizontalScrollBar()->maximum(), 0);
 }
 
