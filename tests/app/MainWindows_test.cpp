@@ -942,7 +942,7 @@ std::vector<QString> onlyIn(language lang) {
         if (shared.count(s) != 0) continue;
         // A text with a number in it ("line %1") is matched by what comes before the number.
         const std::string head = s.substr(0, s.find('%'));
-        out.push_back(QString::fromStdString(head));
+        out.push_back(QString::fromStdString(head).remove(QLatin1Char('&')));
     }
     return out;
 }
@@ -989,9 +989,12 @@ void expectOneLanguage(TForm1& form) {
 } // namespace
 
 // A switch in either direction leaves no text of the other language on the window, the status
-// bar included, whatever it shows: the start, a run's progress, a syntax error.
+// bar and the help window included, whatever the status bar shows: the start, a run's
+// progress, a syntax error.
 TEST_F(WindowTest, ASwitchLeavesNoTextOfTheOtherLanguage) {
     form->ExpertModeClick();
+    form->Howto1Click();   // the help window's own texts are walked too
+    ASSERT_NE(form->findChild<platform::HelpBrowser*>(), nullptr);
     auto both = [&] {
         expectOneLanguage(*form);
         form->SpeedButtonVersionFrancaiseClick();
