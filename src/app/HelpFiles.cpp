@@ -6,10 +6,24 @@
 
 #include "platform/HelpBrowser.h"
 
+namespace {
+
+// Whether the file is a copy of the earlier plain-text help, which began with this title line:
+// the document replaces it, as it would have been replaced had the program shipped it then.
+bool isEarlierPlainHelp(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray first = file.readLine().trimmed();
+    return first == "QUARVANE - HOWTO" || first == "QUARVANE - MANUEL";
+}
+
+} // namespace
+
 void installMissingHelpFiles(const std::string& directory) {
     for (const char* name : {"Help.txt", "Aide.txt"}) {
         const QString target = QString::fromStdString(directory) + QLatin1Char('/') + QLatin1String(name);
-        if (QFileInfo::exists(target))
+        if (QFileInfo::exists(target) && !isEarlierPlainHelp(target))
             continue;
         QFile source(QStringLiteral(":/help/") + QLatin1String(name));
         if (!source.open(QIODevice::ReadOnly))

@@ -7,8 +7,8 @@
 
 class QWidget;
 
-// Writes Help.txt and Aide.txt into directory when they are missing there; an existing file
-// is kept as it is. Failures are silent.
+// Writes Help.txt and Aide.txt into directory when they are missing there, or when they are
+// copies of the earlier plain-text help; any other file is kept as it is. Failures are silent.
 void installMissingHelpFiles(const std::string& directory);
 
 // The help file of a language in directory: Help.txt in English, Aide.txt in French.

@@ -110,8 +110,10 @@ TEST_F(WindowTest, StartUpMakesTheWorkingDirectoryAndReadsTheWorkFile) {
     EXPECT_FALSE(shown(form->BitBtnRetourSaisie));
     EXPECT_FALSE(shown(form->Image2D));
 
-    // A help file the user changed is kept; the problem of the last run comes back.
+    // A help file the user changed is kept, a copy of the earlier plain-text help is not; the
+    // problem of the last run comes back.
     writeFile(wd + "/Help.txt", "mine");
+    writeFile(wd + "/Aide.txt", "QUARVANE - MANUEL\r\n=================\r\n");
     form->ListBoxVariables->SetItems(items({"x in [0,1]"}));
     form->ListBoxConstraints->SetItems(items({"x = 1"}));
     form->ButtonSaveClick(form->WorkFileName);
@@ -120,6 +122,7 @@ TEST_F(WindowTest, StartUpMakesTheWorkingDirectoryAndReadsTheWorkFile) {
     EXPECT_EQ(form->ListBoxVariables->Items(), items({"x in [0,1]"}));
     EXPECT_EQ(form->ListBoxConstraints->Items(), items({"x = 1"}));
     EXPECT_EQ(readFileText(wd + "/Help.txt"), "mine");
+    EXPECT_EQ(readFileText(wd + "/Aide.txt").rfind("# Quarvane - Manuel\n", 0), 0u);
 }
 
 TEST_F(WindowTest, ListButtonsEditTheirOwnListAndClipboard) {
