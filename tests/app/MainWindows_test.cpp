@@ -839,10 +839,14 @@ TEST_F(WindowTest, HelpIsADocumentWithContentsInTheWindowsLanguage) {
                                 "4. Explanations", "5. Command line"})
         EXPECT_TRUE(english.contains(section)) << section;
     // The tables are tables of the document, not columns of spaces.
-    int tables = 0;
-    for (QTextFrame* frame : help->Text->document()->rootFrame()->childFrames())
-        tables += qobject_cast<QTextTable*>(frame) != nullptr;
-    EXPECT_GE(tables, 8);
+    auto tables = [help] {
+        int n = 0;
+        for (QTextFrame* frame : help->Text->document()->rootFrame()->childFrames())
+            n += qobject_cast<QTextTable*>(frame) != nullptr;
+        return n;
+    };
+    const int englishTables = tables();
+    EXPECT_GE(englishTables, 8);
     // A bar inside a table cell is the text's own, not a column's edge.
     EXPECT_TRUE(help->Text->toPlainText().contains("--format text|json"));
     help->FindField->setText("Worklist propagation");
@@ -853,8 +857,9 @@ TEST_F(WindowTest, HelpIsADocumentWithContentsInTheWindowsLanguage) {
     EXPECT_EQ(help->windowTitle(), "Manuel");
     const QStringList french = help->headings();
     EXPECT_EQ(french.front(), "Quarvane - Manuel");
-    // Both files have the same sections.
+    // Both files have the same sections and tables.
     EXPECT_EQ(french.size(), english.size());
+    EXPECT_EQ(tables(), englishTables);
     EXPECT_TRUE(french.contains(u8("2. Le langage des problèmes")));
     help->close();
 }
