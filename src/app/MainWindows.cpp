@@ -1043,7 +1043,10 @@ void TForm1::setLanguageTexts(language lang) {
     SpeedButtonCutOut->setToolTip(u8(t.hintCutOut));
     SpeedButtonCopyOut->setToolTip(u8(t.hintCopyOut));
     SpeedButtonPasteOut->setToolTip(u8(t.hintPasteOut));
-    if (statusText_) StatusProgress->setText(statusText_(lang));
+    if (statusText_ && StatusProgress->text() == statusShown_) {
+        statusShown_ = statusText_(lang);
+        StatusProgress->setText(statusShown_);
+    }
     // An open help window turns to the help of the new language.
     if (auto* help = findChild<platform::HelpBrowser*>(QString(), Qt::FindDirectChildrenOnly); help && help->isVisible())
         showHelpDocument(this, WorkDirectory, lang);
@@ -1055,7 +1058,8 @@ void TForm1::setLanguageTexts(language lang) {
 
 void TForm1::ShowStatus(std::function<QString(language)> text) {
     statusText_ = std::move(text);
-    StatusProgress->setText(statusText_ ? statusText_(CurrentLanguage()) : QString());
+    statusShown_ = statusText_ ? statusText_(CurrentLanguage()) : QString();
+    StatusProgress->setText(statusShown_);
 }
 
 void TForm1::refreshMnemonics() {

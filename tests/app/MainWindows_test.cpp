@@ -1033,8 +1033,15 @@ TEST_F(WindowTest, ASwitchLeavesNoTextOfTheOtherLanguage) {
     form->ListBoxConstraints->SetItems(items({"x*x = = 4"}));
     form->Run2Click();
     form->WaitForRun();
-    SCOPED_TRACE("after a syntax error");
-    both();
+    {
+        SCOPED_TRACE("after a syntax error");
+        both();
+    }
+    // A text written there by other means is left to its writer.
+    form->StatusProgress->setText("elsewhere");
+    form->SpeedButtonVersionFrancaiseClick();
+    EXPECT_EQ(form->StatusProgress->text(), "elsewhere");
+    form->SpeedButtonEnglishVersionClick();
 
     // The About dialog's own text follows the language too.
     for (language lang : {language::english, language::french}) {
