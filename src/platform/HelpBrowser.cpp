@@ -90,6 +90,8 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QDialog(parent) {
     layout->addWidget(splitter, 1);
 
     connect(Contents, &QListWidget::currentRowChanged, this, &HelpBrowser::showHeading);
+    // A click on the heading already chosen takes the view back to it too.
+    connect(Contents, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { showHeading(Contents->row(item)); });
     connect(FindField, &QLineEdit::returnPressed, this, [this] { findNext(); });
     connect(FindField, &QLineEdit::textChanged, this, [this] {
         // Typing searches from the top again, so that the first occurrence shows; a text that
