@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include "app/Glyphs.h"
+#include "app/LanguageTables.h"
+#include "app/MainWindows.h"
 
 #include "platform/Fonts.h"
 #include "platform/Shell.h"
@@ -44,7 +46,9 @@ TFormVersion::TFormVersion(QWidget* owner) : platform::TDialogForm(owner, 357, 2
     Label6->setFont(underlined);
 
     platform::setCaption(Label1, QStringLiteral("Quarvane"));
-    platform::setCaption(Label3, QStringLiteral("The Quarvane authors"));
+    // The authors' line follows the window's language; the rest is names and numbers.
+    const language lang = Form1 != nullptr ? Form1->CurrentLanguage() : language::english;
+    platform::setCaption(Label3, QString::fromUtf8(dialogTextsFor(lang).aboutAuthors));
     platform::setCaption(Label2, QStringLiteral("Version " QUARVANE_VERSION));
     platform::setCaption(Label5, QString::fromLatin1(kContactAddress));
     platform::setCaption(Label6, QString::fromLatin1(kHomePage));

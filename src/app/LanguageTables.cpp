@@ -30,6 +30,10 @@ const mainTexts kFrenchMain = {
     "Passes : ", "Mouvement : ", "Temps : ",
     "Le fichier n'a pas pu être enregistré : ", "Le fichier n'a pas pu être ouvert : ",
     "Propagation par liste de travail",
+    "Aucune contraction n'a encore été demandée",
+    "Erreur de syntaxe à la ligne %1 du fichier (« line : %2 » du message compte les lignes qui la précèdent)",
+    "Problème de satisfaction de contraintes|*.csp",
+    "Sommaire", "&Rechercher :", "Suivant", "Précédent", "Introuvable",
 };
 
 const mainTexts kEnglishMain = {
@@ -59,6 +63,10 @@ const mainTexts kEnglishMain = {
     "Passes: ", "Movement: ", "Time: ",
     "The file could not be saved: ", "The file could not be opened: ",
     "Worklist propagation",
+    "No contraction has been requested yet",
+    "Syntax error on line %1 of the file (the message's \"line : %2\" counts the lines before it)",
+    "Constraint satisfaction problem|*.csp",
+    "Contents", "&Find:", "Next", "Previous", "Not found",
 };
 
 const dialogTexts kFrenchDialogs = {
@@ -68,6 +76,7 @@ const dialogTexts kFrenchDialogs = {
     "Saisie d'une nouvelle variable de sortie", "Modifier une variable", "Modifier une variable de sortie",
     "Modifier une contrainte", "Appuyer sur Entrée pour modifier", "Appuyer sur Entrée pour modifier",
     "Annuler",
+    "Les auteurs de Quarvane",
 };
 
 const dialogTexts kEnglishDialogs = {
@@ -77,6 +86,7 @@ const dialogTexts kEnglishDialogs = {
     "Add new output variable", "Edit variable", "Edit output variable", "Edit constraint",
     "Press Return to change the variable", "Press Return to change the constraint",
     "Cancel",
+    "The Quarvane authors",
 };
 
 } // namespace

@@ -78,6 +78,16 @@ struct mainTexts {
     const char* saveFailed;         // followed by the file
     const char* cannotOpen;         // followed by the file
     const char* worklist;           // the Run menu's choice of the worklist schedule
+    // the status bar before the first run and after a syntax error; the problem files' filter
+    const char* noRunYet;
+    const char* syntaxErrorStatus;  // %1 the error's file line from 1, %2 the message's count
+    const char* problemFilter;      // "description|*.csp" for the file dialogs
+    // the help window
+    const char* helpContents;
+    const char* helpFind;
+    const char* helpNext;
+    const char* helpPrevious;
+    const char* helpNotFound;
 };
 
 // Texts of the three translated dialogs.
@@ -100,6 +110,7 @@ struct dialogTexts {
     const char* labelEditVar;       // how to commit an edit
     const char* labelEditCtr;
     const char* cancel;
+    const char* aboutAuthors;       // the About dialog's authors line
 };
 
 [[nodiscard]] const mainTexts& mainTextsFor(language lang);

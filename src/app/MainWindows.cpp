@@ -27,6 +27,7 @@
 #include "app/FormLayout.h"
 #include "app/Glyphs.h"
 #include "app/HelpFiles.h"
+#include "platform/HelpBrowser.h"
 #include "app/PavingRun.h"
 #include "platform/Translations.h"
 #include "app/UnitSaisieCtr.h"
@@ -78,8 +79,8 @@ void fromEditList(platform::TListBox* list, const editList& edited) {
 void flip(QWidget* w) { w->setVisible(w->isHidden()); }
 void flip(QAction* a) { a->setVisible(!a->isVisible()); }
 
-platform::FileDialogOptions problemDialogOptions() {
-    return platform::FileDialogOptions{".csp", "constraint satifaction problem|*.csp", "Examples"};
+platform::FileDialogOptions problemDialogOptions(language lang) {
+    return platform::FileDialogOptions{".csp", mainTextsFor(lang).problemFilter, "Examples"};
 }
 
 constexpr int kMaxRecentFiles = 8;
@@ -127,8 +128,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     EditorLauncher = [this](const std::string& file) {
         return platform::openInEditor(WorkDirectory + "/notepad.exe", file);
     };
-    ChooseOpenFile = [this] { return platform::promptOpenFile(this, problemDialogOptions()); };
-    ChooseSaveFile = [this] { return platform::promptSaveFile(this, problemDialogOptions()); };
+    ChooseOpenFile = [this] { return platform::promptOpenFile(this, problemDialogOptions(CurrentLanguage())); };
+    ChooseSaveFile = [this] { return platform::promptSaveFile(this, problemDialogOptions(CurrentLanguage())); };
     AskSaveChanges = [this] {
         return platform::askSaveChanges(this, u8(kWindowCaption), u8(mainTextsFor(CurrentLanguage()).saveQuestion));
     };
@@ -429,6 +430,7 @@ void TForm1::FormCreate() {
     SimpleUserModeClick();
     LogOption = false;
     fillRecentMenu();
+    ShowStatus([](language lang) { return u8(mainTextsFor(lang).noRunYet); });
 }
 
 // ---- state
@@ -1047,10 +1049,23 @@ void TForm1::setLanguageTexts(language lang) {
     SpeedButtonCutOut->setToolTip(u8(t.hintCutOut));
     SpeedButtonCopyOut->setToolTip(u8(t.hintCopyOut));
     SpeedButtonPasteOut->setToolTip(u8(t.hintPasteOut));
+    if (statusText_ && StatusProgress->text() == statusShown_) {
+        statusShown_ = statusText_(lang);
+        StatusProgress->setText(statusShown_);
+    }
+    // An open help window turns to the help of the new language.
+    if (auto* help = findChild<platform::HelpBrowser*>(QString(), Qt::FindDirectChildrenOnly); help && help->isVisible())
+        showHelpDocument(this, WorkDirectory, lang);
     refreshMnemonics();
     updateCaption();
     // Qt's own dialogs (file dialogs, message box buttons) speak the same language.
     platform::useQtTranslations(lang == language::french);
+}
+
+void TForm1::ShowStatus(std::function<QString(language)> text) {
+    statusText_ = std::move(text);
+    statusShown_ = statusText_ ? statusText_(CurrentLanguage()) : QString();
+    StatusProgress->setText(statusShown_);
 }
 
 void TForm1::refreshMnemonics() {
@@ -1087,10 +1102,10 @@ void TForm1::UseEditorNotepad1Click() {
 }
 
 void TForm1::Howto1Click() {
-    const std::string file = WorkDirectory + (CurrentLanguage() == language::english ? "/Help.txt" : "/Aide.txt");
-    // Without an editor or a desktop program for text files, the program shows it itself.
-    if (!OpenInEditor(file))
-        platform::showTextFile(this, Howto1->text().remove(QLatin1Char('&')), file);
+    // In editor mode the help goes to the editor with the problem; otherwise (or without an
+    // editor) the program shows it as a document, with its contents and a find field.
+    if (UseNotepad && OpenInEditor(helpFilePath(WorkDirectory, CurrentLanguage()))) return;
+    showHelpDocument(this, WorkDirectory, CurrentLanguage());
 }
 
 void TForm1::WorklistPropagation1Click() { UseWorklist = WorklistPropagation1->isChecked(); }

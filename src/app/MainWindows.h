@@ -250,6 +250,9 @@ public:
     struct runThread;
     bool drawingIdIs(int id) const;                     // drawings of a run or view still shown
     void ShowRunProgress(int passes, double movement, double seconds);   // in the status bar
+    // Shows in the status bar what text(language) gives, and again after a language switch
+    // unless something else has been written there since; null empties the status bar.
+    void ShowStatus(std::function<QString(language)> text);
     void enterRunDisplay();                             // the display state of a run with a view
     void AddProjectionImage(int k, int left, int top, int width, int height);
     std::unique_ptr<quarvane::canvas> makeProjectionImage(int k, int left, int top, int width, int height);
@@ -341,6 +344,8 @@ private:
     std::vector<platform::TImage*> projectionControls_;
     std::vector<lineOrigin> workFileOrigins_;   // where each line of the working file came from
     lineList pavingLines_;                // the paving sections, kept out of the constraint list
+    std::function<QString(language)> statusText_;   // the status bar's text in either language
+    QString statusShown_;                           // what statusText_ last put there
     listsState saved_;                    // the lists as last read or saved
     std::vector<listsState> undo_;
     std::vector<listsState> redo_;

@@ -234,13 +234,15 @@ bool TForm1::drawingIdIs(int id) const { return id == drawingId_; }
 
 void TForm1::ShowRunProgress(int passes, double movement, double seconds)
 {
-    const mainTexts& t = mainTextsFor(CurrentLanguage());
     const char separator = localeDecimalSeparator();
-    StatusProgress->setText(QString::fromUtf8(t.statusPasses) + QString::number(passes) + QStringLiteral("   ")
-                            + QString::fromUtf8(t.statusMovement)
-                            + fromUtf8(movement < 0 ? std::string("-") : formatNumber(movement, separator))
-                            + QStringLiteral("   ") + QString::fromUtf8(t.statusTime)
-                            + fromUtf8(formatNumber(seconds, separator)) + QStringLiteral(" s"));
+    ShowStatus([=](language lang) {
+        const mainTexts& t = mainTextsFor(lang);
+        return QString::fromUtf8(t.statusPasses) + QString::number(passes) + QStringLiteral("   ")
+               + QString::fromUtf8(t.statusMovement)
+               + fromUtf8(movement < 0 ? std::string("-") : formatNumber(movement, separator))
+               + QStringLiteral("   ") + QString::fromUtf8(t.statusTime)
+               + fromUtf8(formatNumber(seconds, separator)) + QStringLiteral(" s");
+    });
 }
 
 void TForm1::enterRunDisplay()
@@ -351,7 +353,7 @@ void TForm1::Run2Click()
     run_->drawingId = ++drawingId_;
     StopRun1->setEnabled(true);
     ButtonStop->show();
-    StatusProgress->setText(QString());
+    ShowStatus(nullptr);
     Run2->setEnabled(false);
     BitBtnRun->setEnabled(false);
     setCursor(Qt::BusyCursor);
@@ -421,6 +423,12 @@ void TForm1::applyRunResult(const runResult& result)
             if (!line.empty()) MessageMemo->AddLine(fromUtf8(line));
         }
         const int line = result.syntaxErrorLine;
+        // The message counts the lines before the error; the status bar names the error's own
+        // line, counted from 1 as an editor and the explanations count them.
+        if (line >= 1)
+            ShowStatus([line](language lang) {
+                return QString::fromUtf8(mainTextsFor(lang).syntaxErrorStatus).arg(line).arg(line - 1);
+            });
         if (line >= 1 && line <= static_cast<int>(workFileOrigins_.size())) {
             const lineOrigin& origin = workFileOrigins_[static_cast<std::size_t>(line - 1)];
             if (origin.isItem && origin.list != problemList::paving) {

@@ -1,10 +1,15 @@
 // The main window's wiring: start-up, list commands and keys, fonts, modes, layout, languages,
 // file commands and the editor mode.
+#include <array>
+#include <bit>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,15 +19,22 @@
 #include <QPlainTextEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "app/MainWindows.h"
+#include "app/AboutForm.h"
 #include "app/AffichageForm.h"
 #include "app/ProblemFile.h"
 #include "app/UnitSaisieCtr.h"
 #include "app/UnitSaisieVar.h"
 #include "app_testing.h"
 #include "platform/Fonts.h"
+#include "platform/HelpBrowser.h"
 #include "platform/QtCanvas.h"
 
 using namespace quarvane;
@@ -98,8 +110,10 @@ TEST_F(WindowTest, StartUpMakesTheWorkingDirectoryAndReadsTheWorkFile) {
     EXPECT_FALSE(shown(form->BitBtnRetourSaisie));
     EXPECT_FALSE(shown(form->Image2D));
 
-    // A help file the user changed is kept; the problem of the last run comes back.
+    // A help file the user changed is kept, a copy of the earlier plain-text help is not; the
+    // problem of the last run comes back.
     writeFile(wd + "/Help.txt", "mine");
+    writeFile(wd + "/Aide.txt", "QUARVANE - MANUEL\r\n=================\r\n");
     form->ListBoxVariables->SetItems(items({"x in [0,1]"}));
     form->ListBoxConstraints->SetItems(items({"x = 1"}));
     form->ButtonSaveClick(form->WorkFileName);
@@ -108,6 +122,7 @@ TEST_F(WindowTest, StartUpMakesTheWorkingDirectoryAndReadsTheWorkFile) {
     EXPECT_EQ(form->ListBoxVariables->Items(), items({"x in [0,1]"}));
     EXPECT_EQ(form->ListBoxConstraints->Items(), items({"x = 1"}));
     EXPECT_EQ(readFileText(wd + "/Help.txt"), "mine");
+    EXPECT_EQ(readFileText(wd + "/Aide.txt").rfind("# Quarvane - Manuel\n", 0), 0u);
 }
 
 TEST_F(WindowTest, ListButtonsEditTheirOwnListAndClipboard) {
@@ -801,16 +816,53 @@ TEST_F(WindowTest, HelpOpensInTheProgramsOwnViewerWithoutAnEditor) {
     form->EditorLauncher = [](const std::string&) { return false; };
     EXPECT_EQ(form->Howto1->shortcut(), QKeySequence(Qt::Key_F1));
     form->Howto1->trigger();
-    auto* viewer = form->findChild<QDialog*>("TextViewer");
+    auto* viewer = form->findChild<platform::HelpBrowser*>("HelpBrowser");
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    auto* text = viewer->findChild<QPlainTextEdit*>("TextViewerText");
-    ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(text->isReadOnly());
-    EXPECT_EQ(text->toPlainText().toStdString(), readFileText(form->WorkDirectory + "/Help.txt"));
+    EXPECT_TRUE(viewer->Text->isReadOnly());
+    EXPECT_TRUE(viewer->Text->toPlainText().startsWith("Quarvane - Howto"));
     viewer->close();
 }
 
+// Outside the editor mode the help is a document of the program's own, even where an editor
+// could take it: its headings make the contents, and a language switch turns it over.
+TEST_F(WindowTest, HelpIsADocumentWithContentsInTheWindowsLanguage) {
+    form->Howto1Click();
+    EXPECT_TRUE(opened.empty());
+    auto* help = form->findChild<platform::HelpBrowser*>("HelpBrowser");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->windowTitle(), "Howto");
+    const QStringList english = help->headings();
+    ASSERT_GE(english.size(), 10);
+    EXPECT_EQ(english.front(), "Quarvane - Howto");
+    for (const char* section : {"1. The window", "Menus", "2. The problem language", "Functions", "3. Paving",
+                                "4. Explanations", "5. Command line"})
+        EXPECT_TRUE(english.contains(section)) << section;
+    // The tables are tables of the document, not columns of spaces.
+    auto tables = [help] {
+        int n = 0;
+        for (QTextFrame* frame : help->Text->document()->rootFrame()->childFrames())
+            n += qobject_cast<QTextTable*>(frame) != nullptr;
+        return n;
+    };
+    const int englishTables = tables();
+    EXPECT_GE(englishTables, 8);
+    // A bar inside a table cell is the text's own, not a column's edge.
+    EXPECT_TRUE(help->Text->toPlainText().contains("--format text|json"));
+    help->FindField->setText("Worklist propagation");
+    EXPECT_EQ(help->Text->textCursor().selectedText(), "Worklist propagation");
+
+    form->SpeedButtonVersionFrancaiseClick();
+    EXPECT_EQ(form->findChildren<platform::HelpBrowser*>().size(), 1);
+    EXPECT_EQ(help->windowTitle(), "Manuel");
+    const QStringList french = help->headings();
+    EXPECT_EQ(french.front(), "Quarvane - Manuel");
+    // Both files have the same sections and tables.
+    EXPECT_EQ(french.size(), english.size());
+    EXPECT_EQ(tables(), englishTables);
+    EXPECT_TRUE(french.contains(u8("2. Le langage des problèmes")));
+    help->close();
+}
 TEST_F(WindowTest, AStartUpFolderThatCannotBeWrittenMovesTheWorkToTheUsersDataFolder) {
     // /proc takes no folder, whoever runs the test.
     form.reset();
@@ -868,4 +920,162 @@ TEST_F(WindowTest, EntryDialogsOpenInTheirFirstFieldAndCancelChangesNothing) {
         dialog.BitBtnCancel->click();
     });
     form->N1x2D1Click();
+}
+
+namespace {
+
+// Every text of a language table, in the order of its fields.
+template <class Texts>
+std::vector<std::string> tableTexts(const Texts& t) {
+    static_assert(sizeof(Texts) % sizeof(const char*) == 0);
+    const auto fields = std::bit_cast<std::array<const char*, sizeof(Texts) / sizeof(const char*)>>(t);
+    return {fields.begin(), fields.end()};
+}
+
+// The texts of lang's tables that the other language does not share: none of them may show
+// while the other language is on.
+std::vector<QString> onlyIn(language lang) {
+    const language other = lang == language::english ? language::french : language::english;
+    std::vector<std::string> mine = tableTexts(mainTextsFor(lang));
+    std::vector<std::string> theirs = tableTexts(mainTextsFor(other));
+    for (const std::string& s : tableTexts(dialogTextsFor(lang))) mine.push_back(s);
+    for (const std::string& s : tableTexts(dialogTextsFor(other))) theirs.push_back(s);
+    mine.push_back(explainCaption(lang));
+    mine.push_back(exportViewCaption(lang));
+    theirs.push_back(explainCaption(other));
+    theirs.push_back(exportViewCaption(other));
+    const std::set<std::string> shared(theirs.begin(), theirs.end());
+    std::vector<QString> out;
+    for (const std::string& s : mine) {
+        if (shared.count(s) != 0) continue;
+        // A text with a number in it ("line %1") is matched by what comes before the number.
+        const std::string head = s.substr(0, s.find('%'));
+        out.push_back(QString::fromStdString(head).remove(QLatin1Char('&')));
+    }
+    return out;
+}
+
+// What the main window shows or offers as text: captions, hints, menus and their items, the
+// status bar. The flag buttons name the other language by design; the lists and the results
+// hold the user's problem and the runs' own messages.
+std::vector<QString> windowTexts(TForm1& form) {
+    std::vector<QString> texts{form.windowTitle()};
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        if (w == form.SpeedButtonVersionFrancaise || w == form.SpeedButtonEnglishVersion) continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) texts.push_back(label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) texts.push_back(button->text());
+        if (auto* menu = qobject_cast<QMenu*>(w)) texts.push_back(menu->title());
+        texts.push_back(w->toolTip());
+    }
+    for (QAction* a : form.findChildren<QAction*>()) {
+        texts.push_back(a->text());
+        texts.push_back(a->toolTip());
+    }
+    for (QString& t : texts) t.remove(QLatin1Char('&'));
+    return texts;
+}
+
+// Fails on every text of the window that belongs to the language that is not on.
+void expectOneLanguage(TForm1& form) {
+    const language on = form.CurrentLanguage();
+    const std::vector<QString> foreign = onlyIn(on == language::english ? language::french : language::english);
+    for (const QString& text : windowTexts(form)) {
+        for (const QString& f : foreign) {
+            // Whole texts, or the first words of a longer one ("Passes : 3").
+            const bool same = text == f || (f.size() >= 6 && text.startsWith(f));
+            EXPECT_FALSE(same) << (on == language::english ? "English" : "French") << " window shows \""
+                               << text.toStdString() << "\"";
+        }
+        // No accented letter in the English window (the French flag's hint is left out above).
+        if (on == language::english) {
+            EXPECT_FALSE(text.contains(QRegularExpression(QString::fromUtf8("[àâçéèêëîïôùûü«»]"))))
+                << "English window shows \"" << text.toStdString() << "\"";
+        }
+    }
+}
+
+} // namespace
+
+// A switch in either direction leaves no text of the other language on the window, the status
+// bar and the help window included, whatever the status bar shows: the start, a run's
+// progress, a syntax error.
+TEST_F(WindowTest, ASwitchLeavesNoTextOfTheOtherLanguage) {
+    form->ExpertModeClick();
+    form->Howto1Click();   // the help window's own texts are walked too
+    ASSERT_NE(form->findChild<platform::HelpBrowser*>(), nullptr);
+    auto both = [&] {
+        expectOneLanguage(*form);
+        form->SpeedButtonVersionFrancaiseClick();
+        expectOneLanguage(*form);
+        form->SpeedButtonEnglishVersionClick();
+        expectOneLanguage(*form);
+    };
+    SCOPED_TRACE("at start");
+    EXPECT_EQ(form->StatusProgress->text(), "No contraction has been requested yet");
+    both();
+    form->SpeedButtonVersionFrancaiseClick();
+    EXPECT_EQ(form->StatusProgress->text(), u8("Aucune contraction n'a encore été demandée"));
+    form->SpeedButtonEnglishVersionClick();
+
+    form->ListBoxVariables->SetItems(items({"x in [0,4]"}));
+    form->ListBoxConstraints->SetItems(items({"x*x = 4"}));
+    form->Run2Click();
+    form->WaitForRun();
+    {
+        SCOPED_TRACE("after a run");
+        ASSERT_TRUE(form->StatusProgress->text().startsWith("Passes: ")) << form->StatusProgress->text().toStdString();
+        both();
+        form->SpeedButtonVersionFrancaiseClick();
+        EXPECT_TRUE(form->StatusProgress->text().startsWith("Passes : ")) << form->StatusProgress->text().toStdString();
+        EXPECT_TRUE(form->StatusProgress->text().contains("Temps : "));
+        form->SpeedButtonEnglishVersionClick();
+    }
+    form->ListBoxConstraints->SetItems(items({"x*x = = 4"}));
+    form->Run2Click();
+    form->WaitForRun();
+    {
+        SCOPED_TRACE("after a syntax error");
+        both();
+    }
+    // A text written there by other means is left to its writer.
+    form->StatusProgress->setText("elsewhere");
+    form->SpeedButtonVersionFrancaiseClick();
+    EXPECT_EQ(form->StatusProgress->text(), "elsewhere");
+    form->SpeedButtonEnglishVersionClick();
+
+    // The About dialog's own text follows the language too.
+    for (language lang : {language::english, language::french}) {
+        if (lang == language::french) form->SpeedButtonVersionFrancaiseClick();
+        TFormVersion about(form.get());
+        EXPECT_EQ(about.Label3->text(), u8(dialogTextsFor(lang).aboutAuthors));
+        EXPECT_EQ(about.windowTitle(), "Version");
+    }
+}
+
+// The front end's message counts the lines before a syntax error; the status bar names the
+// error's own line from 1, the line an editor and the explanations give, in both languages.
+TEST_F(WindowTest, ASyntaxErrorNamesItsFileLineBesideTheMessage) {
+    // Input variables, x in [0,1], Output variables, Constraints: the constraint is line 5.
+    form->ListBoxVariables->SetItems(items({"x in [0,1]"}));
+    form->ListBoxConstraints->SetItems(items({"x + = 2"}));
+    form->Run2Click();
+    form->WaitForRun();
+    EXPECT_TRUE(form->MessageMemo->Text().startsWith("line : 4 ")) << form->MessageMemo->Text().toStdString();
+    EXPECT_EQ(form->StatusProgress->text(),
+              "Syntax error on line 5 of the file (the message's \"line : 4\" counts the lines before it)");
+    form->SpeedButtonVersionFrancaiseClick();
+    EXPECT_EQ(form->StatusProgress->text(),
+              u8("Erreur de syntaxe à la ligne 5 du fichier (« line : 4 » du message compte les lignes qui la précèdent)"));
+    form->SpeedButtonEnglishVersionClick();
+
+    // Corrected but without solution, the same row is line 5 for the explanation too.
+    form->ListBoxConstraints->SetItems(items({"x = 2"}));
+    form->Explain1->trigger();
+    EXPECT_TRUE(form->MessageMemo->Text().contains("This constraint has no solution: line 5 (row 1"))
+        << form->MessageMemo->Text().toStdString();
+
+    // A new run forgets the error.
+    form->Run2Click();
+    form->WaitForRun();
+    EXPECT_TRUE(form->StatusProgress->text().startsWith("Passes: ")) << form->StatusProgress->text().toStdString();
 }

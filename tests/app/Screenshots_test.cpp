@@ -149,7 +149,7 @@ TEST_F(DialogTest, ScreenshotsOfRunsAtWorkAndQuestions) {
     form->New1Click();
     form->SpeedButtonEnglishVersionClick();
     form->Howto1Click();
-    if (auto* viewer = form->findChild<QDialog*>("TextViewer")) {
+    if (auto* viewer = form->findChild<QDialog*>("HelpBrowser")) {
         save(*viewer, "help_viewer_en");
         viewer->close();
     }

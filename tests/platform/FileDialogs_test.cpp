@@ -10,7 +10,7 @@
 TEST(FileDialogs, FilterFromDescriptionPatternPairs) {
     struct Case { const char* filter; const char* toolkit; };
     const Case cases[] = {
-        {"constraint satifaction problem|*.csp", "constraint satifaction problem (*.csp)"},
+        {"Constraint satisfaction problem|*.csp", "Constraint satisfaction problem (*.csp)"},
         {"Problems|*.csp|All files|*.*", "Problems (*.csp);;All files (*.*)"},
         {"Text|*.txt;*.log", "Text (*.txt *.log)"},
         {"", ""},
@@ -23,7 +23,7 @@ TEST(FileDialogs, FilterFromDescriptionPatternPairs) {
 }
 
 TEST(FileDialogs, OpenDialogSettingsAndCancel) {
-    const platform::FileDialogOptions options{".csp", "constraint satifaction problem|*.csp", "."};
+    const platform::FileDialogOptions options{".csp", "Constraint satisfaction problem|*.csp", "."};
     QString suffix, filter, folder;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -35,6 +35,6 @@ TEST(FileDialogs, OpenDialogSettingsAndCancel) {
     });
     EXPECT_EQ(platform::promptOpenFile(nullptr, options), std::nullopt);
     EXPECT_EQ(suffix, "csp");
-    EXPECT_EQ(filter, "constraint satifaction problem (*.csp)");
+    EXPECT_EQ(filter, "Constraint satisfaction problem (*.csp)");
     EXPECT_EQ(folder, QDir::current().absolutePath());
 }
