@@ -18,6 +18,8 @@
 #include "app/MainWindows.h"
 #include "app_testing.h"
 #include "display/Projbox.h"
+#include "display/Repere.h"
+#include "display/axes.h"
 #include "display/svg.h"
 #include "platform/SceneImage.h"
 
@@ -85,7 +87,9 @@ TEST_F(ViewsTest, GoldenProblemRecordsItsStoredShapesAndTheScreenShowsThem) {
     run(1, "y", "x");
     ASSERT_TRUE(form->DisplayStateShowing());
     EXPECT_EQ(sceneText(form->Scene2D), storedScene("g01_two_circles_2d.txt", sceneText(form->Scene2D)));
-    EXPECT_EQ(shown(form->Image2D), platform::sceneImage(form->Scene2D));
+    // The screen: the same passes on equal scales (the circles are round), with the legend.
+    EXPECT_EQ(sceneText(form->Shown2D), storedScene("g01_two_circles_2d_shown.txt", sceneText(form->Shown2D)));
+    EXPECT_EQ(shown(form->Image2D), platform::sceneImage(form->Shown2D));
     savePicture(shown(form->Image2D), "view2d_g01");
 
     form->BitBtnRetourSaisieClick();
@@ -112,15 +116,38 @@ TEST_F(ViewsTest, ReplayStepsThroughThePassesWithTheKeys) {
     const QImage final = shown(form->Image2D);
     savePicture(final, "view2d_robot_arm");
 
+    // The picture at a pass: the shapes of the recording up to it, drawn again for the screen.
+    auto redrawn = [&](int pass) {
+        repereRendering how;
+        how.horizontal = form->ShownX;
+        how.vertical = form->ShownY;
+        how.markResult = false;
+        const scene again = renderRepere(s, s.shapesAt(static_cast<std::size_t>(pass)), form->Image2D->width(),
+                                         form->Image2D->height(), how);
+        std::vector<shape> plotted;
+        for (const shape& d : again.shapes)
+            if (d.clipped) plotted.push_back(d);
+        return plotted;
+    };
+    auto plottedShown = [&] {
+        std::vector<shape> plotted;
+        for (const shape& d : form->Shown2D.shapes)
+            if (d.clipped && d.inPlot) plotted.push_back(d);
+        return plotted;
+    };
     key(slider, Qt::Key_Home);
     EXPECT_EQ(slider->value(), 0);
-    EXPECT_EQ(shown(form->Image2D), platform::sceneImage(s, s.shapesAt(0)));   // the axes and the initial box
+    EXPECT_EQ(plottedShown(), redrawn(0));   // the initial box
+    EXPECT_EQ(shown(form->Image2D), platform::sceneImage(form->Shown2D));
+    EXPECT_EQ(form->StatusPass->text(), QStringLiteral("pass 0 / %1").arg(last));
     QImage previous = shown(form->Image2D);
     for (int pass = 1; pass <= 3; ++pass) {
         key(slider, Qt::Key_Right);
         EXPECT_EQ(slider->value(), pass);
         const QImage now = shown(form->Image2D);
-        EXPECT_EQ(now, platform::sceneImage(s, s.shapesAt(static_cast<std::size_t>(pass))));
+        EXPECT_EQ(plottedShown(), redrawn(pass));
+        EXPECT_EQ(now, platform::sceneImage(form->Shown2D));
+        EXPECT_EQ(form->StatusPass->text(), QStringLiteral("pass %1 / %2").arg(pass).arg(last));
         EXPECT_NE(now, previous) << pass;
         previous = now;
         if (pass == 1)
@@ -146,11 +173,9 @@ TEST_F(ViewsTest, ExportWritesTheViewAsFarAsItsReplayHasGone) {
     key(form->SliderPasses, Qt::Key_Right);
     exportChoice = dir.file("pass1.svg");
     form->ExportView1->trigger();
-    const scene& s = form->Scene2D;
-    scene pass1 = s;
-    pass1.shapes.resize(s.shapesAt(1));
-    pass1.steps.clear();
-    EXPECT_EQ(readAll(dir.file("pass1.svg")), svgOf(pass1));
+    // What the screen shows: pass 1, with its legend.
+    EXPECT_EQ(readAll(dir.file("pass1.svg")), svgOf(form->Shown2D));
+    EXPECT_NE(readAll(dir.file("pass1.svg")).find(">removed by the passes</text>"), std::string::npos);
     exportChoice = dir.file("pass1.PNG");
     form->ExportView1->trigger();
     EXPECT_EQ(QImage(QString::fromStdString(dir.file("pass1.PNG"))).convertToFormat(QImage::Format_RGB32),
@@ -204,8 +229,11 @@ TEST_F(ViewsTest, WideOneDViewScrollsAndGivesTheValueUnderThePointer) {
     EXPECT_TRUE(form->PopupMenu1->isVisible());
     form->GiveValue2->trigger();
     form->PopupMenu1->hide();
-    // Row 150 of 300 on [0, 60]: the middle of the row is 60 - 150.5 / 5 = 29.9.
-    EXPECT_EQ(lastMemoLine().rfind("v60 = 29.9   v60 [", 0), 0u) << lastMemoLine();
+    // Row 150 on [0, 60]: the middle of the row, said to be the pointer's place, not a result.
+    const double value = 60 - 150.5 * 60 / last->height();
+    EXPECT_EQ(lastMemoLine(), "Position under the pointer (not a result): v60 = " + tickText(value, 60.0 / last->height())
+                                  + ";   domain v60 [30 , 32 ]")
+        << lastMemoLine();
 
     // A narrower or taller window keeps the strip within it, above the results.
     form->resize(500, form->height() + 100);
