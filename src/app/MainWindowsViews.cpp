@@ -412,14 +412,9 @@ bool TForm1::Image2DEvent(QEvent* e)
         if (!Scene2D.plot.present) return false;
         const auto* wheel = static_cast<QWheelEvent*>(e);
         const QPoint at = wheel->position().toPoint();
-        double x = 0, y = 0;
-        if (!plotPointAt(Image2D->width(), Image2D->height(), ShownX, ShownY, at.x(), at.y(), x, y)) {
-            x = midpoint(ShownX);
-            y = midpoint(ShownY);
-        }
         const double notches = wheel->angleDelta().y() / 120.0;
         if (notches == 0) return true;
-        zoomRanges(ShownX, ShownY, x, y, std::pow(0.8, notches));
+        zoomRanges(ShownX, ShownY, Image2D->width(), Image2D->height(), at.x(), at.y(), std::pow(0.8, notches));
         zoomed2D_ = true;
         Render2D();
         return true;

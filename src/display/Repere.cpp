@@ -326,8 +326,8 @@ void fitRanges(const interval& x, const interval& y, int width, int height, bool
     auto around = [](const interval& r) {
         const double c = centreOf(r);
         const double w = r.hi - r.lo;
-        // A point gets a range of a millionth of its magnitude, at least.
-        const double half = std::max({w * 0.75, std::fabs(c) * 1e-6, 1e-12});
+        // A point gets a range of a few billionths of its magnitude, as deep as a zoom goes.
+        const double half = std::max({w * 0.75, std::fabs(c) * 4e-9, 1e-12});
         return interval(c - half, c + half);
     };
     shownX = around(x);
@@ -346,19 +346,38 @@ bool plotPointAt(int width, int height, const interval& x, const interval& y, in
     return std::isfinite(atX) && std::isfinite(atY);
 }
 
-void zoomRanges(interval& x, interval& y, double atX, double atY, double factor)
+namespace {
+
+// x for a plot whose vertical range has become y: the same length per column as before, and the
+// plot value atX at column `column` of the image.
+interval anchoredX(const interval& y, int width, int height, double perColumn, double atX, int column)
+{
+    const plotArea area = repereLayout(width, height, y, interval());
+    const double lo = atX - (column - area.left + 0.5) * perColumn;
+    return interval(lo, lo + perColumn * area.width);
+}
+
+}  // namespace
+
+void zoomRanges(interval& x, interval& y, int width, int height, int px, int py, double factor)
 {
     if (!finiteRange(x) || !finiteRange(y) || !(factor > 0) || !std::isfinite(factor)) return;
-    auto zoomed = [factor](const interval& r, double at) {
-        return interval(at + (r.lo - at) * factor, at + (r.hi - at) * factor);
-    };
-    const interval zx = zoomed(x, atX), zy = zoomed(y, atY);
+    const plotArea area = repereLayout(width, height, y, interval());
+    if (area.width <= 0 || area.height <= 0) return;
+    double atX = 0, atY = 0;
+    if (!plotPointAt(width, height, x, y, px, py, atX, atY)) {
+        px = area.left + area.width / 2;
+        py = area.top + area.height / 2;
+        if (!plotPointAt(width, height, x, y, px, py, atX, atY)) return;
+    }
+    const interval zy(atY + (y.lo - atY) * factor, atY + (y.hi - atY) * factor);
+    const interval zx = anchoredX(zy, width, height, (x.hi - x.lo) * factor / area.width, atX, px);
     auto tooNarrow = [](const interval& r) {
         return !finiteRange(r) || r.hi - r.lo < 1e-9 * std::max(std::fabs(r.lo), std::fabs(r.hi))
                || r.hi - r.lo < 1e-250;
     };
     if (factor < 1 && (tooNarrow(zx) || tooNarrow(zy))) return;
-    if (factor > 1 && (zx.hi - zx.lo > 1e300 || zy.hi - zy.lo > 1e300)) return;
+    if (!finiteRange(zx) || !finiteRange(zy) || zx.hi - zx.lo > 1e300 || zy.hi - zy.lo > 1e300) return;
     x = zx;
     y = zy;
 }
@@ -367,10 +386,15 @@ void panRanges(interval& x, interval& y, int width, int height, int dx, int dy)
 {
     const plotArea area = repereLayout(width, height, y, interval());
     if (area.width <= 0 || area.height <= 0 || !finiteRange(x) || !finiteRange(y)) return;
-    const double sx = static_cast<double>(dx) * (x.hi - x.lo) / area.width;
+    const double perColumn = (x.hi - x.lo) / area.width;
     const double sy = static_cast<double>(dy) * (y.hi - y.lo) / area.height;
-    x = interval(x.lo - sx, x.hi - sx);
-    y = interval(y.lo + sy, y.hi + sy);
+    const interval py(y.lo + sy, y.hi + sy);
+    // The value at the plot's first column goes dx columns to the right.
+    const double atX = x.lo + 0.5 * perColumn;
+    const interval px = anchoredX(py, width, height, perColumn, atX, area.left + dx);
+    if (!finiteRange(px) || !finiteRange(py)) return;
+    x = px;
+    y = py;
 }
 
 }  // namespace quarvane

@@ -126,12 +126,14 @@ void fitRanges(const interval& x, const interval& y, int width, int height, bool
 [[nodiscard]] bool plotPointAt(int width, int height, const interval& x, const interval& y, int px, int py,
                                double& atX, double& atY);
 
-// Zooms the ranges by factor (below 1 zooms in) about the plot point (atX, atY), which stays under
-// the pointer. A zoom in that would leave fewer than about 1e-9 of a range's magnitude is refused.
-void zoomRanges(interval& x, interval& y, double atX, double atY, double factor);
+// Zooms the ranges shown on an image of width x height by factor (below 1 zooms in) about pixel
+// (px, py), whose plot point stays under it (the plot's middle when the pixel is outside it), even
+// where the new vertical values change the left margin. A zoom in that would leave less than about
+// 1e-9 of a range's magnitude is refused.
+void zoomRanges(interval& x, interval& y, int width, int height, int px, int py, double factor);
 
 // Pans the ranges by (dx, dy) pixels of an image of width x height: the picture follows the
-// pointer, so a drag to the right shows what lay left.
+// pointer, so a drag to the right shows what lay left; the scale stays.
 void panRanges(interval& x, interval& y, int width, int height, int dx, int dy);
 
 }  // namespace quarvane
