@@ -313,6 +313,7 @@ public:
     void CreateViewItems();            // the view items, at the foot of the View menu
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;   // the 2-D image's events
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;

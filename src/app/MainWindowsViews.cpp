@@ -49,16 +49,6 @@ scene shownPart(const scene& s, std::size_t count)
     return part;
 }
 
-// Hands the 2-D image's mouse and visibility events to the window.
-class image2DEvents : public QObject {
-public:
-    explicit image2DEvents(TForm1& form) : QObject(&form), form_(form) {}
-    bool eventFilter(QObject*, QEvent* e) override { return form_.Image2DEvent(e); }
-
-private:
-    TForm1& form_;
-};
-
 // The texts of the view items, the legend and the replay's caption, in one language.
 struct viewTexts {
     const char* equalScales;
@@ -165,7 +155,7 @@ void TForm1::createViewControls()
     SliderPasses->setTickPosition(QSlider::TicksBelow);
     SliderPasses->hide();
     connect(SliderPasses, &QSlider::valueChanged, this, &TForm1::ShowPass);
-    Image2D->installEventFilter(new image2DEvents(*this));
+    Image2D->installEventFilter(this);
     if (!ChooseExportFile) {
         ChooseExportFile = [this] {
             return platform::promptSaveFile(
@@ -392,6 +382,14 @@ void TForm1::WholeFrame1Click()
     zoomed2D_ = false;
     homeView(*this);
     Render2D();
+}
+
+// Once the window's own destructor has run, the events of its closing controls reach
+// QMainWindow's filter instead.
+bool TForm1::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Image2D && Image2D != nullptr) return Image2DEvent(e);
+    return QMainWindow::eventFilter(watched, e);
 }
 
 bool TForm1::Image2DEvent(QEvent* e)
