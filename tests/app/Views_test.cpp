@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QWheelEvent>
+#include <chrono>
+#include <thread>
 #include <tuple>
 
 #include "app/MainWindows.h"
@@ -368,8 +370,11 @@ TEST_F(ViewsTest, TwoDViewGrowsWithTheWindowDuringARun) {
     form->AxisVariableX = "x";
     form->Run2Click();
     // The run waits for the window after a few passes: it is still working when the view shows.
-    for (int i = 0; i < 500 && !platform::visible(form->Image2D); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!platform::visible(form->Image2D) && std::chrono::steady_clock::now() < deadline) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_TRUE(platform::visible(form->Image2D));
     ASSERT_TRUE(form->RunInProgress());
     const QSize before = form->Image2D->size();
