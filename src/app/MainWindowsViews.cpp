@@ -505,13 +505,16 @@ void TForm1::keepAxisLabelsWhole()
     LabelY->move(648, 176);
     LabelX->move(312, 368);
     for (QLabel* label : {LabelY, LabelX}) label->adjustSize();
-    // A vertical name too long for the strip right of the view goes above the view's right end.
-    if (LabelY->x() + LabelY->width() > right) {
+    // A vertical name too long for the strip right of the view, or a view grown over it, goes
+    // above the view's right end; a horizontal name under a grown view goes below it.
+    if (LabelY->x() + LabelY->width() > right || LabelY->geometry().intersects(Image2D->geometry())) {
         LabelY->move(std::max(0, Image2D->x() + Image2D->width() - LabelY->width()),
                      std::max(0, Image2D->y() - LabelY->height() - 1));
         LabelY->raise();
     }
     if (LabelX->x() + LabelX->width() > right) LabelX->move(std::max(0, right - LabelX->width()), LabelX->y());
+    if (LabelX->geometry().intersects(Image2D->geometry()))
+        LabelX->move(LabelX->x(), Image2D->y() + Image2D->height() + 24);
 }
 
 std::string TForm1::projectionValueText(int k, int y, char decimalSeparator) const

@@ -384,6 +384,9 @@ TEST_F(ViewsTest, TwoDViewGrowsWithTheWindowDuringARun) {
     EXPECT_GT(form->Image2D->width(), before.width());
     EXPECT_GT(form->Image2D->height(), before.height());
     EXPECT_EQ(form->Image2D->geometry(), form->Image2DBounds());
+    // The axis captions stay in sight, off the grown view.
+    for (QLabel* label : {form->LabelY, form->LabelX})
+        EXPECT_FALSE(label->geometry().intersects(form->Image2D->geometry())) << label->text().toStdString();
     // Drawn again at once for its new size, axes included, and shown so.
     EXPECT_EQ(form->Shown2D.width, form->Image2D->width());
     EXPECT_EQ(form->Shown2D.height, form->Image2D->height());
