@@ -405,6 +405,7 @@ void TForm1::createMenus() {
         ViewModes->addAction(a);
     }
     DontView1->setChecked(true);
+    CreateViewItems();
 
     Help1 = menu("Help1");
     Howto1 = item(Help1, "Howto1", QKeySequence(Qt::Key_F1), &TForm1::Howto1Click);
@@ -983,6 +984,7 @@ void TForm1::FormResize() {
     MessageMemo->setGeometry(MessageMemo->x(), 456 + h.resultsTop, MessageMemo->width(), h.memoHeight);
     // The 1-D view's strip scrolls within the window above the results.
     if (ProjectionArea != nullptr) ProjectionArea->resize(w, std::max(1, Bevel3->y() - 2));
+    FitViewsToWindow();
 }
 
 // ---- language
@@ -990,6 +992,7 @@ void TForm1::FormResize() {
 void TForm1::setLanguageTexts(language lang) {
     const mainTexts& t = mainTextsFor(lang);
     if (Paving != nullptr) Paving->setLanguage(lang);
+    SetViewTexts(lang);
     platform::setCaption(LabelVisualisation, u8(t.labelVisualisation));
     platform::setCaption(LabelVariables, u8(t.labelVariables));
     platform::setCaption(LabelContraintes, u8(t.labelContraintes));

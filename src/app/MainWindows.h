@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QLabel>
+#include <QRect>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QToolButton>
@@ -291,10 +292,37 @@ public:
     void keepAxisLabelsWhole();
     // Shows the 1-D view's scroll area, as large as the recorded view, with its names and scales.
     void ShowProjectionArea();
-    // "name = value" for row y of 1-D image k, on its scale; empty when the image has no scale.
+    // What Give Value says of row y of 1-D image k: the position under the pointer, "name = value"
+    // on the bar's scale, said to be no result; empty when the image has no scale.
     [[nodiscard]] std::string projectionValueText(int k, int y, char decimalSeparator) const;
+    [[nodiscard]] std::string projectionDomainWord() const;   // "domain " before the bar's bounds
+
+    // ---- zoom, pan and pointer readout of the 2-D view (defined with the views)
+    QAction* EqualScales1 = nullptr;   // View > Equal scales: checked when a run's axes are comparable
+    QAction* FitResult1 = nullptr;     // View > Fit to result (F), while the 2-D view shows
+    QAction* WholeFrame1 = nullptr;    // View > Whole frame (Ctrl+0), while the 2-D view shows
+    QAction* ViewMarks1 = nullptr;     // View > Legend and result marker, checked at start
+    QAction* WideBars1 = nullptr;      // View > Wide bars: the 1-D bars spread over the window
+    QLabel* StatusPointer = nullptr;   // status bar: the plot point under the pointer
+    QLabel* StatusPass = nullptr;      // status bar: the pass of the replay on the screen
+    quarvane::scene Shown2D;           // the 2-D view as the screen shows it: zoom, legend, pass
+    quarvane::interval ShownX, ShownY; // the ranges it shows
+    QRect Image2DBounds() const;       // where the 2-D view goes for the window's size
+    QRect ProjectionRoom() const;      // the room of the 1-D view, clear of the other controls
+    QRect BarsRoom() const;            // the room the bars may spread over: none without Wide bars
+    void BeginLive2D();                // a run's view starts: its drawing is kept as it comes
+    void Add2DShapes(const std::vector<quarvane::shape>& shapes);   // a run's shapes for the 2-D view
+    void Render2D();                   // Scene2D at the replay's pass over ShownX, ShownY
+    void FitViewsToWindow();           // the views follow the window's size, during a run too
+    void EqualScales1Click();
+    void FitResult1Click();
+    void WholeFrame1Click();
+    bool Image2DEvent(QEvent* e);      // wheel, drag and pointer readout; true when used up
+    void SetViewTexts(language lang);  // the captions of the view items above
+    void CreateViewItems();            // the view items, at the foot of the View menu
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;   // the 2-D image's events
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -349,6 +377,14 @@ private:
     listsState saved_;                    // the lists as last read or saved
     std::vector<listsState> undo_;
     std::vector<listsState> redo_;
+    // The 2-D view's state between events: the run's drawing coming in, the ranges left as
+    // zoomed, a drag in progress and a pending redraw.
+    bool live2D_ = false;
+    bool zoomed2D_ = false;
+    bool render2DPending_ = false;
+    QPoint dragFrom_;
+    bool dragging_ = false;
+    bool dragged_ = false;
 };
 
 // Caption of Run > Explain and of the 1-D popup's Explain in each language.

@@ -247,6 +247,7 @@ void TForm1::ShowRunProgress(int passes, double movement, double seconds)
 
 void TForm1::enterRunDisplay()
 {
+    BeginLive2D();
     ToggleEditControls();
     BitBtnRun->hide();
     BitBtnRetourSaisie->show();
@@ -287,9 +288,7 @@ void TForm1::DrawShapes(int target, const std::vector<shape>& shapes)
     // Drawn on the picture, shown at the window's next paint: a pass of a 1-D view with
     // thousands of bars paints each bar once.
     if (target == 0) {
-        platform::QtCanvas image2D(*Image2D);
-        for (const shape& s : shapes) image2D.draw(s);
-        Image2D->update();
+        Add2DShapes(shapes);
         return;
     }
     if (target < 1 || target > static_cast<int>(Projections.ProjectionImages.size())
@@ -348,6 +347,8 @@ void TForm1::Run2Click()
     request.image2D = controlBounds{button->x(), button->y(), 2 * button->width(),
                                     static_cast<int>(IMAGE_HEIGHT_FACTOR * button->height())
                                         + layoutForHeight(client_->height()).listsGrow};
+    const QRect room = BarsRoom();
+    request.bars1D = controlBounds{room.x(), room.y(), room.width(), room.height()};
 
     run_.reset(new runThread);
     run_->drawingId = ++drawingId_;
@@ -518,5 +519,5 @@ void TForm1::GiveValue2Click()
     if (hint.empty()) return;
     const std::string value = projectionValueText(k, PopupMenu1->property("projectionRow").toInt(),
                                                   localeDecimalSeparator());
-    MessageMemo->AddLine(fromUtf8(value.empty() ? hint : value + "   " + hint));
+    MessageMemo->AddLine(fromUtf8(value.empty() ? hint : value + "   " + projectionDomainWord() + hint));
 }

@@ -105,7 +105,9 @@ bool frameOf(const box& initial, const box& final, const std::vector<std::string
 // The frame filled in blue: the initial box as the window draws it first.
 std::unique_ptr<repereView> startView(const viewFrame& f)
 {
-    auto view = std::make_unique<repereView>(EXPORT_WIDTH, EXPORT_HEIGHT, f.x0, f.x1, f.y0, f.y1, f.nameX, f.nameY);
+    // Comparable axes are drawn on equal scales, so that a circle stays round.
+    auto view = std::make_unique<repereView>(EXPORT_WIDTH, EXPORT_HEIGHT, f.x0, f.x1, f.y0, f.y1, f.nameX, f.nameY,
+                                             nullptr, scaleChoice::automatic);
     box whole(2);
     whole.item(1) = interval(f.x0, f.x1);
     whole.item(2) = interval(f.y0, f.y1);

@@ -59,31 +59,94 @@ void BuildProjectionImages(projectionView& view, const projectionImageMaker& mak
 {
     ClearProjections(view.ProjectionImages, view.ReferenceBox);
     view.ReferenceBox = view.DisplayedBox;
+    const barLayout& at = view.Layout;
     for (std::size_t k = 1; k < view.VariableNames.size(); ++k) {
-        const int left = barLeft(static_cast<int>(k));
-        if (auto image = make(left, BAR_TOP, BAR_WIDTH, BAR_HEIGHT)) view.ProjectionImages.push_back(std::move(image));
+        const int left = at.barLeft(static_cast<int>(k));
+        if (auto image = make(left, at.top, at.width, at.height)) view.ProjectionImages.push_back(std::move(image));
     }
     view.Picture = scene();
     LabelProjections(view);
     PaintProjections(view, view.DisplayedBox, colours::yellow, colours::yellow);
 }
 
+namespace {
+
+// DrawProjections with the two exceptions of PaintProjections, one image at a time.
+void paintReadably(const box& pieces, const box& r, projectionImageList& images, colour pen, colour brush,
+                   bool readable)
+{
+    if (!readable) {
+        DrawProjections(pieces, r, images, pen, brush);
+        return;
+    }
+    const bool remainder = pen == colours::yellow && brush == colours::yellow;
+    int k = 0;
+    for (auto& image : images) {
+        ++k;
+        image->setBrushColour(brush);
+        image->setPenColour(pen);
+        if (k > r.size() || k > pieces.size()) continue;
+        const interval& reference = r.item(k);
+        if (!(width(reference) > 0)) continue;
+        const float a = toSingle(-static_cast<double>(image->clientHeight()) / (reference.hi - reference.lo));
+        const float b = toSingle(-static_cast<double>(a) * reference.hi);
+        const interval& piece = pieces.item(k);
+        int top = truncPixel(a * piece.hi + static_cast<double>(b) - 1);
+        int bottom = truncPixel(a * piece.lo + static_cast<double>(b));
+        const int rows = bottom > top ? bottom - top : top - bottom;
+        if (remainder && rows < REMAINDER_MIN_ROWS && !piece.empty) {
+            const int middle = std::min(top, bottom) + rows / 2;
+            top = std::clamp(middle - REMAINDER_MIN_ROWS / 2, 0, std::max(0, image->clientHeight() - REMAINDER_MIN_ROWS));
+            bottom = top + REMAINDER_MIN_ROWS;
+        } else if (!remainder && rows < THIN_PIECE_ROWS) {
+            image->setPenColour(brush);
+        }
+        image->rectangle(0, top, image->clientWidth(), bottom);
+    }
+}
+
+}  // namespace
+
+barLayout barLayoutFor(int n, int areaWidth, int areaHeight, std::size_t longestName)
+{
+    barLayout at;
+    if (n < 1 || areaWidth <= 0 || areaHeight <= 0) return at;
+    const int gap = BAR_PITCH - BAR_WIDTH;
+    at.pitch = std::clamp((areaWidth - 2 * BAR_LEFT) / n, BAR_PITCH, 120);
+    at.width = at.pitch - gap;
+    const int names = textWidth(std::min<std::size_t>(longestName, 40), BAR_TEXT_SIZE) + 12;
+    at.height = std::max(BAR_HEIGHT, areaHeight - at.top - names);
+    return at;
+}
+
 void PaintProjections(projectionView& view, const box& pieces, colour pen, colour brush)
 {
-    DrawProjections(pieces, view.ReferenceBox, view.ProjectionImages, pen, brush);
-    RecordProjections(view.Picture, pieces, view.ReferenceBox, view.ProjectionImages, pen, brush);
+    // The narrow default bars are drawn exactly as DrawProjections draws them.
+    const bool readable = !(view.Layout == barLayout());
+    paintReadably(pieces, view.ReferenceBox, view.ProjectionImages, pen, brush, readable);
+    // The same drawing once more on recorders placed where the bars are.
+    projectionImageList recorders;
+    int k = 0;
+    for (const auto& image : view.ProjectionImages) {
+        ++k;
+        recorders.push_back(std::make_unique<recordingCanvas>(view.Picture, view.Layout.barLeft(k), view.Layout.top,
+                                                              image->clientWidth(), image->clientHeight(), nullptr,
+                                                              true));
+    }
+    paintReadably(pieces, view.ReferenceBox, recorders, pen, brush, readable);
 }
 
 void RecordProjections(scene& picture, const box& pieces, const box& reference, const projectionImageList& images,
-                       colour pen, colour brush)
+                       colour pen, colour brush, const barLayout& layout)
 {
     // The same drawing once more on recorders placed where the bars are.
     projectionImageList recorders;
     int k = 0;
     for (const auto& image : images) {
         ++k;
-        recorders.push_back(std::make_unique<recordingCanvas>(picture, barLeft(k), BAR_TOP, image->clientWidth(),
-                                                              image->clientHeight(), nullptr, true));
+        recorders.push_back(std::make_unique<recordingCanvas>(picture, layout.barLeft(k), layout.top,
+                                                              image->clientWidth(), image->clientHeight(), nullptr,
+                                                              true));
     }
     DrawProjections(pieces, reference, recorders, pen, brush);
 }
@@ -94,21 +157,23 @@ void LabelProjections(projectionView& view)
     std::size_t longest = 0;
     for (int k = 1; k <= n; ++k) longest = std::max(longest, view.VariableNames[static_cast<std::size_t>(k)].size());
     scene& picture = view.Picture;
-    picture.width = std::max(picture.width, barLeft(n + 1) + BAR_LEFT);
-    picture.height = std::max(picture.height, BAR_TOP + BAR_HEIGHT + 8 + textWidth(longest, BAR_TEXT_SIZE));
+    const barLayout& at = view.Layout;
+    picture.width = std::max(picture.width, at.barLeft(n + 1) + at.left);
+    picture.height = std::max(picture.height, at.top + at.height + 8 + textWidth(longest, BAR_TEXT_SIZE));
     recordingCanvas whole(picture, 0, 0, picture.width, picture.height);
     whole.setPenColour(colours::black);
+    // Upright texts stand left of their baseline: the name under the bar, the bounds in the gap
+    // after it. A wide bar has its name under its middle.
+    const int nameColumn = at.width > BAR_WIDTH ? at.width / 2 + BAR_TEXT_SIZE / 2 : BAR_WIDTH - 1;
     for (int k = 1; k <= n; ++k) {
-        const int left = barLeft(k);
-        // Upright texts stand left of their baseline: the name under the bar, the bounds in the
-        // gap after it.
-        whole.text(left + BAR_WIDTH - 1, BAR_TOP + BAR_HEIGHT + 4, view.VariableNames[static_cast<std::size_t>(k)],
+        const int left = at.barLeft(k);
+        whole.text(left + nameColumn, at.top + at.height + 4, view.VariableNames[static_cast<std::size_t>(k)],
                    BAR_TEXT_SIZE, textAnchor::end, true);
         if (k > view.ReferenceBox.size() || view.ReferenceBox.item(k).empty) continue;
         const interval& r = view.ReferenceBox.item(k);
-        whole.text(left + BAR_PITCH - 1, BAR_TOP, boundText(r.hi), BAR_TEXT_SIZE, textAnchor::end, true);
+        whole.text(left + at.pitch - 1, at.top, boundText(r.hi), BAR_TEXT_SIZE, textAnchor::end, true);
         if (r.hi > r.lo)
-            whole.text(left + BAR_PITCH - 1, BAR_TOP + BAR_HEIGHT, boundText(r.lo), BAR_TEXT_SIZE, textAnchor::start,
+            whole.text(left + at.pitch - 1, at.top + at.height, boundText(r.lo), BAR_TEXT_SIZE, textAnchor::start,
                        true);
     }
 }

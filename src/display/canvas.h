@@ -51,6 +51,10 @@ public:
     virtual int clientHeight() const = 0;
     // Shows what was drawn at once, without waiting for the event loop.
     virtual void repaint() = 0;
+    // The plot coordinates of the next rectangle or ellipse, [x0, x1] x [y0, y1] (a point for a
+    // marker): a recording canvas keeps them with the shape, so that a view can be drawn again at
+    // another size or zoom. Other canvases have no use for them.
+    virtual void plotPlace(double x0, double x1, double y0, double y1);
     // Draws one recorded shape with its own colours. This default sets the colours and calls
     // the drawing operation of its kind, which draws it whole: a canvas that can clip draws a
     // clipped shape only inside its clip.

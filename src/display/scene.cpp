@@ -81,6 +81,14 @@ void recordingCanvas::record(shape s)
     s.y2 = shifted(s.y2, top_);
     s.brush = brush_;
     s.pen = pen_;
+    if (placed_ && (s.kind == shapeKind::rectangle || s.kind == shapeKind::ellipse)) {
+        s.inPlot = true;
+        s.px0 = place_[0];
+        s.px1 = place_[1];
+        s.py0 = place_[2];
+        s.py1 = place_[3];
+    }
+    placed_ = false;
     if (clip_) {
         s.clipped = true;
         s.clip = {left_, top_, shifted(left_, width_), shifted(top_, height_)};
@@ -118,6 +126,17 @@ void recordingCanvas::text(int x, int y, const std::string& s, int size, textAnc
     t.anchor = anchor;
     t.upright = upright;
     record(t);
+}
+
+void canvas::plotPlace(double, double, double, double) {}
+
+void recordingCanvas::plotPlace(double x0, double x1, double y0, double y1)
+{
+    placed_ = true;
+    place_[0] = x0;
+    place_[1] = x1;
+    place_[2] = y0;
+    place_[3] = y1;
 }
 
 void recordingCanvas::repaint()

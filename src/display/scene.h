@@ -34,18 +34,31 @@ struct shape {
     bool upright = false;               // text only: reads from bottom to top
     bool clipped = false;               // drawn only inside clip, as on an image of that size
     pixelArea clip;
+    // Drawn through a 2-D frame: the shape's place in plot coordinates ([px0, px1] x [py0, py1];
+    // a point for a marker), from which it can be drawn again on another frame.
+    bool inPlot = false;
+    double px0 = 0, px1 = 0, py0 = 0, py1 = 0;
     friend bool operator==(const shape&, const shape&) = default;
 };
 
 // A picture of width x height pixels on a background colour. An animation marks its steps:
 // the picture at step i (0 the start) is the first steps[i] shapes, and the last step shows
 // every shape, including what was drawn after its mark. A replay draws such a prefix.
+// The frame of a recorded 2-D view: the ranges of its two axes as the run asked for them (before
+// any widening to equal scales) and their names; present is false for any other picture.
+struct plotFrame {
+    bool present = false;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    std::string nameX, nameY;
+};
+
 struct scene {
     int width = 0;
     int height = 0;
     colour background = colours::white;
     std::vector<shape> shapes;
     std::vector<std::size_t> steps;
+    plotFrame plot;                     // a 2-D view's frame, not part of the shape list
 
     // Marks the end of a step: the shapes recorded so far make its picture.
     void endStep() { steps.push_back(shapes.size()); }
@@ -78,6 +91,7 @@ public:
     int clientWidth() const override { return width_; }
     int clientHeight() const override { return height_; }
     void repaint() override;
+    void plotPlace(double x0, double x1, double y0, double y1) override;
 
     int left() const { return left_; }
     int top() const { return top_; }
@@ -91,6 +105,8 @@ private:
     bool clip_;
     colour brush_ = colours::white;
     colour pen_ = colours::black;
+    bool placed_ = false;               // plotPlace was called for the next shape
+    double place_[4] = {0, 0, 0, 0};
 };
 
 // The scene as text, one line per shape ("rect 1 2 3 4 #0000ff #00ffff", "ellipse ...",

@@ -144,6 +144,10 @@ void runOneD(const runRequest& request, runView& view, contractor& problem, box&
         bars.VariableNames = names;
     }
     bars.DisplayedBox = shownPart(inputs);
+    std::size_t longest = 0;
+    for (std::size_t j = 1; j < bars.VariableNames.size(); ++j) longest = std::max(longest, bars.VariableNames[j].size());
+    bars.Layout = barLayoutFor(static_cast<int>(bars.VariableNames.size()) - 1, request.bars1D.width,
+                               request.bars1D.height, longest);
     int k = 0;
     BuildProjectionImages(bars, [&view, &k](int left, int top, int width, int height) {
         return view.projectionImage(++k, left, top, width, height);

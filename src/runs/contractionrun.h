@@ -35,6 +35,7 @@ struct runRequest {
     bool english = true;                   // the interface's language, for the empty box line
     char decimalSeparator = '.';           // of the user's locale
     controlBounds image2D;                 // where the 2-D view goes in the window
+    controlBounds bars1D;                  // the room the 1-D bars may spread over (none: narrow bars)
     scheduleKind schedule = scheduleKind::sweep;
 };
 

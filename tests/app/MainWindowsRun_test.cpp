@@ -431,6 +431,9 @@ TEST_F(RunTest, TwoDRunDrawsTheFinalBoxOnItsFrame) {
         {"box", "x in [100,200]", "y in [50,150]", 100, 200, 50, 150, "x in [100;200]", "y in [50;150]"},
         {"thin box", "x in [150,150]", "y in [50,150]", 150, 150, 50, 150, "x in [150;150]", "y in [50;150]"},
     };
+    // The frame's own mapping, as the run recorded it: no equal scales, legend or marker.
+    form->EqualScales1->setChecked(false);
+    form->ViewMarks1->setChecked(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         enter({"x in [0,313]", "y in [0,311]"}, {c.x, c.y});
@@ -505,6 +508,7 @@ TEST_F(RunTest, OneDRunPaintsTheBarsAndGivesTheirHints) {
     form->logoption1Click();   // the log option only concerns runs without view
     // Each bar is 300 rows high on [0,10]: a value v lies at row 300 - 30 v.
     enter({"x in [0,10]", "y in [2,2]", "z in [0,10]"}, {"x in [4,10]", "z in [4,6]", "y in [0,5]"});
+    form->WideBars1->setChecked(false);   // the narrow bars of 10 by 300
     chooseView(2);
     form->BitBtnRun->click();
     form->WaitForRun();
@@ -575,11 +579,11 @@ TEST_F(RunTest, OneDRunPaintsTheBarsAndGivesTheirHints) {
     form->GiveValue2->trigger();
     form->PopupMenu1->hide();
     EXPECT_EQ(memo().size(), 5u);
-    EXPECT_EQ(memo().back(), "z = 6.65   z [4 , 6 ]");
+    EXPECT_EQ(memo().back(), "Position under the pointer (not a result): z = 6.65;   domain z [4 , 6 ]");
     sendMouse(form->ProjectionImage(1), QEvent::MouseButtonRelease, QPoint(4, 100), Qt::LeftButton);
     form->GiveValue2->trigger();
     form->PopupMenu1->hide();
-    EXPECT_EQ(memo().back(), "x = 6.65   x [4 , 10 ]");
+    EXPECT_EQ(memo().back(), "Position under the pointer (not a result): x = 6.65;   domain x [4 , 10 ]");
 
     // A second run replaces the images, and back to edit frees them.
     std::vector<QPointer<platform::TImage>> first;
@@ -606,6 +610,8 @@ TEST_F(RunTest, OneDRunPaintsTheBarsAndGivesTheirHints) {
 TEST_F(RunTest, EmptyBoxLineInEachLanguageAndViewMode) {
     form->ExpertModeClick();
     enter({"x in [0,1]", "y in [0,1]"}, {"x + y = 3"});
+    form->ViewMarks1->setChecked(false);   // the legend's yellow swatch is no box
+    form->WideBars1->setChecked(false);    // the narrow bars of 10 by 300
     struct Case { bool french; int mode; };
     const Case cases[] = {{false, 0}, {true, 0}, {false, 1}, {true, 1}, {false, 2}, {true, 2}};
     for (const Case& c : cases) {
