@@ -173,7 +173,7 @@ std::vector<std::string> summaryLines(const pavingResult& result, const pavingSu
     char seconds[32];
     const auto end = std::to_chars(seconds, seconds + sizeof seconds, result.seconds, std::chars_format::fixed, 3).ptr;
     lines.push_back("time: " + std::string(seconds, end) + " s");
-    lines.push_back("inner means every constraint holds on the whole box, as far as arithmetic rounded to nearest shows");
+    lines.push_back("inner means every constraint holds on the whole box, proven with outward rounding");
     return lines;
 }
 
