@@ -18,12 +18,12 @@ const pavingTexts kEnglish{
     "Pave", "Paving options", "Bisected variables (none checked: all of them)",
     "Epsilon A: precision of the paving (empty: 1e-3)", "Epsilon B: tolerance of each contraction (empty: A / 10)",
     "Epsilon C: kept with the problem, not used", "Cancel", "An epsilon is empty or a number above 0.",
-    "Paving... (Esc stops it)", "Paving stopped by Esc: the boxes not decided are shown as unexplored."};
+    "Paving... (Esc or Stop ends it)", "Paving stopped by Esc: the boxes not decided are shown as unexplored."};
 const pavingTexts kFrench{
     "Paver", "Options de pavage", "Variables coupées (aucune cochée : toutes)",
     "Epsilon A : précision du pavage (vide : 1e-3)", "Epsilon B : tolérance de chaque contraction (vide : A / 10)",
     "Epsilon C : gardé avec le problème, inutilisé", "Annuler", "Un epsilon est vide ou un nombre supérieur à 0.",
-    "Pavage... (Échap l'arrête)", "Pavage arrêté par Échap : les boîtes non tranchées sont « unexplored »."};
+    "Pavage... (Échap ou Arrêter y met fin)", "Pavage arrêté par Échap : les boîtes non tranchées sont « unexplored »."};
 
 // The texts of the list fields, and of a name that is not an input variable.
 struct listTexts {

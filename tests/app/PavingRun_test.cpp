@@ -215,7 +215,7 @@ TEST_F(PaveTest, StatusBarFollowsThePavingAndStopEndsItAtOnce) {
         EXPECT_FALSE(form->StopRun1->isEnabled());
         // The memo: the stop, then the summary; the line of the paving in progress is gone.
         EXPECT_EQ(memo().rfind("Paving stopped: ", 0), 0u) << memo();
-        EXPECT_EQ(memo().find("Esc stops it"), std::string::npos) << memo();
+        EXPECT_EQ(memo().find("Esc or Stop ends it"), std::string::npos) << memo();
         std::smatch m;
         const std::string text = memo();
         ASSERT_TRUE(std::regex_search(text, m, std::regex("paving incomplete \\(stopped by a stop request\\): "
