@@ -297,9 +297,13 @@ void PavingCommands::PaveClick() {
         screen_ = std::make_unique<platform::QtCanvas>(*form_.Image2D);
         const interval& x = problem.inputs.item(axisX_);
         const interval& y = problem.inputs.item(axisY_);
+        // Recorded only: the window's 2-D view draws the recording as it grows, at the size and
+        // zoom the window has (and again whole when the window is resized during the paving).
         view2D_ = std::make_unique<repereView>(screen_->clientWidth(), screen_->clientHeight(), x.lo, x.hi, y.lo,
                                                y.hi, names[static_cast<std::size_t>(axisX_)],
-                                               names[static_cast<std::size_t>(axisY_)], screen_.get());
+                                               names[static_cast<std::size_t>(axisY_)], nullptr);
+        form_.BeginLive2D();
+        shapesShown_ = 0;
         DrawRepereBox(view2D_->frame, problem.inputs, colours::blue, colours::blue, brushStyle::solid, axisX_, axisY_);
         form_.Image2D->show();
         form_.Image2D->raise();
@@ -308,7 +312,7 @@ void PavingCommands::PaveClick() {
         form_.LabelY->show();
         form_.LabelX->show();
         view2D_->picture.endStep();
-        screen_->repaint();
+        showNewShapes();
         coverage_ = std::make_unique<pixelCoverage>(view2D_->frame, view2D_->frame.image->clientWidth(),
                                                     view2D_->frame.image->clientHeight());
     }
@@ -357,8 +361,15 @@ void PavingCommands::drawBoxes(const std::vector<decided>& boxes) {
     }
     if (!boxes.empty()) {
         view2D_->picture.endStep();
-        screen_->repaint();
+        showNewShapes();
     }
+}
+
+void PavingCommands::showNewShapes() {
+    const std::vector<shape>& shapes = view2D_->picture.shapes;
+    if (shapesShown_ >= shapes.size()) return;
+    form_.Add2DShapes(std::vector<shape>(shapes.begin() + static_cast<std::ptrdiff_t>(shapesShown_), shapes.end()));
+    shapesShown_ = shapes.size();
 }
 
 void PavingCommands::drain() {

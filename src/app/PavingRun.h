@@ -101,6 +101,8 @@ private:
     quarvane::pavingSettings settings_;
     quarvane::pavingResult result_;
     std::unique_ptr<platform::QtCanvas> screen_;
+    std::size_t shapesShown_ = 0;          // of the recording, those the window has been given
+    void showNewShapes();
     std::unique_ptr<quarvane::repereView> view2D_;
     int axisX_ = 0, axisY_ = 0;
     int viewMode_ = quarvane::VIEW_NONE;

@@ -283,6 +283,27 @@ TEST_F(PaveTest, AStopOnALargeTwoDPavingEndsAtOnceWithABoundedDrawing) {
     EXPECT_NE(memo().find("paving incomplete (stopped by a stop request)"), std::string::npos) << memo();
 }
 
+// The window grown during a paving: the 2-D view takes the new room at once, drawn again whole
+// from what the paving has recorded, and goes on at that size.
+TEST_F(PaveTest, TheTwoDViewGrowsWithTheWindowDuringAPaving) {
+    form->show();
+    enter(SHELL_VARIABLES, SHELL_CONSTRAINTS);
+    form->ViewMode = 1;
+    form->Paving->Pave1->trigger();
+    ASSERT_TRUE(form->Paving->Running());
+    ASSERT_TRUE(eventsUntil([&] { return figuresOf(status()).decided > 1000; })) << status();
+    const QSize before = form->Image2D->size();
+    form->resize(form->width() + 240, form->height() + 160);
+    QApplication::processEvents();
+    ASSERT_TRUE(eventsUntil([&] { return form->Shown2D.width == form->Image2D->width(); }));
+    EXPECT_GT(form->Image2D->width(), before.width());
+    EXPECT_GT(form->Image2D->height(), before.height());
+    EXPECT_EQ(form->Shown2D.height, form->Image2D->height());
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    ASSERT_TRUE(eventsUntil([&] { return !form->Paving->Running(); }));
+    EXPECT_EQ(form->Shown2D.width, form->Image2D->width());
+}
+
 TEST(PavingProgress, StatusTextInEachLanguage) {
     using figures = PavingCommands::progressFigures;
     struct Case { figures f; language lang; const char* want; };
