@@ -524,6 +524,17 @@ void TForm1::readProblem(const std::string& path) {
         MessageMemo->AddLine(QString::fromStdString(failure));
 }
 
+void TForm1::clearRunResults() {
+    if (run_)
+        abandonRun();
+    if (DisplayStateShowing())
+        BitBtnRetourSaisieClick();
+    MessageMemo->Clear();
+    StatusProgress->setText(QString());
+    statusBar()->clearMessage();
+    LastExplanation.reset();
+}
+
 bool TForm1::saveTo(const std::string& path) {
     const std::string failure = ButtonSaveClick(path);
     if (!failure.empty()) {
@@ -565,6 +576,7 @@ bool TForm1::MaySetProblemAside() {
 void TForm1::New1Click() {
     if (!MaySetProblemAside())
         return;
+    clearRunResults();
     ProblemFileName.clear();
     ProblemLayout = problemDocument().layout;
     saved_ = listsState{};
@@ -588,6 +600,7 @@ void TForm1::Open1Click() {
         OpenInEditor(ProblemFileName);
         return;
     }
+    clearRunResults();
     readProblem(ProblemFileName);
     rememberRecent(ProblemFileName);
 }
@@ -605,6 +618,7 @@ void TForm1::OpenProblemFile(const std::string& path) {
         OpenInEditor(ProblemFileName);
         return;
     }
+    clearRunResults();
     readProblem(ProblemFileName);
 }
 
@@ -615,6 +629,7 @@ void TForm1::Reload1Click() {
     }
     if (!MaySetProblemAside())
         return;
+    clearRunResults();
     readProblem(ProblemFileName.empty() ? WorkFileName : ProblemFileName);
 }
 

@@ -314,6 +314,10 @@ private:
     // One step of undo (from undo_ to redo_) or redo (the other way).
     void stepHistory(std::vector<listsState>& from, std::vector<listsState>& to);
     void readProblem(const std::string& path);   // lists and layout; the problem is then saved
+    // Before another problem comes into the lists: stops a run that works and takes its results
+    // off the screen (memo, status line, views, explanation), so that they are never read as the
+    // new problem's.
+    void clearRunResults();
     bool saveTo(const std::string& path);
     void rememberRecent(const std::string& path);
     void fillRecentMenu();

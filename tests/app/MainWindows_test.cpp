@@ -869,3 +869,50 @@ TEST_F(WindowTest, EntryDialogsOpenInTheirFirstFieldAndCancelChangesNothing) {
     });
     form->N1x2D1Click();
 }
+
+// A run's results and status belong to its problem: Open, Reload and New take them away.
+TEST_F(WindowTest, AnotherProblemTakesThePreviousResultsOffTheScreen) {
+    writeFile(dir.file("other.csp"), "Input variables\nv in [0,1]\nOutput variables\nConstraints\nv = 0\nEnd\n");
+    struct Step { const char* name; std::function<void()> command; };
+    const Step steps[] = {
+        {"Open", [&] { openChoice = dir.file("other.csp"); form->Open1->trigger(); }},
+        {"Reload", [&] { form->Reload1->trigger(); }},
+        {"Recent file", [&] { form->OpenProblemFile(dir.file("other.csp")); }},
+        {"New", [&] { form->New1->trigger(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        form->ListBoxVariables->SetItems(items({"x in [0,4]", "y in [0,4]"}));
+        form->ListBoxConstraints->SetItems(items({"x + y = 2"}));
+        form->ExpertModeClick();
+        onNextDialog([](QDialog& d) {
+            auto& dialog = dynamic_cast<TFormAffichage&>(d);
+            dialog.Edit1->setText("y");
+            dialog.Edit2->setText("x");
+            dialog.BitBtn1->click();
+        });
+        form->N1x2D1->trigger();
+        form->Run2Click();
+        form->WaitForRun();
+        ASSERT_TRUE(form->DisplayStateShowing()) << form->MessageMemo->Text().toStdString();
+        ASSERT_FALSE(form->MessageMemo->Text().isEmpty());
+        form->StatusProgress->setText("Passes: 3");
+        step.command();
+        EXPECT_FALSE(form->DisplayStateShowing());
+        EXPECT_TRUE(shown(form->ListBoxVariables));
+        EXPECT_FALSE(shown(form->Image2D));
+        EXPECT_EQ(form->MessageMemo->Text(), "");
+        EXPECT_EQ(form->StatusProgress->text(), "");
+        EXPECT_EQ(form->LastExplanation, nullptr);
+    }
+    // Cancelling Open keeps the results of the problem that stays.
+    form->ListBoxVariables->SetItems(items({"x in [0,4]"}));
+    form->ListBoxConstraints->SetItems(items({"x = 2"}));
+    form->DontView1->trigger();
+    form->Run2Click();
+    form->WaitForRun();
+    const QString results = form->MessageMemo->Text();
+    openChoice.reset();
+    form->Open1->trigger();
+    EXPECT_EQ(form->MessageMemo->Text(), results);
+}
