@@ -7,6 +7,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -82,6 +83,38 @@ platform::FileDialogOptions problemDialogOptions() {
     return platform::FileDialogOptions{".csp", "constraint satifaction problem|*.csp", "Examples"};
 }
 
+// Texts of the file commands that the language tables do not hold.
+struct fileCommandTexts {
+    const char* examples;      // File > Examples
+    const char* openTitle;     // the Open dialog's title
+    const char* examplesTitle; // the Open dialog of File > Examples
+    const char* saveAsTitle;   // the Save As dialog's title
+    const char* noExamples;    // no examples folder was found
+    const char* readOnly;      // before the path of a file that cannot be replaced
+};
+
+const fileCommandTexts& fileCommandTextsFor(language lang) {
+    static const fileCommandTexts english{
+        "Examples...", "Open a problem", "Open an example problem", "Save the problem as",
+        "No folder of example problems was found beside the program",
+        "This file cannot be written, save the problem under another name: "};
+    static const fileCommandTexts french{
+        "Exemples...", "Ouvrir un problème", "Ouvrir un problème d'exemple", "Enregistrer le problème sous",
+        "Aucun dossier de problèmes d'exemple n'a été trouvé à côté du programme",
+        "Ce fichier ne peut pas être écrit, enregistrer le problème sous un autre nom\u00a0: "};
+    return lang == language::french ? french : english;
+}
+
+// The folder of a file, when that folder exists (and can be written, for a save).
+std::string usableFolder(const std::string& file, bool save) {
+    if (file.empty())
+        return {};
+    const QString folder = QFileInfo(QString::fromStdString(file)).absolutePath();
+    if (!QFileInfo(folder).isDir() || (save && !platform::isWritableDirectory(folder.toStdString())))
+        return {};
+    return folder.toStdString();
+}
+
 constexpr int kMaxRecentFiles = 8;
 const char* const kRecentFilesName = "recent_files.txt";
 
@@ -127,8 +160,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     EditorLauncher = [this](const std::string& file) {
         return platform::openInEditor(WorkDirectory + "/notepad.exe", file);
     };
-    ChooseOpenFile = [this] { return platform::promptOpenFile(this, problemDialogOptions()); };
-    ChooseSaveFile = [this] { return platform::promptSaveFile(this, problemDialogOptions()); };
+    ChooseOpenFile = [this] { return platform::promptOpenFile(this, ProblemDialogOptions(false)); };
+    ChooseSaveFile = [this] { return platform::promptSaveFile(this, ProblemDialogOptions(true)); };
+    ChooseExampleFile = [this] {
+        platform::FileDialogOptions options = ProblemDialogOptions(false);
+        options.initialDir = ExamplesFolder;
+        options.title = fileCommandTextsFor(CurrentLanguage()).examplesTitle;
+        return platform::promptOpenFile(this, options);
+    };
     AskSaveChanges = [this] {
         return platform::askSaveChanges(this, u8(kWindowCaption), u8(mainTextsFor(CurrentLanguage()).saveQuestion));
     };
@@ -352,11 +391,12 @@ void TForm1::createMenus() {
     File1 = menu("File1");
     New1 = item(File1, "New1", QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::New1Click);
     Open1 = item(File1, "Open1", QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Open1Click);
+    Examples1 = item(File1, "Examples1", QKeySequence(), &TForm1::Examples1Click);
     RecentFiles1 = File1->addMenu(QString());
     RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
     Reload1 = item(File1, "Reload1", QKeySequence(Qt::CTRL | Qt::Key_F2), &TForm1::Reload1Click);
     Save1 = item(File1, "Save1", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Save1Click);
-    SaveAs1 = item(File1, "SaveAs1", QKeySequence(), &TForm1::SaveAs1Click);
+    SaveAs1 = item(File1, "SaveAs1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TForm1::SaveAs1Click);
     ExportView1 = item(File1, "ExportView1", QKeySequence(), &TForm1::ExportView1Click);
     File1->addSeparator();
     Quit1 = item(File1, "Quit1", QKeySequence(Qt::CTRL | Qt::Key_Q), &TForm1::Quit1Click);
@@ -424,6 +464,11 @@ void TForm1::FormCreate() {
         }
     }
     installMissingHelpFiles(WorkDirectory);
+#ifdef QUARVANE_SOURCE_EXAMPLES
+    ExamplesFolder = platform::findExamplesFolder(QUARVANE_SOURCE_EXAMPLES);
+#else
+    ExamplesFolder = platform::findExamplesFolder(std::string());
+#endif
     WorkFileName = WorkDirectory + "/work_file.csp";
     ButtonOpenClick(WorkFileName);
     SimpleUserModeClick();
@@ -639,7 +684,73 @@ void TForm1::Save1Click() {
         SaveAs1Click();
         return;
     }
+    // A file that cannot be replaced (an installed example, a read-only file or folder) is kept,
+    // and the problem goes under another name.
+    if (!platform::canReplaceFile(ProblemFileName)) {
+        StatusProgress->setText(u8(fileCommandTextsFor(CurrentLanguage()).readOnly)
+                                + QString::fromStdString(ProblemFileName));
+        SaveAs1Click();
+        return;
+    }
     saveTo(ProblemFileName);
+}
+
+void TForm1::Examples1Click() {
+    if (ExamplesFolder.empty()) {
+        StatusProgress->setText(u8(fileCommandTextsFor(CurrentLanguage()).noExamples));
+        return;
+    }
+    if (!UseNotepad && !MaySetProblemAside())
+        return;
+    const std::optional<std::string> chosen = ChooseExampleFile ? ChooseExampleFile() : std::nullopt;
+    if (!chosen)
+        return;
+    ProblemFileName = QFileInfo(QString::fromStdString(*chosen)).absoluteFilePath().toStdString();
+    rememberRecent(ProblemFileName);
+    if (UseNotepad) {
+        OpenInEditor(ProblemFileName);
+        return;
+    }
+    clearRunResults();
+    readProblem(ProblemFileName);
+}
+
+platform::FileDialogOptions TForm1::ProblemDialogOptions(bool save) const {
+    platform::FileDialogOptions options = problemDialogOptions();
+    const fileCommandTexts& t = fileCommandTextsFor(CurrentLanguage());
+    options.title = save ? t.saveAsTitle : t.openTitle;
+    const std::vector<std::string> recent = RecentFiles();
+    std::string folder = usableFolder(ProblemFileName, save);
+    if (folder.empty() && !recent.empty())
+        folder = usableFolder(recent.front(), save);
+    if (folder.empty() && !save) {
+        // A first start: the examples ("Examples" in the start folder, else the installed ones).
+        const QString local = QDir::current().filePath(QStringLiteral("Examples"));
+        folder = QFileInfo(local).isDir() ? local.toStdString() : ExamplesFolder;
+    }
+    if (folder.empty())
+        folder = platform::isWritableDirectory(platform::currentDirectory()) ? platform::currentDirectory()
+                                                                              : QDir::homePath().toStdString();
+    options.initialDir = folder;
+    if (save && !ProblemFileName.empty())
+        options.proposedName = QFileInfo(QString::fromStdString(ProblemFileName)).fileName().toStdString();
+    return options;
+}
+
+platform::FileDialogOptions TForm1::ExportDialogOptions() const {
+    platform::FileDialogOptions options = ProblemDialogOptions(true);
+    options.defaultExt = ".png";
+    options.filter = CurrentLanguage() == language::french ? "Image PNG|*.png|Image SVG|*.svg"
+                                                           : "PNG image|*.png|SVG image|*.svg";
+    // The menu's caption, without the dots that say a dialog follows.
+    QString title = u8(exportViewCaption(CurrentLanguage()));
+    if (title.endsWith(QStringLiteral("...")))
+        title.chop(3);
+    options.title = title.toStdString();
+    const QString base = ProblemFileName.empty() ? QStringLiteral("view")
+                                                 : QFileInfo(QString::fromStdString(ProblemFileName)).completeBaseName();
+    options.proposedName = (base + QStringLiteral(".png")).toStdString();
+    return options;
 }
 
 void TForm1::SaveAs1Click() {
@@ -1010,6 +1121,7 @@ void TForm1::setLanguageTexts(language lang) {
     New1->setText(u8(t.newFile));
     RecentFiles1->setTitle(u8(t.recentFiles));
     Open1->setText(u8(t.open));
+    Examples1->setText(u8(fileCommandTextsFor(lang).examples));
     Reload1->setText(u8(t.reload));
     Save1->setText(u8(t.save));
     SaveAs1->setText(u8(t.saveAs));

@@ -21,6 +21,7 @@
 #include "interval/box.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/FileDialogs.h"
 #include "runs/viewmode.h"
 
 class PavingCommands;
@@ -94,6 +95,7 @@ public:
     QMenu* File1 = nullptr;
     QAction* New1 = nullptr;
     QAction* Open1 = nullptr;
+    QAction* Examples1 = nullptr;     // the Open dialog in the folder of the example problems
     QMenu* RecentFiles1 = nullptr;
     QAction* Reload1 = nullptr;
     QAction* Save1 = nullptr;
@@ -156,6 +158,9 @@ public:
     std::function<std::optional<std::string>()> ChooseSaveFile;
     // The file dialog of Export view; tests replace it. Nothing means cancelled.
     std::function<std::optional<std::string>()> ChooseExportFile;
+    // The Open dialog of File > Examples; tests replace it. Nothing means cancelled.
+    std::function<std::optional<std::string>()> ChooseExampleFile;
+    std::string ExamplesFolder;       // the example problems' folder, "" when none was found
     // Asks whether to save the unsaved changes before they would be lost.
     std::function<platform::saveChoice()> AskSaveChanges;
 
@@ -179,6 +184,11 @@ public:
     void Reload1Click();
     void Save1Click();                // to the problem file; without one, as Save As
     void SaveAs1Click();
+    void Examples1Click();            // opens an example problem, after the unsaved-changes question
+    // The settings of the file dialogs: the current file's folder first (a writable one to
+    // save), then the last file's; Save As proposes the current name, the export the problem's.
+    [[nodiscard]] platform::FileDialogOptions ProblemDialogOptions(bool save) const;
+    [[nodiscard]] platform::FileDialogOptions ExportDialogOptions() const;
     // Opens a problem file (command line, recent files, a dropped file), after the question.
     void OpenProblemFile(const std::string& path);
     // Asks Save / Discard / Cancel when there are unsaved changes; false when the user cancels

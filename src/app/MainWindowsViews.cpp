@@ -69,8 +69,7 @@ void TForm1::createViewControls()
     connect(SliderPasses, &QSlider::valueChanged, this, &TForm1::ShowPass);
     if (!ChooseExportFile) {
         ChooseExportFile = [this] {
-            return platform::promptSaveFile(
-                this, {".png", "PNG image (*.png)|*.png|SVG image (*.svg)|*.svg", WorkDirectory});
+            return platform::promptSaveFile(this, ExportDialogOptions());
         };
     }
 }
