@@ -80,7 +80,7 @@ void flip(QWidget* w) { w->setVisible(w->isHidden()); }
 void flip(QAction* a) { a->setVisible(!a->isVisible()); }
 
 platform::FileDialogOptions problemDialogOptions() {
-    return platform::FileDialogOptions{".csp", "constraint satifaction problem|*.csp", "Examples"};
+    return platform::FileDialogOptions{".csp", "constraint satifaction problem|*.csp", "Examples", "", ""};
 }
 
 // Texts of the file commands that the language tables do not hold.
@@ -91,17 +91,25 @@ struct fileCommandTexts {
     const char* saveAsTitle;   // the Save As dialog's title
     const char* noExamples;    // no examples folder was found
     const char* readOnly;      // before the path of a file that cannot be replaced
+    const char* restored;      // start-up brought the working file's problem back (%1 its path)
+    const char* reopened;      // start-up reopened the last file, whose problem it is (%1 its name)
+    const char* lastSession;   // the window caption's name for the restored problem
 };
 
 const fileCommandTexts& fileCommandTextsFor(language lang) {
     static const fileCommandTexts english{
         "Examples...", "Open a problem", "Open an example problem", "Save the problem as",
         "No folder of example problems was found beside the program",
-        "This file cannot be written, save the problem under another name: "};
+        "This file cannot be written, save the problem under another name: ",
+        "Restored the last session's problem from %1 (it has no file yet: Save asks for a name)",
+        "Reopened %1, the problem of the last session", "Last session's problem"};
     static const fileCommandTexts french{
         "Exemples...", "Ouvrir un problème", "Ouvrir un problème d'exemple", "Enregistrer le problème sous",
         "Aucun dossier de problèmes d'exemple n'a été trouvé à côté du programme",
-        "Ce fichier ne peut pas être écrit, enregistrer le problème sous un autre nom\u00a0: "};
+        "Ce fichier ne peut pas être écrit, enregistrer le problème sous un autre nom\u00a0: ",
+        "Problème de la dernière session restauré depuis %1 (il n'a pas encore de fichier\u00a0: "
+        "Enregistrer demande un nom)",
+        "%1 rouvert, le problème de la dernière session", "Problème de la dernière session"};
     return lang == language::french ? french : english;
 }
 
@@ -471,6 +479,7 @@ void TForm1::FormCreate() {
 #endif
     WorkFileName = WorkDirectory + "/work_file.csp";
     ButtonOpenClick(WorkFileName);
+    restoreLastSession();
     SimpleUserModeClick();
     LogOption = false;
     fillRecentMenu();
@@ -513,6 +522,8 @@ void TForm1::updateCaption() {
     QString name;
     if (!ProblemFileName.empty())
         name = QFileInfo(QString::fromStdString(ProblemFileName)).fileName();
+    else if (!restoredFrom_.empty())
+        name = u8(fileCommandTextsFor(CurrentLanguage()).lastSession);
     else if (modified)
         name = u8(mainTextsFor(CurrentLanguage()).untitled);
     if (name.isEmpty()) {
@@ -569,7 +580,40 @@ void TForm1::readProblem(const std::string& path) {
         MessageMemo->AddLine(QString::fromStdString(failure));
 }
 
+void TForm1::restoreLastSession() {
+    const listsState restored = currentLists();
+    if (restored == listsState{})
+        return;
+    // The problem of the last run is most often the last file's: then it comes back under that
+    // name, so that Save writes where the user expects. Otherwise it has no file of its own (the
+    // working file is the program's, rewritten by every run) and the window says where it came from.
+    const std::vector<std::string> recent = RecentFiles();
+    if (!recent.empty() && platform::fileExists(recent.front())) {
+        std::string failure;
+        const problemDocument last = readProblemDocument(readFileText(recent.front(), failure));
+        if (failure.empty() && listsState{last.variables, last.outputs, last.constraints} == restored) {
+            ProblemFileName = recent.front();
+            readProblem(ProblemFileName);
+            restoredAsFile_ = true;
+        }
+    }
+    restoredFrom_ = restoredAsFile_ ? ProblemFileName : WorkFileName;
+    restoredNotice_ = restoredText(CurrentLanguage());
+    StatusProgress->setText(restoredNotice_);
+    updateCaption();
+}
+
+QString TForm1::restoredText(language lang) const {
+    const fileCommandTexts& t = fileCommandTextsFor(lang);
+    if (restoredAsFile_)
+        return u8(t.reopened).arg(QFileInfo(QString::fromStdString(restoredFrom_)).fileName());
+    return u8(t.restored).arg(QString::fromStdString(restoredFrom_));
+}
+
 void TForm1::clearRunResults() {
+    restoredFrom_.clear();
+    restoredAsFile_ = false;
+    restoredNotice_.clear();
     if (run_)
         abandonRun();
     if (DisplayStateShowing())
@@ -1168,6 +1212,11 @@ void TForm1::setLanguageTexts(language lang) {
     SpeedButtonCutOut->setToolTip(u8(t.hintCutOut));
     SpeedButtonCopyOut->setToolTip(u8(t.hintCopyOut));
     SpeedButtonPasteOut->setToolTip(u8(t.hintPasteOut));
+    // The start-up's status line, while it is shown, in the new language.
+    if (!restoredNotice_.isEmpty() && StatusProgress->text() == restoredNotice_) {
+        restoredNotice_ = restoredText(lang);
+        StatusProgress->setText(restoredNotice_);
+    }
     refreshMnemonics();
     updateCaption();
     // Qt's own dialogs (file dialogs, message box buttons) speak the same language.

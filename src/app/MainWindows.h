@@ -348,6 +348,13 @@ private:
     // popups and paints); emptied with them.
     std::vector<platform::TImage*> projectionControls_;
     std::vector<lineOrigin> workFileOrigins_;   // where each line of the working file came from
+    // The last session's problem, when start-up brought it back from the working file: where
+    // from, and whether it is the last file's problem (then reopened under its name).
+    std::string restoredFrom_;
+    bool restoredAsFile_ = false;
+    QString restoredNotice_;              // the status line that says so, while it is shown
+    void restoreLastSession();            // start-up: the working file's problem, said clearly
+    [[nodiscard]] QString restoredText(language lang) const;
     listsState saved_;                    // the lists as last read or saved
     std::vector<listsState> undo_;
     std::vector<listsState> redo_;

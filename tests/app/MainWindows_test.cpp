@@ -1018,3 +1018,46 @@ TEST_F(WindowTest, SavingOverAFileThatCannotBeWrittenOffersSaveAs) {
     // (A user who writes read-only files, such as root, saves over them: nothing to offer then.)
     fs::permissions(dir.file("ro"), fs::perms::owner_all);
 }
+
+// Start-up brings the last session's problem back and says so; the last file's problem comes
+// back under its name.
+TEST_F(WindowTest, StartUpSaysWhichProblemItRestoredAndFromWhere) {
+    EXPECT_EQ(form->StatusProgress->text(), "");   // nothing restored, nothing said
+    const std::string work = form->WorkFileName;
+
+    // A problem that was run without a file: restored untitled, and Save asks for a name.
+    form->ListBoxVariables->SetItems(items({"x in [0,1]"}));
+    (void)form->ButtonSaveClick(work);
+    form.reset();
+    start();
+    EXPECT_EQ(form->ListBoxVariables->Items(), items({"x in [0,1]"}));
+    EXPECT_EQ(form->ProblemFileName, "");
+    EXPECT_EQ(form->StatusProgress->text(),
+              u8(("Restored the last session's problem from " + work
+                  + " (it has no file yet: Save asks for a name)").c_str()));
+    EXPECT_EQ(form->windowTitle(), "Last session's problem - Quarvane");
+    EXPECT_FALSE(form->IsModified());
+    form->SpeedButtonVersionFrancaiseClick();
+    EXPECT_TRUE(form->StatusProgress->text().startsWith(u8("Problème de la dernière session restauré depuis ")));
+    EXPECT_EQ(form->windowTitle(), u8("Problème de la dernière session - Quarvane"));
+    form->SpeedButtonEnglishVersionClick();
+    saveChoice = dir.file("kept.csp");
+    form->Save1->trigger();
+    EXPECT_EQ(form->ProblemFileName, dir.file("kept.csp"));
+    EXPECT_EQ(form->windowTitle(), "kept.csp - Quarvane");
+
+    // The problem of the last file, as last run: reopened under that file's name.
+    form->Run2Click();
+    form->WaitForRun();
+    EXPECT_TRUE(form->StatusProgress->text().startsWith("Passes: "));   // the run's own status
+    form.reset();
+    start();
+    EXPECT_EQ(form->ProblemFileName, dir.file("kept.csp"));
+    EXPECT_EQ(form->StatusProgress->text(), "Reopened kept.csp, the problem of the last session");
+    EXPECT_EQ(form->windowTitle(), "kept.csp - Quarvane");
+
+    // Another problem takes the notice away with the lists.
+    form->New1->trigger();
+    EXPECT_EQ(form->StatusProgress->text(), "");
+    EXPECT_EQ(form->windowTitle(), "Quarvane");
+}
