@@ -29,6 +29,7 @@
 #include "app/Glyphs.h"
 #include "app/HelpFiles.h"
 #include "app/PavingRun.h"
+#include "app/ResultsTable.h"
 #include "platform/Translations.h"
 #include "app/UnitSaisieCtr.h"
 #include "app/UnitSaisieVar.h"
@@ -182,6 +183,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     createControls();
     createMenus();
+    // The results table shares the memo's place once a run has results.
+    Results = new ResultsTable(client_);
+    Results->DialogOptions = [this] {
+        platform::FileDialogOptions options = ProblemDialogOptions(true);
+        const QString base = ProblemFileName.empty() ? QStringLiteral("results")
+                                                     : QFileInfo(QString::fromStdString(ProblemFileName)).completeBaseName();
+        options.proposedName = (base + QStringLiteral(".csv")).toStdString();
+        return options;
+    };
     move(269, 37);
     // The status bar shows a run's progress, with a button that stops it.
     StatusProgress = new QLabel(this);
@@ -619,6 +629,8 @@ void TForm1::clearRunResults() {
     if (DisplayStateShowing())
         BitBtnRetourSaisieClick();
     MessageMemo->Clear();
+    Results->Clear();
+    LayoutResults();
     StatusProgress->setText(QString());
     statusBar()->clearMessage();
     LastExplanation.reset();
@@ -1099,6 +1111,21 @@ void TForm1::ToggleEditControls() {
 
 // ---- layout
 
+void TForm1::LayoutResults() {
+    if (Results == nullptr)
+        return;
+    // The memo's width as the resize gives it (the results frame's less 25), shared with the
+    // table while there are results.
+    const int memoWidth = Bevel3->width() - 25;
+    if (!Results->HasResults()) {
+        MessageMemo->resize(memoWidth, MessageMemo->height());
+        return;
+    }
+    const resultsSplit split = splitResults(MessageMemo->x(), memoWidth);
+    MessageMemo->resize(split.memoWidth, MessageMemo->height());
+    Results->setGeometry(split.tableLeft, MessageMemo->y(), split.tableWidth, MessageMemo->height());
+}
+
 void TForm1::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     FormResize();
@@ -1143,6 +1170,7 @@ void TForm1::FormResize() {
     BitBtnRetourSaisie->move(BitBtnRetourSaisie->x(), 400 + h.resultsTop);
     LabelResults->move(LabelResults->x(), 432 + h.resultsTop);
     MessageMemo->setGeometry(MessageMemo->x(), 456 + h.resultsTop, MessageMemo->width(), h.memoHeight);
+    LayoutResults();
     // The 1-D view's strip scrolls within the window above the results.
     if (ProjectionArea != nullptr) ProjectionArea->resize(w, std::max(1, Bevel3->y() - 2));
 }
@@ -1152,6 +1180,7 @@ void TForm1::FormResize() {
 void TForm1::setLanguageTexts(language lang) {
     const mainTexts& t = mainTextsFor(lang);
     if (Paving != nullptr) Paving->setLanguage(lang);
+    if (Results != nullptr) Results->setLanguage(lang);
     platform::setCaption(LabelVisualisation, u8(t.labelVisualisation));
     platform::setCaption(LabelVariables, u8(t.labelVariables));
     platform::setCaption(LabelContraintes, u8(t.labelContraintes));

@@ -25,6 +25,7 @@
 #include "runs/viewmode.h"
 
 class PavingCommands;
+class ResultsTable;
 namespace quarvane { struct explanation; }
 class QAction;
 class QActionGroup;
@@ -80,6 +81,7 @@ public:
     QPushButton* BitBtnRetourSaisie = nullptr;
     QLabel* LabelResults = nullptr;
     platform::TMemo* MessageMemo = nullptr;
+    ResultsTable* Results = nullptr;     // the last run's results as a table, beside the memo
     platform::TImage* Image2D = nullptr;
     QLabel* LabelY = nullptr;
     QLabel* LabelX = nullptr;
@@ -234,6 +236,7 @@ public:
     void About1Click();
     void ToggleEditControls();
     void FormResize();
+    void LayoutResults();             // the memo and the results table side by side, or the memo alone
 
     // ---- language, editor, help, log
     void SpeedButtonVersionFrancaiseClick();

@@ -21,6 +21,7 @@
 
 #include "app/FormLayout.h"
 #include "app/MainWindows.h"
+#include "app/ResultsTable.h"
 #include "app/PavingRun.h"
 #include "compile/filewrite.h"
 #include "display/Projbox.h"
@@ -408,6 +409,10 @@ void TForm1::finishRun()
 
 void TForm1::applyRunResult(const runResult& result)
 {
+    // The table beside the memo shows this run's results, or none.
+    if (const std::optional<resultsData> table = resultsOf(result, ProblemFileName)) Results->SetResults(*table);
+    else Results->Clear();
+    LayoutResults();
     const mainTexts& t = mainTextsFor(CurrentLanguage());
     if (result.status == runStatus::compileFailed) {
         MessageMemo->Clear();
