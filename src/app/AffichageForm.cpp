@@ -79,8 +79,9 @@ TFormAffichage::TFormAffichage(TForm1& owner)
     LabelFault->setStyleSheet(QStringLiteral("color: #b00020"));
     LabelFault->setWordWrap(true);
     LabelFault->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    platform::setBounds(LabelFault, 156, 40, 190, 56);
+    // The font first: setting it fits a label to its text, which the bounds then undo.
     platform::setFontPoints(LabelFault, points);
+    platform::setBounds(LabelFault, 156, 40, 190, 56);
     connect(Edit1, &QLineEdit::textChanged, this, &TFormAffichage::CheckEntry);
     connect(Edit2, &QLineEdit::textChanged, this, &TFormAffichage::CheckEntry);
     CheckEntry();

@@ -224,7 +224,13 @@ ResultsTable::ResultsTable(QWidget* parent) : QWidget(parent) {
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->verticalHeader()->hide();
-    Table->horizontalHeader()->setStretchLastSection(true);
+    // The names as wide as they need, the three numbers sharing the rest.
+    Table->horizontalHeader()->setMinimumSectionSize(24);
+    Table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    for (int c = 1; c < 4; ++c)
+        Table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+    Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
+    Table->setWordWrap(false);
     column->addWidget(Table, 1);
 
     connect(SpinDigits, &QSpinBox::valueChanged, this, [this] { fill(); });
@@ -303,7 +309,6 @@ void ResultsTable::fill() {
             Table->setItem(r, c, item);
         }
     }
-    Table->resizeColumnsToContents();
 }
 
 void ResultsTable::CopyClick() {

@@ -59,8 +59,9 @@ TFormSaisieCtr::TFormSaisieCtr(TForm1& owner)
     LabelFault->setObjectName(QStringLiteral("LabelFault"));
     LabelFault->setStyleSheet(QStringLiteral("color: #b00020"));
     LabelFault->setWordWrap(true);
-    platform::setBounds(LabelFault, 23, 58, 305, 30);
+    // The font first: setting it fits a label to its text, which the bounds then undo.
     platform::setFontPoints(LabelFault, std::max(7, points - 2));
+    platform::setBounds(LabelFault, 23, 58, 305, 30);
     LabelFault->hide();
     connect(EditConstraint, &QLineEdit::textChanged, this, &TFormSaisieCtr::CheckEntry);
     CheckEntry();

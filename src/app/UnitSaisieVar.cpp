@@ -115,8 +115,9 @@ TFormSaisieVar::TFormSaisieVar(TForm1& owner, problemList target)
     LabelFault->setObjectName(QStringLiteral("LabelFault"));
     LabelFault->setStyleSheet(QStringLiteral("color: #b00020"));
     LabelFault->setWordWrap(true);
-    platform::setBounds(LabelFault, 24, 58, 305, 30);
+    // The font first: setting it fits a label to its text, which the bounds then undo.
     platform::setFontPoints(LabelFault, std::max(7, points - 2));
+    platform::setBounds(LabelFault, 24, 58, 305, 30);
     LabelFault->hide();
     connect(EditVariable, &QLineEdit::textChanged, this, &TFormSaisieVar::CheckEntry);
     connect(EditDomain, &QLineEdit::textChanged, this, &TFormSaisieVar::CheckEntry);

@@ -53,6 +53,8 @@ TEST_F(DialogTest, AxisDialogTakesOnlyVariablesOfTheList) {
     EXPECT_FALSE(dialog.BitBtn1->isEnabled());
     EXPECT_EQ(dialog.LabelFault->text(), QString::fromUtf8("«\u00a0q\u00a0» n'est pas une variable du problème"));
     EXPECT_EQ(dialog.Edit2->toolTip(), dialog.LabelFault->text());
+    EXPECT_LE(dialog.LabelFault->heightForWidth(dialog.LabelFault->width()), dialog.LabelFault->height());
+    EXPECT_GT(dialog.LabelFault->width(), 150);
     EXPECT_EQ(dialog.Edit1->toolTip(), "");
     dialog.ComboX->setCurrentIndex(0);
     EXPECT_EQ(dialog.Edit2->text(), "x");

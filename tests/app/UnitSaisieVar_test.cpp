@@ -187,6 +187,10 @@ TEST_F(DialogTest, VariableDialogKeepsOkOffUntilTheLineIsRight) {
     EXPECT_FALSE(dialog.LabelSaisieVar->isVisible());
     EXPECT_TRUE(dialog.LabelFault->text().startsWith("Not a domain"));
     EXPECT_EQ(dialog.EditDomain->toolTip(), dialog.LabelFault->text());
+    // The whole message fits under the fields, clear of the buttons.
+    EXPECT_EQ(dialog.LabelFault->width(), 305);
+    EXPECT_LE(dialog.LabelFault->heightForWidth(305), dialog.LabelFault->height());
+    EXPECT_LE(dialog.LabelFault->geometry().bottom(), dialog.BitBtnOKVar->y());
     QTest::keyClick(dialog.EditDomain, Qt::Key_Return);   // Enter does not commit it either
     dialog.BitBtnOKVarClick();
     EXPECT_EQ(list->Count(), 0);
