@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include "app/Glyphs.h"
 
+#include "app/EntryCheck.h"
 #include "app/LanguageTables.h"
 #include "app/MainWindows.h"
 #include "app/UnitSaisieVar.h"
@@ -40,8 +41,10 @@ TFormAffichage::TFormAffichage(TForm1& owner)
         if (isCommentLine(line.toStdString()))
             continue;
         const std::string name = splitVariableLine(line.toStdString()).name;
-        if (!name.empty() && !names.contains(QString::fromStdString(name)))
+        if (!name.empty() && !names.contains(QString::fromStdString(name))) {
             names << QString::fromStdString(name);
+            names_.push_back(name);
+        }
     }
     auto field = [this, &names](const char* comboName, const char* editName, int top) {
         auto* combo = new QComboBox(this);
@@ -70,6 +73,18 @@ TFormAffichage::TFormAffichage(TForm1& owner)
     platform::setCaption(Label2, QString::fromUtf8(texts.axisY));
     platform::setCaption(Label1, QString::fromUtf8(texts.axisX));
 
+    // Right of the fields, over the buttons.
+    LabelFault = new QLabel(this);
+    LabelFault->setObjectName(QStringLiteral("LabelFault"));
+    LabelFault->setStyleSheet(QStringLiteral("color: #b00020"));
+    LabelFault->setWordWrap(true);
+    LabelFault->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The font first: setting it fits a label to its text, which the bounds then undo.
+    platform::setFontPoints(LabelFault, points);
+    platform::setBounds(LabelFault, 156, 40, 190, 56);
+    connect(Edit1, &QLineEdit::textChanged, this, &TFormAffichage::CheckEntry);
+    connect(Edit2, &QLineEdit::textChanged, this, &TFormAffichage::CheckEntry);
+    CheckEntry();
     connect(BitBtn1, &QPushButton::clicked, this, &TFormAffichage::BitBtn1Click);
     ComboY->setFocus();
 }
@@ -79,8 +94,27 @@ TFormAffichage::~TFormAffichage() {
         FormAffichage = nullptr;
 }
 
+void TFormAffichage::CheckEntry() {
+    const entryCheck y = checkAxisEntry(Edit1->text().toStdString(), names_);
+    const entryCheck x = checkAxisEntry(Edit2->text().toStdString(), names_);
+    Edit1->setToolTip(QString::fromStdString(entryFaultText(y, owner_.CurrentLanguage())));
+    Edit2->setToolTip(QString::fromStdString(entryFaultText(x, owner_.CurrentLanguage())));
+    // A name typed wrong is said at once; a field not filled in yet only keeps OK off, unless
+    // the other one is right, when the empty one is the last thing missing.
+    const entryCheck& first = !y.ok() && y.fault != entryFault::emptyAxis ? y
+                              : !x.ok() && x.fault != entryFault::emptyAxis ? x
+                              : y.ok() && !x.ok() ? x
+                              : x.ok() && !y.ok() ? y
+                                                  : y;
+    LabelFault->setText(QString::fromStdString(entryFaultText(first, owner_.CurrentLanguage())));
+    BitBtn1->setEnabled(x.ok() && y.ok());
+}
+
 void TFormAffichage::BitBtn1Click() {
-    owner_.AxisVariableY = Edit1->text().toStdString();
-    owner_.AxisVariableX = Edit2->text().toStdString();
+    if (!checkAxisEntry(Edit1->text().toStdString(), names_).ok()
+        || !checkAxisEntry(Edit2->text().toStdString(), names_).ok())
+        return;
+    owner_.AxisVariableY = Edit1->text().trimmed().toStdString();
+    owner_.AxisVariableX = Edit2->text().trimmed().toStdString();
     accept();
 }

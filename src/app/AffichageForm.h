@@ -1,5 +1,8 @@
 // The axis dialog of the 2-D view: names the vertical and horizontal axis variables.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/Controls.h"
 
 class QComboBox;
@@ -23,11 +26,16 @@ public:
     QLineEdit* Edit2 = nullptr;   // horizontal axis variable
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtnCancel = nullptr;   // closes without a change
+    QLabel* LabelFault = nullptr;   // what is wrong with the fields, beside them
 
-    void BitBtn1Click();   // sets both axis names as typed, empty texts included, and closes
+    // Sets both axis names and closes, once each names a variable of the problem.
+    void BitBtn1Click();
+    // Checks both fields as they are typed: says what is wrong and keeps OK off until it is right.
+    void CheckEntry();
 
 private:
     TForm1& owner_;
+    std::vector<std::string> names_;   // the variable list's names
 };
 
 // The axis dialog while it exists.

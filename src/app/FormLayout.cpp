@@ -36,3 +36,12 @@ heightLayout layoutForHeight(int h) {
     l.resultsFrameHeight = 233 + (extra - l.listsGrow);
     return l;
 }
+
+resultsSplit splitResults(int memoLeft, int memoWidth) {
+    constexpr int gap = 6;
+    resultsSplit s{};
+    s.tableWidth = memoWidth * 55 / 100;
+    s.memoWidth = memoWidth - s.tableWidth - gap;
+    s.tableLeft = memoLeft + s.memoWidth + gap;
+    return s;
+}

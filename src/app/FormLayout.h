@@ -43,3 +43,11 @@ inline constexpr int kDesignClientHeightOfArea = 641;
 
 // The layout for client height h; a height below the design's counts as the design's.
 [[nodiscard]] heightLayout layoutForHeight(int h);
+
+// The memo and the results table side by side in the memo's place: the table takes 55 percent
+// of it, after a gap of 6 pixels, and the memo keeps the rest.
+struct resultsSplit {
+    int memoWidth;
+    int tableLeft, tableWidth;
+};
+[[nodiscard]] resultsSplit splitResults(int memoLeft, int memoWidth);

@@ -7,6 +7,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include "app/HelpFiles.h"
 #include "platform/HelpBrowser.h"
 #include "app/PavingRun.h"
+#include "app/ResultsTable.h"
 #include "platform/Translations.h"
 #include "app/UnitSaisieCtr.h"
 #include "app/UnitSaisieVar.h"
@@ -80,7 +82,47 @@ void flip(QWidget* w) { w->setVisible(w->isHidden()); }
 void flip(QAction* a) { a->setVisible(!a->isVisible()); }
 
 platform::FileDialogOptions problemDialogOptions(language lang) {
-    return platform::FileDialogOptions{".csp", mainTextsFor(lang).problemFilter, "Examples"};
+    return platform::FileDialogOptions{".csp", mainTextsFor(lang).problemFilter, "Examples", "", ""};
+}
+
+// Texts of the file commands that the language tables do not hold.
+struct fileCommandTexts {
+    const char* examples;      // File > Examples
+    const char* openTitle;     // the Open dialog's title
+    const char* examplesTitle; // the Open dialog of File > Examples
+    const char* saveAsTitle;   // the Save As dialog's title
+    const char* noExamples;    // no examples folder was found
+    const char* readOnly;      // before the path of a file that cannot be replaced
+    const char* restored;      // start-up brought the working file's problem back (%1 its path)
+    const char* reopened;      // start-up reopened the last file, whose problem it is (%1 its name)
+    const char* lastSession;   // the window caption's name for the restored problem
+};
+
+const fileCommandTexts& fileCommandTextsFor(language lang) {
+    static const fileCommandTexts english{
+        "Examples...", "Open a problem", "Open an example problem", "Save the problem as",
+        "No folder of example problems was found beside the program",
+        "This file cannot be written, save the problem under another name: ",
+        "Restored the last session's problem from %1 (it has no file yet: Save asks for a name)",
+        "Reopened %1, the problem of the last session", "Last session's problem"};
+    static const fileCommandTexts french{
+        "Exemples...", "Ouvrir un problème", "Ouvrir un problème d'exemple", "Enregistrer le problème sous",
+        "Aucun dossier de problèmes d'exemple n'a été trouvé à côté du programme",
+        "Ce fichier ne peut pas être écrit, enregistrer le problème sous un autre nom\u00a0: ",
+        "Problème de la dernière session restauré depuis %1 (il n'a pas encore de fichier\u00a0: "
+        "Enregistrer demande un nom)",
+        "%1 rouvert, le problème de la dernière session", "Problème de la dernière session"};
+    return lang == language::french ? french : english;
+}
+
+// The folder of a file, when that folder exists (and can be written, for a save).
+std::string usableFolder(const std::string& file, bool save) {
+    if (file.empty())
+        return {};
+    const QString folder = QFileInfo(QString::fromStdString(file)).absolutePath();
+    if (!QFileInfo(folder).isDir() || (save && !platform::isWritableDirectory(folder.toStdString())))
+        return {};
+    return folder.toStdString();
 }
 
 constexpr int kMaxRecentFiles = 8;
@@ -128,14 +170,29 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     EditorLauncher = [this](const std::string& file) {
         return platform::openInEditor(WorkDirectory + "/notepad.exe", file);
     };
-    ChooseOpenFile = [this] { return platform::promptOpenFile(this, problemDialogOptions(CurrentLanguage())); };
-    ChooseSaveFile = [this] { return platform::promptSaveFile(this, problemDialogOptions(CurrentLanguage())); };
+    ChooseOpenFile = [this] { return platform::promptOpenFile(this, ProblemDialogOptions(false)); };
+    ChooseSaveFile = [this] { return platform::promptSaveFile(this, ProblemDialogOptions(true)); };
+    ChooseExampleFile = [this] {
+        platform::FileDialogOptions options = ProblemDialogOptions(false);
+        options.initialDir = ExamplesFolder;
+        options.title = fileCommandTextsFor(CurrentLanguage()).examplesTitle;
+        return platform::promptOpenFile(this, options);
+    };
     AskSaveChanges = [this] {
         return platform::askSaveChanges(this, u8(kWindowCaption), u8(mainTextsFor(CurrentLanguage()).saveQuestion));
     };
 
     createControls();
     createMenus();
+    // The results table shares the memo's place once a run has results.
+    Results = new ResultsTable(client_);
+    Results->DialogOptions = [this] {
+        platform::FileDialogOptions options = ProblemDialogOptions(true);
+        const QString base = ProblemFileName.empty() ? QStringLiteral("results")
+                                                     : QFileInfo(QString::fromStdString(ProblemFileName)).completeBaseName();
+        options.proposedName = (base + QStringLiteral(".csv")).toStdString();
+        return options;
+    };
     move(269, 37);
     // The status bar shows a run's progress, with a button that stops it.
     StatusProgress = new QLabel(this);
@@ -353,11 +410,12 @@ void TForm1::createMenus() {
     File1 = menu("File1");
     New1 = item(File1, "New1", QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::New1Click);
     Open1 = item(File1, "Open1", QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Open1Click);
+    Examples1 = item(File1, "Examples1", QKeySequence(), &TForm1::Examples1Click);
     RecentFiles1 = File1->addMenu(QString());
     RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
     Reload1 = item(File1, "Reload1", QKeySequence(Qt::CTRL | Qt::Key_F2), &TForm1::Reload1Click);
     Save1 = item(File1, "Save1", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Save1Click);
-    SaveAs1 = item(File1, "SaveAs1", QKeySequence(), &TForm1::SaveAs1Click);
+    SaveAs1 = item(File1, "SaveAs1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TForm1::SaveAs1Click);
     ExportView1 = item(File1, "ExportView1", QKeySequence(), &TForm1::ExportView1Click);
     File1->addSeparator();
     Quit1 = item(File1, "Quit1", QKeySequence(Qt::CTRL | Qt::Key_Q), &TForm1::Quit1Click);
@@ -426,8 +484,14 @@ void TForm1::FormCreate() {
         }
     }
     installMissingHelpFiles(WorkDirectory);
+#ifdef QUARVANE_SOURCE_EXAMPLES
+    ExamplesFolder = platform::findExamplesFolder(QUARVANE_SOURCE_EXAMPLES);
+#else
+    ExamplesFolder = platform::findExamplesFolder(std::string());
+#endif
     WorkFileName = WorkDirectory + "/work_file.csp";
     ButtonOpenClick(WorkFileName);
+    restoreLastSession();
     SimpleUserModeClick();
     LogOption = false;
     fillRecentMenu();
@@ -477,6 +541,8 @@ void TForm1::updateCaption() {
     QString name;
     if (!ProblemFileName.empty())
         name = QFileInfo(QString::fromStdString(ProblemFileName)).fileName();
+    else if (!restoredFrom_.empty())
+        name = u8(fileCommandTextsFor(CurrentLanguage()).lastSession);
     else if (modified)
         name = u8(mainTextsFor(CurrentLanguage()).untitled);
     if (name.isEmpty()) {
@@ -533,6 +599,52 @@ void TForm1::readProblem(const std::string& path) {
         MessageMemo->AddLine(QString::fromStdString(failure));
 }
 
+void TForm1::restoreLastSession() {
+    const listsState restored = currentLists();
+    if (restored == listsState{})
+        return;
+    // The problem of the last run is most often the last file's: then it comes back under that
+    // name, so that Save writes where the user expects. Otherwise it has no file of its own (the
+    // working file is the program's, rewritten by every run) and the window says where it came from.
+    const std::vector<std::string> recent = RecentFiles();
+    if (!recent.empty() && platform::fileExists(recent.front())) {
+        std::string failure;
+        const problemDocument last = readProblemDocument(readFileText(recent.front(), failure));
+        if (failure.empty() && listsState{last.variables, last.outputs, last.constraints} == restored) {
+            ProblemFileName = recent.front();
+            readProblem(ProblemFileName);
+            restoredAsFile_ = true;
+        }
+    }
+    restoredFrom_ = restoredAsFile_ ? ProblemFileName : WorkFileName;
+    restoredNotice_ = restoredText(CurrentLanguage());
+    StatusProgress->setText(restoredNotice_);
+    updateCaption();
+}
+
+QString TForm1::restoredText(language lang) const {
+    const fileCommandTexts& t = fileCommandTextsFor(lang);
+    if (restoredAsFile_)
+        return u8(t.reopened).arg(QFileInfo(QString::fromStdString(restoredFrom_)).fileName());
+    return u8(t.restored).arg(QString::fromStdString(restoredFrom_));
+}
+
+void TForm1::clearRunResults() {
+    restoredFrom_.clear();
+    restoredAsFile_ = false;
+    restoredNotice_.clear();
+    if (run_)
+        abandonRun();
+    if (DisplayStateShowing())
+        BitBtnRetourSaisieClick();
+    MessageMemo->Clear();
+    Results->Clear();
+    LayoutResults();
+    StatusProgress->setText(QString());
+    statusBar()->clearMessage();
+    LastExplanation.reset();
+}
+
 bool TForm1::saveTo(const std::string& path) {
     const std::string failure = ButtonSaveClick(path);
     if (!failure.empty()) {
@@ -574,6 +686,7 @@ bool TForm1::MaySetProblemAside() {
 void TForm1::New1Click() {
     if (!MaySetProblemAside())
         return;
+    clearRunResults();
     ProblemFileName.clear();
     ProblemLayout = problemDocument().layout;
     saved_ = listsState{};
@@ -597,6 +710,7 @@ void TForm1::Open1Click() {
         OpenInEditor(ProblemFileName);
         return;
     }
+    clearRunResults();
     readProblem(ProblemFileName);
     rememberRecent(ProblemFileName);
 }
@@ -614,6 +728,7 @@ void TForm1::OpenProblemFile(const std::string& path) {
         OpenInEditor(ProblemFileName);
         return;
     }
+    clearRunResults();
     readProblem(ProblemFileName);
 }
 
@@ -624,6 +739,7 @@ void TForm1::Reload1Click() {
     }
     if (!MaySetProblemAside())
         return;
+    clearRunResults();
     readProblem(ProblemFileName.empty() ? WorkFileName : ProblemFileName);
 }
 
@@ -633,7 +749,73 @@ void TForm1::Save1Click() {
         SaveAs1Click();
         return;
     }
+    // A file that cannot be replaced (an installed example, a read-only file or folder) is kept,
+    // and the problem goes under another name.
+    if (!platform::canReplaceFile(ProblemFileName)) {
+        StatusProgress->setText(u8(fileCommandTextsFor(CurrentLanguage()).readOnly)
+                                + QString::fromStdString(ProblemFileName));
+        SaveAs1Click();
+        return;
+    }
     saveTo(ProblemFileName);
+}
+
+void TForm1::Examples1Click() {
+    if (ExamplesFolder.empty()) {
+        StatusProgress->setText(u8(fileCommandTextsFor(CurrentLanguage()).noExamples));
+        return;
+    }
+    if (!UseNotepad && !MaySetProblemAside())
+        return;
+    const std::optional<std::string> chosen = ChooseExampleFile ? ChooseExampleFile() : std::nullopt;
+    if (!chosen)
+        return;
+    ProblemFileName = QFileInfo(QString::fromStdString(*chosen)).absoluteFilePath().toStdString();
+    rememberRecent(ProblemFileName);
+    if (UseNotepad) {
+        OpenInEditor(ProblemFileName);
+        return;
+    }
+    clearRunResults();
+    readProblem(ProblemFileName);
+}
+
+platform::FileDialogOptions TForm1::ProblemDialogOptions(bool save) const {
+    platform::FileDialogOptions options = problemDialogOptions(CurrentLanguage());
+    const fileCommandTexts& t = fileCommandTextsFor(CurrentLanguage());
+    options.title = save ? t.saveAsTitle : t.openTitle;
+    const std::vector<std::string> recent = RecentFiles();
+    std::string folder = usableFolder(ProblemFileName, save);
+    if (folder.empty() && !recent.empty())
+        folder = usableFolder(recent.front(), save);
+    if (folder.empty() && !save) {
+        // A first start: the examples ("Examples" in the start folder, else the installed ones).
+        const QString local = QDir::current().filePath(QStringLiteral("Examples"));
+        folder = QFileInfo(local).isDir() ? local.toStdString() : ExamplesFolder;
+    }
+    if (folder.empty())
+        folder = platform::isWritableDirectory(platform::currentDirectory()) ? platform::currentDirectory()
+                                                                              : QDir::homePath().toStdString();
+    options.initialDir = folder;
+    if (save && !ProblemFileName.empty())
+        options.proposedName = QFileInfo(QString::fromStdString(ProblemFileName)).fileName().toStdString();
+    return options;
+}
+
+platform::FileDialogOptions TForm1::ExportDialogOptions() const {
+    platform::FileDialogOptions options = ProblemDialogOptions(true);
+    options.defaultExt = ".png";
+    options.filter = CurrentLanguage() == language::french ? "Image PNG|*.png|Image SVG|*.svg"
+                                                           : "PNG image|*.png|SVG image|*.svg";
+    // The menu's caption, without the dots that say a dialog follows.
+    QString title = u8(exportViewCaption(CurrentLanguage()));
+    if (title.endsWith(QStringLiteral("...")))
+        title.chop(3);
+    options.title = title.toStdString();
+    const QString base = ProblemFileName.empty() ? QStringLiteral("view")
+                                                 : QFileInfo(QString::fromStdString(ProblemFileName)).completeBaseName();
+    options.proposedName = (base + QStringLiteral(".png")).toStdString();
+    return options;
 }
 
 void TForm1::SaveAs1Click() {
@@ -938,6 +1120,21 @@ void TForm1::ToggleEditControls() {
 
 // ---- layout
 
+void TForm1::LayoutResults() {
+    if (Results == nullptr)
+        return;
+    // The memo's width as the resize gives it (the results frame's less 25), shared with the
+    // table while there are results.
+    const int memoWidth = Bevel3->width() - 25;
+    if (!Results->HasResults()) {
+        MessageMemo->resize(memoWidth, MessageMemo->height());
+        return;
+    }
+    const resultsSplit split = splitResults(MessageMemo->x(), memoWidth);
+    MessageMemo->resize(split.memoWidth, MessageMemo->height());
+    Results->setGeometry(split.tableLeft, MessageMemo->y(), split.tableWidth, MessageMemo->height());
+}
+
 void TForm1::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     FormResize();
@@ -982,6 +1179,7 @@ void TForm1::FormResize() {
     BitBtnRetourSaisie->move(BitBtnRetourSaisie->x(), 400 + h.resultsTop);
     LabelResults->move(LabelResults->x(), 432 + h.resultsTop);
     MessageMemo->setGeometry(MessageMemo->x(), 456 + h.resultsTop, MessageMemo->width(), h.memoHeight);
+    LayoutResults();
     // The 1-D view's strip scrolls within the window above the results.
     if (ProjectionArea != nullptr) ProjectionArea->resize(w, std::max(1, Bevel3->y() - 2));
     FitViewsToWindow();
@@ -993,6 +1191,7 @@ void TForm1::setLanguageTexts(language lang) {
     const mainTexts& t = mainTextsFor(lang);
     if (Paving != nullptr) Paving->setLanguage(lang);
     SetViewTexts(lang);
+    if (Results != nullptr) Results->setLanguage(lang);
     platform::setCaption(LabelVisualisation, u8(t.labelVisualisation));
     platform::setCaption(LabelVariables, u8(t.labelVariables));
     platform::setCaption(LabelContraintes, u8(t.labelContraintes));
@@ -1006,6 +1205,7 @@ void TForm1::setLanguageTexts(language lang) {
     New1->setText(u8(t.newFile));
     RecentFiles1->setTitle(u8(t.recentFiles));
     Open1->setText(u8(t.open));
+    Examples1->setText(u8(fileCommandTextsFor(lang).examples));
     Reload1->setText(u8(t.reload));
     Save1->setText(u8(t.save));
     SaveAs1->setText(u8(t.saveAs));
@@ -1059,6 +1259,11 @@ void TForm1::setLanguageTexts(language lang) {
     // An open help window turns to the help of the new language.
     if (auto* help = findChild<platform::HelpBrowser*>(QString(), Qt::FindDirectChildrenOnly); help && help->isVisible())
         showHelpDocument(this, WorkDirectory, lang);
+    // The start-up's status line, while it is shown, in the new language.
+    if (!restoredNotice_.isEmpty() && StatusProgress->text() == restoredNotice_) {
+        restoredNotice_ = restoredText(lang);
+        StatusProgress->setText(restoredNotice_);
+    }
     refreshMnemonics();
     updateCaption();
     // Qt's own dialogs (file dialogs, message box buttons) speak the same language.

@@ -22,9 +22,11 @@
 #include "interval/box.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/FileDialogs.h"
 #include "runs/viewmode.h"
 
 class PavingCommands;
+class ResultsTable;
 namespace quarvane { struct explanation; }
 class QAction;
 class QActionGroup;
@@ -80,6 +82,7 @@ public:
     QPushButton* BitBtnRetourSaisie = nullptr;
     QLabel* LabelResults = nullptr;
     platform::TMemo* MessageMemo = nullptr;
+    ResultsTable* Results = nullptr;     // the last run's results as a table, beside the memo
     platform::TImage* Image2D = nullptr;
     QLabel* LabelY = nullptr;
     QLabel* LabelX = nullptr;
@@ -95,6 +98,7 @@ public:
     QMenu* File1 = nullptr;
     QAction* New1 = nullptr;
     QAction* Open1 = nullptr;
+    QAction* Examples1 = nullptr;     // the Open dialog in the folder of the example problems
     QMenu* RecentFiles1 = nullptr;
     QAction* Reload1 = nullptr;
     QAction* Save1 = nullptr;
@@ -157,6 +161,9 @@ public:
     std::function<std::optional<std::string>()> ChooseSaveFile;
     // The file dialog of Export view; tests replace it. Nothing means cancelled.
     std::function<std::optional<std::string>()> ChooseExportFile;
+    // The Open dialog of File > Examples; tests replace it. Nothing means cancelled.
+    std::function<std::optional<std::string>()> ChooseExampleFile;
+    std::string ExamplesFolder;       // the example problems' folder, "" when none was found
     // Asks whether to save the unsaved changes before they would be lost.
     std::function<platform::saveChoice()> AskSaveChanges;
 
@@ -184,6 +191,11 @@ public:
     void Reload1Click();
     void Save1Click();                // to the problem file; without one, as Save As
     void SaveAs1Click();
+    void Examples1Click();            // opens an example problem, after the unsaved-changes question
+    // The settings of the file dialogs: the current file's folder first (a writable one to
+    // save), then the last file's; Save As proposes the current name, the export the problem's.
+    [[nodiscard]] platform::FileDialogOptions ProblemDialogOptions(bool save) const;
+    [[nodiscard]] platform::FileDialogOptions ExportDialogOptions() const;
     // Opens a problem file (command line, recent files, a dropped file), after the question.
     void OpenProblemFile(const std::string& path);
     // Asks Save / Discard / Cancel when there are unsaved changes; false when the user cancels
@@ -229,6 +241,7 @@ public:
     void About1Click();
     void ToggleEditControls();
     void FormResize();
+    void LayoutResults();             // the memo and the results table side by side, or the memo alone
 
     // ---- language, editor, help, log
     void SpeedButtonVersionFrancaiseClick();
@@ -351,6 +364,10 @@ private:
     // One step of undo (from undo_ to redo_) or redo (the other way).
     void stepHistory(std::vector<listsState>& from, std::vector<listsState>& to);
     void readProblem(const std::string& path);   // lists and layout; the problem is then saved
+    // Before another problem comes into the lists: stops a run that works and takes its results
+    // off the screen (memo, status line, views, explanation), so that they are never read as the
+    // new problem's.
+    void clearRunResults();
     bool saveTo(const std::string& path);
     void rememberRecent(const std::string& path);
     void fillRecentMenu();
@@ -374,6 +391,13 @@ private:
     lineList pavingLines_;                // the paving sections, kept out of the constraint list
     std::function<QString(language)> statusText_;   // the status bar's text in either language
     QString statusShown_;                           // what statusText_ last put there
+    // The last session's problem, when start-up brought it back from the working file: where
+    // from, and whether it is the last file's problem (then reopened under its name).
+    std::string restoredFrom_;
+    bool restoredAsFile_ = false;
+    QString restoredNotice_;              // the status line that says so, while it is shown
+    void restoreLastSession();            // start-up: the working file's problem, said clearly
+    [[nodiscard]] QString restoredText(language lang) const;
     listsState saved_;                    // the lists as last read or saved
     std::vector<listsState> undo_;
     std::vector<listsState> redo_;

@@ -21,6 +21,7 @@
 
 #include "app/FormLayout.h"
 #include "app/MainWindows.h"
+#include "app/ResultsTable.h"
 #include "app/PavingRun.h"
 #include "compile/filewrite.h"
 #include "display/Projbox.h"
@@ -413,6 +414,10 @@ void TForm1::applyRunResult(const runResult& result)
 {
     // A stopped sweep's passes are its first evaluation pass and its full sweeps.
     ExplainedSweeps = result.status == runStatus::stopped && !UseWorklist ? std::max(result.passesDone - 1, 0) : -1;
+    // The table beside the memo shows this run's results, or none.
+    if (const std::optional<resultsData> table = resultsOf(result, ProblemFileName)) Results->SetResults(*table);
+    else Results->Clear();
+    LayoutResults();
     const mainTexts& t = mainTextsFor(CurrentLanguage());
     if (result.status == runStatus::compileFailed) {
         MessageMemo->Clear();

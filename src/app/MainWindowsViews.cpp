@@ -158,8 +158,7 @@ void TForm1::createViewControls()
     Image2D->installEventFilter(this);
     if (!ChooseExportFile) {
         ChooseExportFile = [this] {
-            return platform::promptSaveFile(
-                this, {".png", "PNG image (*.png)|*.png|SVG image (*.svg)|*.svg", WorkDirectory});
+            return platform::promptSaveFile(this, ExportDialogOptions());
         };
     }
 }

@@ -1,13 +1,17 @@
 // The constraint entry dialog.
 #include "app/UnitSaisieCtr.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include "app/Glyphs.h"
 
+#include "app/EntryCheck.h"
 #include "app/LanguageTables.h"
 #include "app/MainWindows.h"
+#include "app/UnitSaisieVar.h"
 #include "platform/Fonts.h"
 
 using namespace quarvane;
@@ -51,6 +55,16 @@ TFormSaisieCtr::TFormSaisieCtr(TForm1& owner)
     platform::TListBox* list = owner.ListBoxConstraints;
     if (list->Tag == EDITING_TAG && list->ItemIndex() >= 0)
         EditConstraint->setText(QString::fromStdString(owner.ConstraintClipboard));
+    LabelFault = new QLabel(this);
+    LabelFault->setObjectName(QStringLiteral("LabelFault"));
+    LabelFault->setStyleSheet(QStringLiteral("color: #b00020"));
+    LabelFault->setWordWrap(true);
+    // The font first: setting it fits a label to its text, which the bounds then undo.
+    platform::setFontPoints(LabelFault, std::max(7, points - 2));
+    platform::setBounds(LabelFault, 23, 58, 305, 30);
+    LabelFault->hide();
+    connect(EditConstraint, &QLineEdit::textChanged, this, &TFormSaisieCtr::CheckEntry);
+    CheckEntry();
     connect(BitBtnOKCtr, &QPushButton::clicked, this, &TFormSaisieCtr::BitBtnOKCtrClick);
     connect(BitBtnCancelCtr, &QPushButton::clicked, this, &QDialog::reject);
     setTabOrder(EditConstraint, BitBtnOKCtr);
@@ -63,8 +77,23 @@ TFormSaisieCtr::~TFormSaisieCtr() {
         FormSaisieCtr = nullptr;
 }
 
+void TFormSaisieCtr::CheckEntry() {
+    if (!entryParsingAvailable(owner_)) {
+        showEntryFault(LabelFault, LabelSaisieCtr, EditConstraint, std::string());
+        BitBtnOKCtr->setEnabled(true);
+        return;
+    }
+    const entryCheck check = checkConstraintEntry(EditConstraint->text().toStdString());
+    showEntryFault(LabelFault, LabelSaisieCtr, EditConstraint,
+                   check.shown() ? entryFaultText(check, owner_.CurrentLanguage()) : std::string());
+    BitBtnOKCtr->setEnabled(check.ok());
+}
+
 void TFormSaisieCtr::BitBtnOKCtrClick() {
     const QString line = EditConstraint->text();
+    // A line that would not compile is not committed; the dialog stays open with its message.
+    if (!line.isEmpty() && entryParsingAvailable(owner_) && !checkConstraintEntry(line.toStdString()).ok())
+        return;
     platform::TListBox* list = owner_.ListBoxConstraints;
     if (!line.isEmpty()) {
         if (list->Tag != EDITING_TAG) {

@@ -18,8 +18,11 @@ public:
     QLabel* LabelSaisieCtr = nullptr;
     QPushButton* BitBtnOKCtr = nullptr;
     QPushButton* BitBtnCancelCtr = nullptr;   // closes without a change
+    QLabel* LabelFault = nullptr;   // what is wrong with the line, in place of LabelSaisieCtr
 
     void BitBtnOKCtrClick();   // commits the field to the constraint list and closes
+    // Checks the line as it is typed: says what is wrong and keeps OK off until it is right.
+    void CheckEntry();
 
 private:
     TForm1& owner_;

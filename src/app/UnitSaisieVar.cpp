@@ -1,13 +1,17 @@
 // The variable entry dialog.
 #include "app/UnitSaisieVar.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include "app/Glyphs.h"
 
+#include "app/EntryCheck.h"
 #include "app/LanguageTables.h"
 #include "app/MainWindows.h"
+#include "app/PavingRun.h"
 #include "platform/Fonts.h"
 
 using namespace quarvane;
@@ -19,6 +23,18 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 } // namespace
+
+bool entryParsingAvailable(const TForm1& owner) {
+    return !owner.RunInProgress() && (owner.Paving == nullptr || !owner.Paving->Running());
+}
+
+void showEntryFault(QLabel* fault, QLabel* hint, QLineEdit* field, const std::string& text) {
+    fault->setText(QString::fromStdString(text));
+    fault->setVisible(!text.empty());
+    hint->setVisible(text.empty());
+    if (field != nullptr)
+        field->setToolTip(QString::fromStdString(text));
+}
 
 variableFields splitVariableLine(const std::string& line) {
     variableFields fields{std::string(), kEmptyDomain};
@@ -94,6 +110,18 @@ TFormSaisieVar::TFormSaisieVar(TForm1& owner, problemList target)
         EditVariable->setText(QString::fromStdString(fields.name));
         EditDomain->setText(QString::fromStdString(fields.domain));
     }
+    // The fault takes the hint's row, so that the dialog keeps its size.
+    LabelFault = new QLabel(this);
+    LabelFault->setObjectName(QStringLiteral("LabelFault"));
+    LabelFault->setStyleSheet(QStringLiteral("color: #b00020"));
+    LabelFault->setWordWrap(true);
+    // The font first: setting it fits a label to its text, which the bounds then undo.
+    platform::setFontPoints(LabelFault, std::max(7, points - 2));
+    platform::setBounds(LabelFault, 24, 58, 305, 30);
+    LabelFault->hide();
+    connect(EditVariable, &QLineEdit::textChanged, this, &TFormSaisieVar::CheckEntry);
+    connect(EditDomain, &QLineEdit::textChanged, this, &TFormSaisieVar::CheckEntry);
+    CheckEntry();
     connect(BitBtnOKVar, &QPushButton::clicked, this, &TFormSaisieVar::BitBtnOKVarClick);
     connect(BitBtnCancelVar, &QPushButton::clicked, this, &QDialog::reject);
     // The fields come first: the dialog opens ready to type the name; Enter still commits.
@@ -108,8 +136,27 @@ TFormSaisieVar::~TFormSaisieVar() {
         FormSaisieVar = nullptr;
 }
 
+void TFormSaisieVar::CheckEntry() {
+    EditVariable->setToolTip(QString());
+    EditDomain->setToolTip(QString());
+    if (!entryParsingAvailable(owner_)) {
+        showEntryFault(LabelFault, LabelSaisieVar, nullptr, std::string());
+        BitBtnOKVar->setEnabled(true);
+        return;
+    }
+    const entryCheck check = checkVariableEntry(EditVariable->text().toStdString(), EditDomain->text().toStdString());
+    const bool domainAtFault = check.fault == entryFault::badDomain || check.fault == entryFault::unknownCharacter;
+    showEntryFault(LabelFault, LabelSaisieVar, domainAtFault ? EditDomain : EditVariable,
+                   check.shown() ? entryFaultText(check, owner_.CurrentLanguage()) : std::string());
+    BitBtnOKVar->setEnabled(check.ok());
+}
+
 void TFormSaisieVar::BitBtnOKVarClick() {
-    const std::string name = EditVariable->text().toStdString();
+    const std::string name = EditVariable->text().trimmed().toStdString();
+    // A line that would not compile is not committed; the dialog stays open with its message.
+    if (!name.empty() && entryParsingAvailable(owner_)
+        && !checkVariableEntry(name, EditDomain->text().toStdString()).ok())
+        return;
     if (!name.empty()) {
         platform::TListBox* list = list_;
         const QString line = QString::fromStdString(variableLine(name, EditDomain->text().toStdString()));

@@ -40,13 +40,24 @@ public:
     QLabel* LabelSaisieVar = nullptr;
     QPushButton* BitBtnOKVar = nullptr;
     QPushButton* BitBtnCancelVar = nullptr;   // closes without a change
+    QLabel* LabelFault = nullptr;   // what is wrong with the fields, in place of LabelSaisieVar
 
     void BitBtnOKVarClick();   // commits the fields to the variable list and closes
+    // Checks the fields as they are typed: says what is wrong and keeps OK off until it is right.
+    void CheckEntry();
 
 private:
     TForm1& owner_;
     platform::TListBox* list_;
 };
+
+// Whether the dialogs may parse their entries now: not while a run or a paving uses the front end
+// on its thread.
+[[nodiscard]] bool entryParsingAvailable(const TForm1& owner);
+
+// Shows the message of a fault in the label (hiding the hint while there is one) and on the
+// field at fault as its tooltip.
+void showEntryFault(QLabel* fault, QLabel* hint, QLineEdit* field, const std::string& text);
 
 // The variable entry dialog while it exists.
 extern TFormSaisieVar* FormSaisieVar;

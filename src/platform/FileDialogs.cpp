@@ -1,8 +1,11 @@
 // Open and save dialogs configured as the form library's dialogs are.
 #include "platform/FileDialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace platform {
 
@@ -46,6 +49,10 @@ static std::optional<std::string> prompt(QWidget* parent, const FileDialogOption
                                                 : QDir::current().filePath(initial.path());
     if (QDir(folder).exists())
         dialog.setDirectory(folder);
+    if (!options.title.empty())
+        dialog.setWindowTitle(QString::fromStdString(options.title));
+    if (!options.proposedName.empty())
+        dialog.selectFile(QString::fromStdString(options.proposedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first().toStdString();
@@ -57,6 +64,29 @@ std::optional<std::string> promptOpenFile(QWidget* parent, const FileDialogOptio
 
 std::optional<std::string> promptSaveFile(QWidget* parent, const FileDialogOptions& options) {
     return prompt(parent, options, true);
+}
+
+std::string findExamplesFolder(const std::string& sourceTree) {
+    QStringList candidates;
+    if (QCoreApplication::instance() != nullptr)
+        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/quarvane/Examples"));
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        candidates << QDir(data).filePath(QStringLiteral("quarvane/Examples"));
+    if (!sourceTree.empty())
+        candidates << QString::fromStdString(sourceTree);
+    candidates << QDir::current().filePath(QStringLiteral("Examples"));
+    for (const QString& c : candidates)
+        if (QFileInfo(c).isDir())
+            return QDir(c).canonicalPath().toStdString();
+    return {};
+}
+
+bool canReplaceFile(const std::string& path) {
+    const QFileInfo file(QString::fromStdString(path));
+    if (file.exists() && !file.isWritable())
+        return false;
+    const QFileInfo folder(file.absolutePath());
+    return folder.isDir() && folder.isWritable();
 }
 
 } // namespace platform

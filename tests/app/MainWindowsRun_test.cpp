@@ -131,13 +131,23 @@ struct RunTest : ::testing::Test {
         } else if (mode == 2) {
             form->nx1D1->trigger();
         } else {
-            onNextDialog([axisY, axisX](QDialog& d) {
+            bool refused = false;
+            onNextDialog([axisY, axisX, &refused](QDialog& d) {
                 auto& dialog = dynamic_cast<TFormAffichage&>(d);
                 dialog.Edit1->setText(u8(axisY));
                 dialog.Edit2->setText(u8(axisX));
-                dialog.BitBtn1->click();
+                refused = !dialog.BitBtn1->isEnabled();
+                if (refused)
+                    dialog.reject();
+                else
+                    dialog.BitBtn1->click();
             });
             form->N1x2D1->trigger();
+            // Names the dialog refuses still reach a run when the problem changed after them.
+            if (refused) {
+                form->AxisVariableY = axisY;
+                form->AxisVariableX = axisX;
+            }
         }
     }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <filesystem>
+#include <unistd.h>
 #include <memory>
 #include <set>
 
@@ -33,6 +34,7 @@
 #include "app/UnitSaisieCtr.h"
 #include "app/UnitSaisieVar.h"
 #include "app_testing.h"
+#include "platform/FileDialogs.h"
 #include "platform/Fonts.h"
 #include "platform/HelpBrowser.h"
 #include "platform/QtCanvas.h"
@@ -1078,4 +1080,192 @@ TEST_F(WindowTest, ASyntaxErrorNamesItsFileLineBesideTheMessage) {
     form->Run2Click();
     form->WaitForRun();
     EXPECT_TRUE(form->StatusProgress->text().startsWith("Passes: ")) << form->StatusProgress->text().toStdString();
+// A run's results and status belong to its problem: Open, Reload and New take them away.
+TEST_F(WindowTest, AnotherProblemTakesThePreviousResultsOffTheScreen) {
+    writeFile(dir.file("other.csp"), "Input variables\nv in [0,1]\nOutput variables\nConstraints\nv = 0\nEnd\n");
+    struct Step { const char* name; std::function<void()> command; };
+    const Step steps[] = {
+        {"Open", [&] { openChoice = dir.file("other.csp"); form->Open1->trigger(); }},
+        {"Reload", [&] { form->Reload1->trigger(); }},
+        {"Recent file", [&] { form->OpenProblemFile(dir.file("other.csp")); }},
+        {"New", [&] { form->New1->trigger(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        form->ListBoxVariables->SetItems(items({"x in [0,4]", "y in [0,4]"}));
+        form->ListBoxConstraints->SetItems(items({"x + y = 2"}));
+        form->ExpertModeClick();
+        onNextDialog([](QDialog& d) {
+            auto& dialog = dynamic_cast<TFormAffichage&>(d);
+            dialog.Edit1->setText("y");
+            dialog.Edit2->setText("x");
+            dialog.BitBtn1->click();
+        });
+        form->N1x2D1->trigger();
+        form->Run2Click();
+        form->WaitForRun();
+        ASSERT_TRUE(form->DisplayStateShowing()) << form->MessageMemo->Text().toStdString();
+        ASSERT_FALSE(form->MessageMemo->Text().isEmpty());
+        form->StatusProgress->setText("Passes: 3");
+        step.command();
+        EXPECT_FALSE(form->DisplayStateShowing());
+        EXPECT_TRUE(shown(form->ListBoxVariables));
+        EXPECT_FALSE(shown(form->Image2D));
+        EXPECT_EQ(form->MessageMemo->Text(), "");
+        EXPECT_EQ(form->StatusProgress->text(), "");
+        EXPECT_EQ(form->LastExplanation, nullptr);
+    }
+    // Cancelling Open keeps the results of the problem that stays.
+    form->ListBoxVariables->SetItems(items({"x in [0,4]"}));
+    form->ListBoxConstraints->SetItems(items({"x = 2"}));
+    form->DontView1->trigger();
+    form->Run2Click();
+    form->WaitForRun();
+    const QString results = form->MessageMemo->Text();
+    openChoice.reset();
+    form->Open1->trigger();
+    EXPECT_EQ(form->MessageMemo->Text(), results);
+}
+
+// The file dialogs start where the user's problem is, and say what they are for.
+TEST_F(WindowTest, FileDialogsStartBesideTheCurrentProblem) {
+    // A first start: Open shows the examples, Save As the start folder, which can be written.
+    ASSERT_FALSE(form->ExamplesFolder.empty());
+    EXPECT_TRUE(std::filesystem::exists(form->ExamplesFolder + "/circle_line.csp"));
+    platform::FileDialogOptions open = form->ProblemDialogOptions(false);
+    EXPECT_EQ(open.initialDir, form->ExamplesFolder);
+    EXPECT_EQ(open.defaultExt, ".csp");
+    EXPECT_EQ(open.title, "Open a problem");
+    platform::FileDialogOptions save = form->ProblemDialogOptions(true);
+    EXPECT_EQ(save.initialDir, dir.path);
+    EXPECT_EQ(save.proposedName, "");
+    EXPECT_EQ(form->SaveAs1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+
+    // With a problem file, every dialog starts in its folder; Save As proposes its name.
+    std::filesystem::create_directory(dir.file("work"));
+    writeFile(dir.file("work/ring.csp"), "Input variables\nx in [0,1]\nOutput variables\nConstraints\nx = 1\nEnd\n");
+    form->OpenProblemFile(dir.file("work/ring.csp"));
+    open = form->ProblemDialogOptions(false);
+    save = form->ProblemDialogOptions(true);
+    EXPECT_EQ(open.initialDir, dir.file("work"));
+    EXPECT_EQ(save.initialDir, dir.file("work"));
+    EXPECT_EQ(save.proposedName, "ring.csp");
+    EXPECT_EQ(save.title, "Save the problem as");
+    const platform::FileDialogOptions exported = form->ExportDialogOptions();
+    EXPECT_EQ(exported.initialDir, dir.file("work"));
+    EXPECT_EQ(exported.proposedName, "ring.png");
+    EXPECT_EQ(exported.title, "Export view as PNG or SVG");
+    EXPECT_EQ(platform::toolkitFilter(exported.filter), "PNG image (*.png);;SVG image (*.svg)");
+
+    // After New, the last file's folder is still where the user works.
+    form->New1Click();
+    EXPECT_EQ(form->ProblemDialogOptions(false).initialDir, dir.file("work"));
+    form->SpeedButtonVersionFrancaiseClick();
+    EXPECT_EQ(form->ProblemDialogOptions(true).title, "Enregistrer le problème sous");
+    EXPECT_EQ(platform::toolkitFilter(form->ExportDialogOptions().filter), "Image PNG (*.png);;Image SVG (*.svg)");
+    EXPECT_EQ(caption(form->Examples1), u8("Exemples..."));
+}
+
+TEST_F(WindowTest, FileExamplesOpensAnExampleProblem) {
+    EXPECT_EQ(caption(form->Examples1), "Examples...");
+    const int examples = static_cast<int>(form->File1->actions().indexOf(form->Examples1));
+    EXPECT_EQ(examples, static_cast<int>(form->File1->actions().indexOf(form->Open1)) + 1);
+    std::string startedIn;
+    form->ChooseExampleFile = [&] {
+        startedIn = form->ExamplesFolder;
+        return std::optional<std::string>(form->ExamplesFolder + "/circle_line.csp");
+    };
+    form->Examples1->trigger();
+    EXPECT_EQ(form->ProblemFileName, form->ExamplesFolder + "/circle_line.csp");
+    EXPECT_GT(form->ListBoxVariables->Count(), 0);
+    EXPECT_EQ(form->windowTitle(), "circle_line.csp - Quarvane");
+    EXPECT_EQ(form->RecentFiles().front(), form->ProblemFileName);
+
+    // Without an examples folder the command says so and changes nothing.
+    form->ExamplesFolder.clear();
+    form->Examples1->trigger();
+    EXPECT_EQ(form->ProblemFileName, startedIn + "/circle_line.csp");
+    EXPECT_EQ(form->StatusProgress->text(), "No folder of example problems was found beside the program");
+}
+
+// Saving over a file that cannot be written keeps it and asks for another name.
+TEST_F(WindowTest, SavingOverAFileThatCannotBeWrittenOffersSaveAs) {
+    form->ListBoxVariables->SetItems(items({"x in [0,1]"}));
+    form->ProblemFileName = dir.file("gone/mine.csp");   // its folder is gone
+    saveChoice = dir.file("elsewhere.csp");
+    form->Save1->trigger();
+    EXPECT_EQ(form->ProblemFileName, dir.file("elsewhere.csp"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("elsewhere.csp")));
+    EXPECT_TRUE(form->StatusProgress->text().startsWith("This file cannot be written"));
+    EXPECT_TRUE(form->StatusProgress->text().endsWith(u8(dir.file("gone/mine.csp").c_str())));
+
+    // A read-only file in a read-only folder, for a user whom the permissions bind.
+    std::filesystem::create_directory(dir.file("ro"));
+    writeFile(dir.file("ro/example.csp"), "Input variables\nOutput variables\nConstraints\nEnd\n");
+    namespace fs = std::filesystem;
+    fs::permissions(dir.file("ro/example.csp"), fs::perms::owner_read | fs::perms::group_read);
+    fs::permissions(dir.file("ro"), fs::perms::owner_read | fs::perms::owner_exec);
+    const bool bound = ::access(dir.file("ro/example.csp").c_str(), W_OK) != 0;
+    if (bound) {
+        form->OpenProblemFile(dir.file("ro/example.csp"));
+        form->ListBoxVariables->SetItems(items({"y in [0,1]"}));
+        saveChoice = dir.file("copy.csp");
+        int prompted = 0;
+        form->ChooseSaveFile = [&] {
+            ++prompted;
+            // The proposal keeps the name, in a folder that can be written.
+            EXPECT_EQ(form->ProblemDialogOptions(true).proposedName, "example.csp");
+            EXPECT_NE(form->ProblemDialogOptions(true).initialDir, dir.file("ro"));
+            return saveChoice;
+        };
+        form->Save1->trigger();
+        EXPECT_EQ(prompted, 1);
+        EXPECT_EQ(form->ProblemFileName, dir.file("copy.csp"));
+        EXPECT_EQ(readFileText(dir.file("ro/example.csp")), "Input variables\nOutput variables\nConstraints\nEnd\n");
+    }
+    // (A user who writes read-only files, such as root, saves over them: nothing to offer then.)
+    fs::permissions(dir.file("ro"), fs::perms::owner_all);
+}
+
+// Start-up brings the last session's problem back and says so; the last file's problem comes
+// back under its name.
+TEST_F(WindowTest, StartUpSaysWhichProblemItRestoredAndFromWhere) {
+    EXPECT_EQ(form->StatusProgress->text(), "");   // nothing restored, nothing said
+    const std::string work = form->WorkFileName;
+
+    // A problem that was run without a file: restored untitled, and Save asks for a name.
+    form->ListBoxVariables->SetItems(items({"x in [0,1]"}));
+    (void)form->ButtonSaveClick(work);
+    form.reset();
+    start();
+    EXPECT_EQ(form->ListBoxVariables->Items(), items({"x in [0,1]"}));
+    EXPECT_EQ(form->ProblemFileName, "");
+    EXPECT_EQ(form->StatusProgress->text(),
+              u8(("Restored the last session's problem from " + work
+                  + " (it has no file yet: Save asks for a name)").c_str()));
+    EXPECT_EQ(form->windowTitle(), "Last session's problem - Quarvane");
+    EXPECT_FALSE(form->IsModified());
+    form->SpeedButtonVersionFrancaiseClick();
+    EXPECT_TRUE(form->StatusProgress->text().startsWith(u8("Problème de la dernière session restauré depuis ")));
+    EXPECT_EQ(form->windowTitle(), u8("Problème de la dernière session - Quarvane"));
+    form->SpeedButtonEnglishVersionClick();
+    saveChoice = dir.file("kept.csp");
+    form->Save1->trigger();
+    EXPECT_EQ(form->ProblemFileName, dir.file("kept.csp"));
+    EXPECT_EQ(form->windowTitle(), "kept.csp - Quarvane");
+
+    // The problem of the last file, as last run: reopened under that file's name.
+    form->Run2Click();
+    form->WaitForRun();
+    EXPECT_TRUE(form->StatusProgress->text().startsWith("Passes: "));   // the run's own status
+    form.reset();
+    start();
+    EXPECT_EQ(form->ProblemFileName, dir.file("kept.csp"));
+    EXPECT_EQ(form->StatusProgress->text(), "Reopened kept.csp, the problem of the last session");
+    EXPECT_EQ(form->windowTitle(), "kept.csp - Quarvane");
+
+    // Another problem takes the notice away with the lists.
+    form->New1->trigger();
+    EXPECT_EQ(form->StatusProgress->text(), "");
+    EXPECT_EQ(form->windowTitle(), "Quarvane");
 }

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/EntryCheck.h"
 #include "app/UnitSaisieCtr.h"
 #include "dialog_testing.h"
 
@@ -64,4 +65,62 @@ TEST_F(DialogTest, ConstraintDialogInFrench) {
     EXPECT_EQ(dialog.windowTitle(), "Saisie d'une nouvelle contrainte");
     EXPECT_EQ(dialog.LabelContrainte->text(), "Contrainte");
     EXPECT_EQ(dialog.LabelSaisieCtr->text(), QString::fromUtf8("Appuyer sur Entrée pour saisir"));
+}
+
+TEST(ConstraintEntryCheck, AcceptsWhatCompilesOnly) {
+    struct Case { const char* line; entryFault fault; };
+    const Case cases[] = {
+        {"x + y = 3", entryFault::none},
+        {"x^2 + sin(y) = 1", entryFault::none},
+        {"x*y in [0, 1]", entryFault::none},
+        {"integer(x)", entryFault::none},
+        {"max(x, y, 2) = z", entryFault::none},
+        {"  // a note on the model", entryFault::none},
+        {"x = 1 // why", entryFault::none},
+        {"Const(x) = 1", entryFault::none},
+        {"", entryFault::emptyConstraint},
+        {"   ", entryFault::emptyConstraint},
+        {"x + y", entryFault::badConstraint},
+        {"x + = 3", entryFault::badConstraint},
+        {"x = 1 = 2", entryFault::badConstraint},
+        {"x in 0,5", entryFault::badConstraint},
+        {"x = end", entryFault::badConstraint},
+        {"sin(x = 1", entryFault::unbalanced},
+        {"(x + y)) = 1", entryFault::unbalanced},
+        {"x in [0, 1", entryFault::unbalanced},
+        {"x := 1", entryFault::unknownCharacter},
+        {"x = y & 1", entryFault::unknownCharacter},
+        {"End", entryFault::headerLine},
+        {"Input x = 1", entryFault::headerLine},
+        {"Output variables", entryFault::headerLine},
+        {"Constraints", entryFault::badConstraint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(checkConstraintEntry(c.line).fault, c.fault);
+    }
+}
+
+TEST_F(DialogTest, ConstraintDialogKeepsOkOffUntilTheLineIsRight) {
+    platform::TListBox* list = form->ListBoxConstraints;
+    TFormSaisieCtr dialog(*form);
+    dialog.show();
+    EXPECT_FALSE(dialog.BitBtnOKCtr->isEnabled());
+    EXPECT_TRUE(dialog.LabelFault->isHidden());
+    dialog.EditConstraint->setText("x + y");
+    EXPECT_FALSE(dialog.BitBtnOKCtr->isEnabled());
+    EXPECT_EQ(dialog.LabelFault->text(), "Not a constraint: write e = e, e in [a, b] or integer(e)");
+    EXPECT_FALSE(dialog.LabelSaisieCtr->isVisible());
+    dialog.BitBtnOKCtrClick();
+    EXPECT_EQ(list->Count(), 0);
+    dialog.EditConstraint->setText("x + y = 1");
+    EXPECT_TRUE(dialog.BitBtnOKCtr->isEnabled());
+    EXPECT_TRUE(dialog.LabelSaisieCtr->isVisible());
+    dialog.BitBtnOKCtrClick();
+    EXPECT_EQ(list->Items(), lines({"x + y = 1"}));
+
+    form->SpeedButtonVersionFrancaiseClick();
+    TFormSaisieCtr french(*form);
+    french.EditConstraint->setText("sin(x = 1");
+    EXPECT_EQ(french.LabelFault->text(), QString::fromUtf8("Les parenthèses ou les crochets ne vont pas par paires"));
 }

@@ -4,7 +4,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/EntryCheck.h"
 #include "app/UnitSaisieVar.h"
+#include "frontend/flex_bison.h"
 #include "dialog_testing.h"
 
 using namespace quarvane;
@@ -114,4 +116,99 @@ TEST_F(DialogTest, VariableDialogInFrench) {
     EXPECT_EQ(dialog.LabelVariable->text(), "Variable");
     EXPECT_EQ(dialog.LabelDomaine->text(), "Domaine");
     EXPECT_EQ(dialog.LabelSaisieVar->text(), QString::fromUtf8("Appuyer sur Entrée pour saisir"));
+}
+
+// Entries checked with the language's own parser: what the dialog accepts also compiles.
+TEST(VariableEntryCheck, AcceptsWhatCompilesOnly) {
+    struct Case { const char* name; const char* domain; entryFault fault; };
+    const Case cases[] = {
+        {"x", "[   ,   ]", entryFault::none},
+        {"x", "", entryFault::none},
+        {"  x ", "[0, 5]", entryFault::none},
+        {"x", "[-oo, 3]", entryFault::none},
+        {"x", "[1e-3,+oo]", entryFault::none},
+        {"x", "2.5", entryFault::none},
+        {"x", "[-2]", entryFault::none},
+        {"", "[0,1]", entryFault::emptyName},
+        {"   ", "[0,1]", entryFault::emptyName},
+        {"z", "0,5", entryFault::badDomain},
+        {"z", "[0,5", entryFault::badDomain},
+        {"z", "[0;5]", entryFault::badDomain},
+        {"z", "[a,5]", entryFault::badDomain},
+        {"z", "[0,5] junk", entryFault::badDomain},
+        {"z", "[0,@5]", entryFault::unknownCharacter},
+        {"2x", "[0,1]", entryFault::badName},
+        {"x y", "[0,1]", entryFault::badName},
+        {"x[1]", "[0,1]", entryFault::badName},
+        {"#1", "[0,1]", entryFault::badName},
+        {"sin", "[0,1]", entryFault::reservedName},
+        {"pi", "[0,1]", entryFault::reservedName},
+        {"in", "[0,1]", entryFault::reservedName},
+        {"Endpoint", "[0,1]", entryFault::headerName},
+        {"Constant", "[0,1]", entryFault::headerName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " | " + c.domain);
+        EXPECT_EQ(checkVariableEntry(c.name, c.domain).fault, c.fault);
+    }
+    EXPECT_EQ(entryFaultText(checkVariableEntry("z", "[0,@5]"), language::english),
+              "The character \u201c@\u201d is not part of the language");
+    EXPECT_EQ(entryFaultText(checkVariableEntry("z", "0,5"), language::french),
+              "Domaine invalide\u00a0: écrire [bas, haut] ou un nombre, par exemple [0, 5]");
+}
+
+// A check leaves the front end as it found it: a run's tables outlive the dialogs.
+TEST(VariableEntryCheck, LeavesTheFrontEndAlone) {
+    frontEnd.reset();
+    frontEnd.lookupOrCreate("kept", true);
+    frontEnd.errorText = "earlier";
+    (void)checkVariableEntry("z", "0,5");
+    (void)checkConstraintEntry("x + = 1");
+    ASSERT_EQ(frontEnd.variables.size(), 1u);
+    EXPECT_EQ(frontEnd.variables[0].NameVar, "kept");
+    EXPECT_EQ(frontEnd.errorText, "earlier");
+    EXPECT_FALSE(frontEnd.errorFlag);
+    frontEnd.reset();
+}
+
+TEST_F(DialogTest, VariableDialogKeepsOkOffUntilTheLineIsRight) {
+    platform::TListBox* list = form->ListBoxVariables;
+    TFormSaisieVar dialog(*form);
+    dialog.show();
+    EXPECT_FALSE(dialog.BitBtnOKVar->isEnabled());   // no name yet: the hint, no fault
+    EXPECT_TRUE(dialog.LabelFault->isHidden());
+    EXPECT_TRUE(dialog.LabelSaisieVar->isVisible());
+
+    QTest::keyClicks(dialog.EditVariable, "z");
+    EXPECT_TRUE(dialog.BitBtnOKVar->isEnabled());
+    dialog.EditDomain->setText("0,5");
+    EXPECT_FALSE(dialog.BitBtnOKVar->isEnabled());
+    EXPECT_TRUE(dialog.LabelFault->isVisible());
+    EXPECT_FALSE(dialog.LabelSaisieVar->isVisible());
+    EXPECT_TRUE(dialog.LabelFault->text().startsWith("Not a domain"));
+    EXPECT_EQ(dialog.EditDomain->toolTip(), dialog.LabelFault->text());
+    // The whole message fits under the fields, clear of the buttons.
+    EXPECT_EQ(dialog.LabelFault->width(), 305);
+    EXPECT_LE(dialog.LabelFault->heightForWidth(305), dialog.LabelFault->height());
+    EXPECT_LE(dialog.LabelFault->geometry().bottom(), dialog.BitBtnOKVar->y());
+    QTest::keyClick(dialog.EditDomain, Qt::Key_Return);   // Enter does not commit it either
+    dialog.BitBtnOKVarClick();
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.EditDomain->setText("[0,5]");
+    EXPECT_TRUE(dialog.BitBtnOKVar->isEnabled());
+    EXPECT_TRUE(dialog.LabelFault->isHidden());
+    QTest::keyClick(dialog.EditDomain, Qt::Key_Return);
+    EXPECT_EQ(list->Items(), lines({"z in [0,5]"}));
+}
+
+TEST_F(DialogTest, VariableDialogSaysTheFaultInFrench) {
+    form->SpeedButtonVersionFrancaiseClick();
+    TFormSaisieVar dialog(*form);
+    dialog.EditVariable->setText("sin");
+    EXPECT_FALSE(dialog.BitBtnOKVar->isEnabled());
+    EXPECT_EQ(dialog.LabelFault->text(),
+              QString::fromUtf8("«\u00a0sin\u00a0» est un mot du langage\u00a0: choisir un autre nom"));
+    EXPECT_EQ(dialog.EditVariable->toolTip(), dialog.LabelFault->text());
 }
