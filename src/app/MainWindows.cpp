@@ -495,7 +495,8 @@ void TForm1::FormCreate() {
     SimpleUserModeClick();
     LogOption = false;
     fillRecentMenu();
-    ShowStatus([](language lang) { return u8(mainTextsFor(lang).noRunYet); });
+    // The start's status line, unless it says which problem start-up restored.
+    if (restoredNotice_.isEmpty()) ShowStatus([](language lang) { return u8(mainTextsFor(lang).noRunYet); });
 }
 
 // ---- state

@@ -3,7 +3,6 @@
 #include <array>
 #include <bit>
 #include <filesystem>
-#include <unistd.h>
 #include <memory>
 #include <set>
 
@@ -26,6 +25,7 @@
 #include <QTextTable>
 #include <QRegularExpression>
 #include <QUrl>
+#include <unistd.h>
 
 #include "app/MainWindows.h"
 #include "app/AboutForm.h"
@@ -1080,6 +1080,8 @@ TEST_F(WindowTest, ASyntaxErrorNamesItsFileLineBesideTheMessage) {
     form->Run2Click();
     form->WaitForRun();
     EXPECT_TRUE(form->StatusProgress->text().startsWith("Passes: ")) << form->StatusProgress->text().toStdString();
+}
+
 // A run's results and status belong to its problem: Open, Reload and New take them away.
 TEST_F(WindowTest, AnotherProblemTakesThePreviousResultsOffTheScreen) {
     writeFile(dir.file("other.csp"), "Input variables\nv in [0,1]\nOutput variables\nConstraints\nv = 0\nEnd\n");
@@ -1230,7 +1232,7 @@ TEST_F(WindowTest, SavingOverAFileThatCannotBeWrittenOffersSaveAs) {
 // Start-up brings the last session's problem back and says so; the last file's problem comes
 // back under its name.
 TEST_F(WindowTest, StartUpSaysWhichProblemItRestoredAndFromWhere) {
-    EXPECT_EQ(form->StatusProgress->text(), "");   // nothing restored, nothing said
+    EXPECT_EQ(form->StatusProgress->text(), "No contraction has been requested yet");   // nothing restored
     const std::string work = form->WorkFileName;
 
     // A problem that was run without a file: restored untitled, and Save asks for a name.
