@@ -636,6 +636,12 @@ void TForm1::clearRunResults() {
     restoredNotice_.clear();
     if (run_)
         abandonRun();
+    // A paving that still works is stopped and let end (within a moment), so that its summary
+    // comes before the clearing, not after it.
+    if (Paving != nullptr && Paving->Running()) {
+        Paving->Stop();
+        while (Paving->Running()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     if (DisplayStateShowing())
         BitBtnRetourSaisieClick();
     MessageMemo->Clear();

@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "app/MainWindows.h"
+#include "app/PavingRun.h"
 #include "app/AboutForm.h"
 #include "app/AffichageForm.h"
 #include "app/ProblemFile.h"
@@ -1117,6 +1118,17 @@ TEST_F(WindowTest, AnotherProblemTakesThePreviousResultsOffTheScreen) {
         EXPECT_EQ(form->StatusProgress->text(), "");
         EXPECT_EQ(form->LastExplanation, nullptr);
     }
+    // A paving that still works is stopped first: its summary does not come after the clearing.
+    form->ListBoxVariables->SetItems(items({"x in [-2,2]", "y in [-2,2]", "z in [-2,2]"}));
+    form->ListBoxConstraints->SetItems(items({"x^2 + y^2 + z^2 in [1,2]", "Epsilon", "1e-5"}));
+    form->DontView1->trigger();
+    form->Paving->Pave1->trigger();
+    ASSERT_TRUE(form->Paving->Running());
+    openChoice = dir.file("other.csp");
+    form->Open1->trigger();
+    EXPECT_FALSE(form->Paving->Running());
+    QApplication::processEvents();
+    EXPECT_EQ(form->MessageMemo->Text(), "");
     // Cancelling Open keeps the results of the problem that stays.
     form->ListBoxVariables->SetItems(items({"x in [0,4]"}));
     form->ListBoxConstraints->SetItems(items({"x = 2"}));
