@@ -1,0 +1,17 @@
+# Fails when a source file in DIR includes a Qt header: the command-line runner draws its
+# pictures through the platform layer and builds without Qt's headers.
+file(GLOB sources "${DIR}/*.cpp" "${DIR}/*.h")
+if(NOT sources)
+  message(FATAL_ERROR "no sources in ${DIR}")
+endif()
+set(found "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt|qglobal)")
+  foreach(line IN LISTS lines)
+    list(APPEND found "${source}: ${line}")
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n" text)
+  message(FATAL_ERROR "Qt headers included:\n${text}")
+endif()
