@@ -130,10 +130,10 @@ sweepStates steadyStates(contractionWorkspace& workspace, const Compiled& proble
 
 // One full sweep in the steady state of a contraction, as the fixpoint loop runs it. Each
 // iteration copies a saved state into the boxes (untimed) and times a contraction of one full
-// sweep from it, less a contraction of none (the fresh node values and the copies in and out
-// that every contraction makes), so that an iteration costs little more than the sweep it
-// reports. The timed sweep starts from fresh node values where the loop's carry the previous
-// sweep's; the forward half recomputes every node from the boxes either way.
+// sweep from it, less the fixed cost of a contraction (the fresh node values and the copies in
+// and out that every contraction makes, measured once before), so that an iteration costs
+// little more than the sweep it reports. The timed sweep starts from fresh node values where
+// the loop's carry the previous sweep's; the forward half recomputes every node either way.
 void sweepBenchmark(benchmark::State& state, problemKind kind, int n) {
     const Compiled& problem = compiled(kind, n);
     if (!problem.message.empty()) {
@@ -147,24 +147,32 @@ void sweepBenchmark(benchmark::State& state, problemKind kind, int n) {
         state.SkipWithError("the contraction reported no full sweep");
         return;
     }
+    box inputs = problem.inputs, outputs = problem.outputs;
+    // The fixed cost of a contraction: the median of a few of no sweeps, each on the first state
+    // (a contraction of no sweeps leaves the boxes as they are).
     contractionOptions none;
     none.firstPass = false;
     none.maxPasses = 0;
+    inputs = states.inputs.front();
+    outputs = states.outputs.front();
+    std::vector<double> fixed(21);
+    for (double& t : fixed) {
+        const auto start = steadyClock::now();
+        workspace.contract(inputs, outputs, none);
+        t = std::chrono::duration<double>(steadyClock::now() - start).count();
+    }
+    std::nth_element(fixed.begin(), fixed.begin() + 10, fixed.end());
+    const double fixedSeconds = fixed[10];
     contractionOptions one = none;
     one.maxPasses = 1;
-    box inputs = problem.inputs, outputs = problem.outputs;
     std::size_t next = 0;
     for (auto _ : state) {
         inputs = states.inputs[next];
         outputs = states.outputs[next];
         next = (next + 1) % states.inputs.size();
-        // A contraction of no sweeps leaves the boxes as they are.
         const auto start = steadyClock::now();
-        workspace.contract(inputs, outputs, none);
-        const auto between = steadyClock::now();
         workspace.contract(inputs, outputs, one);
-        const auto stop = steadyClock::now();
-        const double s = std::chrono::duration<double>((stop - between) - (between - start)).count();
+        const double s = std::chrono::duration<double>(steadyClock::now() - start).count() - fixedSeconds;
         state.SetIterationTime(std::max(s, 0.0));
     }
     state.counters["nodes"] = static_cast<double>(problem.nodes.size());
