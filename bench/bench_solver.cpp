@@ -104,7 +104,36 @@ double fullSweepSeconds(const contractionProblem& engine, const Compiled& proble
     return best;
 }
 
-// Full sweeps in the steady state of a contraction, as the fixpoint loop runs them.
+// The boxes at the start of full sweeps 2 to 11 of a contraction (after pass 0 and its first
+// full sweep), as fullSweepSeconds times them; an iteration of the sweep benchmark starts from
+// one of them in turn instead of sweeping its way there.
+struct sweepStates {
+    std::vector<box> inputs, outputs;
+};
+
+sweepStates steadyStates(contractionWorkspace& workspace, const Compiled& problem) {
+    sweepStates states;
+    contractionOptions options;
+    options.tolerance = -std::numeric_limits<double>::infinity();
+    options.maxPasses = 10;
+    options.observer = [&states](const passReport& report) {
+        if (report.pass >= 1) {
+            states.inputs.push_back(report.inputs);
+            states.outputs.push_back(report.outputs);
+        }
+        return true;
+    };
+    box inputs = problem.inputs, outputs = problem.outputs;
+    workspace.contract(inputs, outputs, options);
+    return states;
+}
+
+// One full sweep in the steady state of a contraction, as the fixpoint loop runs it. Each
+// iteration copies a saved state into the boxes (untimed) and times a contraction of one full
+// sweep from it, less the fixed cost of a contraction (the fresh node values and the copies in
+// and out that every contraction makes, measured once before), so that an iteration costs
+// little more than the sweep it reports. The timed sweep starts from fresh node values where
+// the loop's carry the previous sweep's; the forward half recomputes every node either way.
 void sweepBenchmark(benchmark::State& state, problemKind kind, int n) {
     const Compiled& problem = compiled(kind, n);
     if (!problem.message.empty()) {
@@ -112,9 +141,39 @@ void sweepBenchmark(benchmark::State& state, problemKind kind, int n) {
         return;
     }
     const contractionProblem engine(problem.nodes, problem.constants);
+    contractionWorkspace workspace(engine);
+    const sweepStates states = steadyStates(workspace, problem);
+    if (states.inputs.empty()) {
+        state.SkipWithError("the contraction reported no full sweep");
+        return;
+    }
+    box inputs = problem.inputs, outputs = problem.outputs;
+    // The fixed cost of a contraction: the median of a few of no sweeps, each on the first state
+    // (a contraction of no sweeps leaves the boxes as they are).
+    contractionOptions none;
+    none.firstPass = false;
+    none.maxPasses = 0;
+    inputs = states.inputs.front();
+    outputs = states.outputs.front();
+    std::vector<double> fixed(21);
+    for (double& t : fixed) {
+        const auto start = steadyClock::now();
+        workspace.contract(inputs, outputs, none);
+        t = std::chrono::duration<double>(steadyClock::now() - start).count();
+    }
+    std::nth_element(fixed.begin(), fixed.begin() + 10, fixed.end());
+    const double fixedSeconds = fixed[10];
+    contractionOptions one = none;
+    one.maxPasses = 1;
+    std::size_t next = 0;
     for (auto _ : state) {
-        const double s = fullSweepSeconds(engine, problem);
-        state.SetIterationTime(s);
+        inputs = states.inputs[next];
+        outputs = states.outputs[next];
+        next = (next + 1) % states.inputs.size();
+        const auto start = steadyClock::now();
+        workspace.contract(inputs, outputs, one);
+        const double s = std::chrono::duration<double>(steadyClock::now() - start).count() - fixedSeconds;
+        state.SetIterationTime(std::max(s, 0.0));
     }
     state.counters["nodes"] = static_cast<double>(problem.nodes.size());
     state.counters["s_per_node"] = perItem(static_cast<double>(problem.nodes.size()));
