@@ -1,7 +1,8 @@
 // Benchmarks of the paver, each with both schedules contracting the boxes: the cost per box of
-// the search tree against one full sweep of the same DAG (ring2), the speed-up with 1, 2, 4 and 8
-// threads on a paving of more than 10^5 boxes, Broyden banded with 20 variables, and 10^7 boxes
-// streamed to a .pav file with the peak resident memory.
+// the search tree against one full sweep of the same DAG (ring2), the fixed cost of a paving of
+// one box (circle and line), the speed-up with 1, 2, 4 and 8 threads on a paving of more than
+// 10^5 boxes, Broyden banded with 20 variables, and 10^7 boxes streamed to a .pav file with the
+// peak resident memory.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -97,6 +98,27 @@ void BM_PaveRing2CostPerBox(benchmark::State& state) {
     state.counters["sweeps_per_box"] = perBox / sweep;
 }
 BENCHMARK(BM_PaveRing2CostPerBox)->Arg(0)->Arg(1)->ArgName("worklist")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The fixed cost of a paving that is over at once: the circle and line of the examples, one box
+// at precision 1e-3, with 1 and 8 threads and one per core (0); the fastest of 200 pavings, in
+// microseconds. Threads are started only for a paving that goes on, so all three stay far
+// below oneTBB's start-up (some 0.65 ms).
+void BM_PaveFixedCost(benchmark::State& state) {
+    pavingInput input;
+    setDiagnosticsStream(nullptr);
+    (void)loadPavingInput(writeBenchFile("circle_line.csp", "Input variables\nx in [0,3]\ny in [-3,3]\n"
+                                                            "Constraints\nx^2 + y^2 = 4\ny = x/2 + 1\nEnd\n"),
+                          input);
+    pavingSettings settings;
+    settings.precision = 1e-3;
+    settings.threads = static_cast<int>(state.range(0));
+    pavingResult result;
+    double seconds = 0;
+    for (auto _ : state) seconds = paveSeconds(input.problem, settings, result, 200);
+    state.counters["boxes"] = static_cast<double>(result.total());
+    state.counters["us"] = seconds * 1e6;
+}
+BENCHMARK(BM_PaveFixedCost)->Arg(1)->Arg(8)->Arg(0)->ArgName("threads")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ring2 at precision 1e-4 (more than 4 10^5 boxes) with 1, 2, 4 and 8 threads: the speed-up over
 // one thread in the same run, the fastest of three runs each (target: at least 0.75 K).

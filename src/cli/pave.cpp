@@ -67,50 +67,60 @@ bool parseCount(const std::string& text, long long low, long long high, long lon
 std::string pavPathOf(const std::string& problemPath) { return problemBaseName(problemPath) + "pav"; }
 
 // The paving's boxes go to FILE.pav, to the summary and, for JSON, to a scratch file read back
-// once the header keys are known.
+// once the header keys are known. The workers make each box's text, its .pav line followed by
+// its entry in the JSON "boxes" list, so that the output's turn only writes it.
 class cliSink : public pavingSink {
 public:
     cliSink(pavFileWriter& pavFile, pavingSummary& boxSummary, std::FILE* jsonFile,
             const std::vector<std::string>& inputNames, pavingPicture* drawing)
-        : pav(pavFile), summary(boxSummary), json(jsonFile), names(inputNames), picture(drawing) {}
+        : pav(pavFile), summary(boxSummary), json(jsonFile), picture(drawing) {
+        for (std::size_t k = 1; k < inputNames.size(); ++k) keys.push_back(jsonString(inputNames[k]) + ": ");
+    }
     void encode(boxLabel label, const interval* items, int dim, std::string& text) const override {
         pav.encode(label, items, dim, text);
+        if (json == nullptr) return;
+        text += "{\"label\": \"";
+        text += labelName(label);
+        text += "\", \"box\": ";
+        appendBoxObject(text, items, dim);
+        text += '}';
     }
     void take(boxLabel label, const interval* items, int dim, std::string_view text) override {
-        pav.take(label, items, dim, text);
-        written.store(written.load(std::memory_order_relaxed) + static_cast<std::int64_t>(text.size()),
+        // The .pav line is the first line of the text: no component's text holds a line end.
+        const std::size_t line = json == nullptr ? text.size() : text.find('\n') + 1;
+        pav.take(label, items, dim, text.substr(0, line));
+        written.store(written.load(std::memory_order_relaxed) + static_cast<std::int64_t>(line),
                       std::memory_order_relaxed);
         summary.add(items);
         if (picture != nullptr) picture->add(label, items, dim);
         if (json == nullptr) return;
-        std::string line = first ? "\n    " : ",\n    ";
+        std::fputs(first ? "\n    " : ",\n    ", json);
         first = false;
-        line += "{\"label\": ";
-        line += jsonString(labelName(label));
-        line += ", \"box\": ";
-        line += boxObject(items, dim);
-        line += '}';
-        std::fwrite(line.data(), 1, line.size(), json);
+        std::fwrite(text.data() + line, 1, text.size() - line, json);
     }
     std::string boxObject(const interval* items, int dim) const {
-        std::string text = "{";
-        for (int k = 1; k <= dim; ++k) {
-            if (k > 1) text += ", ";
-            text += jsonString(names[static_cast<std::size_t>(k)]);
-            text += ": ";
-            text += jsonInterval(items[k - 1]);
-        }
-        text += '}';
+        std::string text;
+        appendBoxObject(text, items, dim);
         return text;
     }
     // Bytes of boxes handed to FILE.pav so far; read by the progress line while the paving runs.
     std::atomic<std::int64_t> written{0};
 
 private:
+    void appendBoxObject(std::string& text, const interval* items, int dim) const {
+        text += '{';
+        for (int k = 1; k <= dim; ++k) {
+            if (k > 1) text += ", ";
+            text += keys[static_cast<std::size_t>(k - 1)];
+            appendJsonInterval(text, items[k - 1]);
+        }
+        text += '}';
+    }
+
     pavFileWriter& pav;
     pavingSummary& summary;
     std::FILE* json;
-    const std::vector<std::string>& names;
+    std::vector<std::string> keys;        // "name": of each input component, from the first
     pavingPicture* picture;
     bool first = true;
 };

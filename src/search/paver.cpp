@@ -1,5 +1,6 @@
 // The paver: depth-first branch and prune, cut into chunks of the search tree that the workers
-// of a oneTBB arena take leftmost first; the output is put back in depth-first order.
+// of a oneTBB arena take leftmost first; the output is put back in depth-first order. The first
+// chunks run on the calling thread: a small paving is over before threads would have started.
 #include "search/paving.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <tbb/concurrent_priority_queue.h>
@@ -36,6 +38,11 @@ constexpr std::int64_t WAITING_LIMIT = 1 << 16;
 
 // How often, in boxes, a worker looks at the clock and the stop flag.
 constexpr std::int64_t STOP_CHECK_PERIOD = 64;
+
+// How long the calling thread runs chunks alone before it hands the rest out to a oneTBB arena.
+// Starting the arena's threads costs about as much; a paving that ends sooner never pays it.
+// Chunks are the same either way, so the output does not depend on this.
+constexpr std::chrono::microseconds ALONE_FOR{1000};
 
 enum chunkState : int { READY, RUNNING, DONE, ABANDONED };
 
@@ -73,8 +80,7 @@ class paver {
 public:
     paver(const pavingProblem& p, const pavingSettings& s, pavingSink& out)
         : problem(p), settings(s), sink(out), dim(p.inputs.size()), test(innerTestOf(p)),
-          shared(p.nodes, p.constants), stopper(s.stop, deadlineOf(s, start), s.maxBoxes >= 0),
-          workers([this] { return boxWorker(problem, shared, test, settings, stopper); }) {
+          shared(p.nodes, p.constants), stopper(s.stop, deadlineOf(s, start), s.maxBoxes >= 0) {
         if (settings.bisected.empty())
             for (int k = 1; k <= dim; ++k) bisected.push_back(k);
         else
@@ -109,12 +115,24 @@ public:
         root = first.get();
         holder = std::move(first);
         frames.push_back({root, 0, false});
-        const int threads = settings.threads > 0 ? settings.threads : tbb::info::default_concurrency();
-        tbb::task_arena arena(threads);
-        arena.execute([this] {
-            schedule(root);
-            group.wait();
-        });
+        ready.push(root);
+        runAlone(settings.threads == 1);
+        if (!stopper.raised() && !ready.empty()) {
+            // Asking for the number of cores costs time too: only a paving that goes on asks.
+            const int threads = settings.threads > 0 ? settings.threads : tbb::info::default_concurrency();
+            if (threads == 1) {
+                runAlone(true);
+            } else {
+                workers.emplace([this] { return boxWorker(problem, shared, test, settings, stopper); });
+                tbb::task_arena arena(threads);
+                arena.execute([this] {
+                    group.emplace();
+                    // One task per chunk ready, as schedule() gives each chunk it adds.
+                    for (std::size_t n = ready.size(); n > 0; --n) group->run([this] { runOne(); });
+                    group->wait();
+                });
+            }
+        }
         // Every worker is idle now: what is left of the order goes out, undecided parts as
         // unexplored boxes.
         advance(true);
@@ -165,9 +183,14 @@ private:
     std::vector<double> scale;
     const contractionProblem shared;
     pavingStop stopper;                   // the limits, seen by the workers inside contractions too
-    tbb::enumerable_thread_specific<boxWorker> workers;
-    tbb::concurrent_priority_queue<chunk*, leftmostFirst> ready;
-    tbb::task_group group;
+    // What only the arena's threads need is made when the chunks are handed out: a task group
+    // starts oneTBB's scheduler, and the thread-specific workers its allocator (a library loaded
+    // the first time). The calling thread has a worker of its own.
+    const std::thread::id caller = std::this_thread::get_id();
+    std::optional<boxWorker> callerWorker;
+    std::optional<tbb::enumerable_thread_specific<boxWorker>> workers;
+    tbb::concurrent_priority_queue<chunk*, leftmostFirst, std::allocator<chunk*>> ready;
+    std::optional<tbb::task_group> group;
     std::atomic<std::int64_t> waiting{0};   // decided boxes of chunks run and not yet out
     std::mutex frontierMutex;
     std::vector<std::uint32_t> frontierKey;   // the chunk the output waits for
@@ -197,9 +220,25 @@ private:
         return stopper.check();
     }
 
+    // Runs the ready chunks on the calling thread, leftmost first, each one's output sent out as
+    // it ends: all of them when `whole`, else until the time alone runs out.
+    void runAlone(bool whole) {
+        chunk* c = nullptr;
+        while (!stopper.raised() && (whole || std::chrono::steady_clock::now() - start < ALONE_FOR) &&
+               ready.try_pop(c))
+            runChunk(c);
+    }
+
     void schedule(chunk* c) {
         ready.push(c);
-        group.run([this] { runOne(); });
+        if (group) group->run([this] { runOne(); });
+    }
+
+    // The worker of the thread that asks.
+    boxWorker& worker() {
+        if (std::this_thread::get_id() != caller) return workers->local();
+        if (!callerWorker) callerWorker.emplace(problem, shared, test, settings, stopper);
+        return *callerWorker;
     }
 
     bool isFrontier(const chunk* c) {
@@ -223,9 +262,15 @@ private:
             c->state.store(ABANDONED, std::memory_order_release);
             return;
         }
+        runChunk(c);
+    }
+
+    // Searches the chunk up to its budget, schedules what is left as its children and sends out
+    // whatever the output no longer waits for.
+    void runChunk(chunk* c) {
         c->state.store(RUNNING, std::memory_order_relaxed);
         std::vector<interval> rest;
-        const bool finished = explore(*c, workers.local(), CHUNK_BUDGET, -1, rest, true);
+        const bool finished = explore(*c, worker(), CHUNK_BUDGET, -1, rest, true);
         if (!finished) {
             c->boxes.clear();
             c->labels.clear();
@@ -396,7 +441,7 @@ private:
             chunk again;
             again.roots = c.roots;
             std::vector<interval> rest;
-            explore(again, workers.local(), -1, static_cast<std::int64_t>(take), rest, false);
+            explore(again, worker(), -1, static_cast<std::int64_t>(take), rest, false);
             putUnexplored(rest, true);
             unexploredOnly = true;
             return true;

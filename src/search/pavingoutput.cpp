@@ -10,12 +10,24 @@ namespace {
 
 // A number as the solver files' text form writes it: 14 significant digits, general notation,
 // a decimal point whatever the locale.
-std::string numberText(double v) {
-    if (v == INTERVAL_INF) return "oo";
-    if (v == -INTERVAL_INF) return "-oo";
+void appendNumberText(std::string& out, double v) {
+    if (v == INTERVAL_INF) {
+        out += "oo";
+        return;
+    }
+    if (v == -INTERVAL_INF) {
+        out += "-oo";
+        return;
+    }
     char digits[64];
     const auto end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 14).ptr;
-    return std::string(digits, end);
+    out.append(digits, end);
+}
+
+std::string numberText(double v) {
+    std::string text;
+    appendNumberText(text, v);
+    return text;
 }
 
 // Status and counts are padded to these widths so that the header can be rewritten in place.
@@ -39,33 +51,61 @@ std::string hullText(const box& b, const std::vector<std::string>& names) {
 
 }  // namespace
 
+void appendComponentText(std::string& out, const interval& x) {
+    if (x.empty) {
+        out += "EmptyInterval";
+    } else if (x.lo == x.hi) {
+        appendNumberText(out, x.lo);
+    } else {
+        out += '[';
+        appendNumberText(out, x.lo);
+        out += ", ";
+        appendNumberText(out, x.hi);
+        out += ']';
+    }
+}
+
 std::string componentText(const interval& x) {
-    if (x.empty) return "EmptyInterval";
-    if (x.lo == x.hi) return numberText(x.lo);
-    std::string text = "[";
-    text += numberText(x.lo);
-    text += ", ";
-    text += numberText(x.hi);
-    text += "]";
+    std::string text;
+    appendComponentText(text, x);
     return text;
 }
 
+void appendJsonNumber(std::string& out, double v) {
+    if (v == INTERVAL_INF) {
+        out += "\"+oo\"";
+    } else if (v == -INTERVAL_INF) {
+        out += "\"-oo\"";
+    } else if (std::isnan(v)) {
+        out += "null";
+    } else {
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        out.append(digits, end);
+    }
+}
+
 std::string jsonNumber(double v) {
-    if (v == INTERVAL_INF) return "\"+oo\"";
-    if (v == -INTERVAL_INF) return "\"-oo\"";
-    if (std::isnan(v)) return "null";
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    return std::string(digits, end);
+    std::string text;
+    appendJsonNumber(text, v);
+    return text;
+}
+
+void appendJsonInterval(std::string& out, const interval& x) {
+    if (x.empty) {
+        out += "null";
+        return;
+    }
+    out += '[';
+    appendJsonNumber(out, x.lo);
+    out += ", ";
+    appendJsonNumber(out, x.hi);
+    out += ']';
 }
 
 std::string jsonInterval(const interval& x) {
-    if (x.empty) return "null";
-    std::string text = "[";
-    text += jsonNumber(x.lo);
-    text += ", ";
-    text += jsonNumber(x.hi);
-    text += ']';
+    std::string text;
+    appendJsonInterval(text, x);
     return text;
 }
 
@@ -121,7 +161,7 @@ void pavFileWriter::encode(boxLabel label, const interval* items, int dim, std::
     text += labelName(label);
     for (int k = 0; k < dim; ++k) {
         text += ' ';
-        text += componentText(items[k]);
+        appendComponentText(text, items[k]);
     }
     text += '\n';
 }

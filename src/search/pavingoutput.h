@@ -15,12 +15,17 @@ namespace quarvane {
 // bare number for a point, or "[lo, hi]", numbers with 14 significant digits and an infinite
 // bound as "-oo" or "oo" (a point too).
 [[nodiscard]] std::string componentText(const interval& x);
+// componentText(x) added to the end of `out`.
+void appendComponentText(std::string& out, const interval& x);
 
 // A number for JSON: the shortest text that reads back as the same double; infinities as the
 // strings "-oo" and "+oo".
 [[nodiscard]] std::string jsonNumber(double v);
 // [lo, hi] in JSON.
 [[nodiscard]] std::string jsonInterval(const interval& x);
+// jsonNumber(v) and jsonInterval(x) added to the end of `out`, for text built box by box.
+void appendJsonNumber(std::string& out, double v);
+void appendJsonInterval(std::string& out, const interval& x);
 // A JSON string literal.
 [[nodiscard]] std::string jsonString(const std::string& text);
 

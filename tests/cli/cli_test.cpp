@@ -232,6 +232,55 @@ TEST(CliPave, WritesThePavingFileAndPrintsTheClustersAsJson)
     }
 }
 
+// Every box's .pav line and its JSON entry are made together by the workers: they must still
+// go out as pairs, in the paving's order, unexplored boxes of a cut paving included, and the
+// JSON must not depend on the number of threads.
+TEST(CliPave, JsonBoxesAndPavLinesAgreeOneByOneForAnyThreadCount)
+{
+    TempDir folder;
+    writeFile(folder.path / "r.csp", "Input variables\nx in [-2,2]\ny in [-2,2]\nConstraints\n"
+                                     "x^2 + y^2 in [1,2]\nEnd\n");
+    const std::regex number(R"([-+]?[0-9][0-9.]*(?:e[-+]?[0-9]+)?)");
+    const auto numbers = [&number](const std::string& text) {
+        std::vector<double> values;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+            values.push_back(std::stod(it->str()));
+        return values;
+    };
+    std::string reference;
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(threads);
+        const cliRun run = runCli(folder, {"--pave", "--eps", "0.01", "--max-boxes", "1500", "--threads", threads,
+                                           "--format", "json", "r.csp"});
+        EXPECT_EQ(run.status, 3) << run.err;
+        std::istringstream pav(readFile(folder.path / "r.pav"));
+        std::string line;
+        std::getline(pav, line);   // the header
+        std::istringstream json(run.out);
+        int boxes = 0, unexplored = 0;
+        std::string entry;
+        while (std::getline(json, entry)) {
+            if (!startsWith(entry, "    {\"label\": \"")) continue;
+            ASSERT_TRUE(std::getline(pav, line)) << "more JSON boxes than .pav lines: " << entry;
+            const std::string label = line.substr(0, line.find(' '));
+            EXPECT_TRUE(startsWith(entry, "    {\"label\": \"" + label + "\", \"box\": {\"x\": [")) << entry << "\n" << line;
+            const std::vector<double> exact = numbers(entry.substr(entry.find("\"box\"")));
+            const std::vector<double> rounded = numbers(line);
+            ASSERT_EQ(exact.size(), 4u) << entry;
+            ASSERT_EQ(rounded.size(), 4u) << line;
+            for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(rounded[i], exact[i], 1e-12) << entry << "\n" << line;
+            ++boxes;
+            unexplored += label == "unexplored";
+        }
+        EXPECT_FALSE(std::getline(pav, line)) << "more .pav lines than JSON boxes: " << line;
+        EXPECT_GT(boxes, 1500);
+        EXPECT_GT(unexplored, 0);
+        const std::string out = run.out.substr(0, run.out.find("\"time_s\""));
+        if (reference.empty()) reference = out;
+        else EXPECT_EQ(out, reference);
+    }
+}
+
 // --explain as a user runs it: the core of the infeasible example in both languages, the causes
 // of the robot arm's bounds, and the options it cannot go with.
 TEST(CliExplain, CoreOfTheInfeasibleExampleAndCausesOfTheRobotArmsBounds)

@@ -192,9 +192,12 @@ TEST_F(PaverTest, RingAreasBracketPiAndCloseInOnIt) {
 
 TEST_F(PaverTest, SameBoxesInTheSameOrderForAnyThreadCount) {
     struct Case { const char* name; const char* text; std::int64_t maxBoxes; };
+    // The ring takes milliseconds: the calling thread starts alone and hands the rest out, so
+    // a limit may bite before or after the threads take over; circle and line ends alone.
     const Case cases[] = {
         {"ring", RING2, -1},
         {"ring cut by the box limit", RING2, 5000},
+        {"ring cut by the box limit early", RING2, 300},
         {"circle and line", CIRCLE_LINE, -1},
     };
     for (const Case& c : cases) {
