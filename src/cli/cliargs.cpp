@@ -97,8 +97,8 @@ std::vector<cliOption> makeTable()
         {"--pave", nullptr, "pave the problem instead: split the boxes of the bisected variables\n"
                             "(\"Bisected variables\", default every input) and contract each part;\n"
                             "writes FILE.pav and prints the counts, clusters and projections.\n"
-                            "\"inner\" boxes satisfy every constraint as far as arithmetic rounded\n"
-                            "to nearest shows; the problem's \"Epsilon C\" is read but unused",
+                            "\"inner\" boxes satisfy every constraint, proven with outward\n"
+                            "rounding; the problem's \"Epsilon C\" is read but unused",
          [](cliOptions& o, const std::string&) -> std::string {
              o.pave.pave = true;
              return "";

@@ -28,19 +28,6 @@
 
 using namespace quarvane;
 
-const char* const PAVE_USAGE =
-    "  --pave           pave the problem instead: split the boxes of the bisected variables\n"
-    "                   (\"Bisected variables\", default every input) and contract each part;\n"
-    "                   writes FILE.pav and prints the counts, clusters and projections.\n"
-    "                   \"inner\" boxes satisfy every constraint as far as arithmetic rounded\n"
-    "                   to nearest shows; the problem's \"Epsilon C\" is read but unused\n"
-    "  --eps A          precision of the paving (default the problem's Epsilon, else 1e-3)\n"
-    "  --threads K      worker threads (default one per core)\n"
-    "  --max-boxes N    stop after N inner and boundary boxes\n"
-    "  --timeout S      stop after S seconds\n"
-    "  --format F       text (default) or json, for the paving\n"
-    "  --schedule S     sweep (default) or worklist: how each box is contracted\n";
-
 namespace {
 
 bool parseNumber(const std::string& text, double& value) {
@@ -243,11 +230,6 @@ void printJson(const pavingResult& result, const pavingSummary& summary, const c
 }
 
 }  // namespace
-
-bool isPaveOptionWithValue(const std::string& name) {
-    return name == "--eps" || name == "--threads" || name == "--max-boxes" || name == "--timeout" ||
-           name == "--format" || name == "--schedule";
-}
 
 bool readPaveOption(const std::string& name, const std::string& value, paveOptions& options, std::string& error) {
     double number = 0;

@@ -14,13 +14,6 @@ struct paveOptions {
     bool worklist = false;                // --schedule worklist
 };
 
-// The option lines of --help for the paving.
-extern const char* const PAVE_USAGE;
-
-// True when `name` is one of the paving options taking a value (--eps, --threads, --max-boxes,
-// --timeout, --format, --schedule).
-[[nodiscard]] bool isPaveOptionWithValue(const std::string& name);
-
 // Reads the value of such an option; false, with the reason in `error`, for a bad value.
 bool readPaveOption(const std::string& name, const std::string& value, paveOptions& options, std::string& error);
 
