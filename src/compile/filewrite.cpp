@@ -22,10 +22,12 @@ namespace quarvane {
 
 namespace {
 
-// Writes all of text to fd; false with errno set when a write fails.
-bool writeAll(int fd, std::string_view text) {
+// Writes all of text to fd, at its file position or, when offset is not negative, at offset
+// (the file position unchanged); false with errno set when a write fails.
+bool writeAll(int fd, std::string_view text, off_t offset = -1) {
     while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
+        const ssize_t n = offset < 0 ? ::write(fd, text.data(), text.size())
+                                     : ::pwrite(fd, text.data(), text.size(), offset);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -35,6 +37,7 @@ bool writeAll(int fd, std::string_view text) {
             return false;
         }
         text.remove_prefix(static_cast<std::size_t>(n));
+        if (offset >= 0) offset += n;
     }
     return true;
 }
@@ -128,24 +131,6 @@ private:
     sigset_t previous_;
     bool pipeWasPending_ = false;
 };
-
-// Writes all of text at offset of fd; false with errno set when a write fails.
-bool writeAllAt(int fd, std::string_view text, off_t offset) {
-    while (!text.empty()) {
-        const ssize_t n = ::pwrite(fd, text.data(), text.size(), offset);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-        offset += n;
-    }
-    return true;
-}
 
 // The new files of replacements in progress, as a signal handler sees them: fixed buffers, each
 // with a state that the handler reads and claims atomically, so that it never reads a path
@@ -386,7 +371,7 @@ void fileReplacement::rewriteStart(std::string_view text) {
         return;
     }
     flush();
-    if (error_ == 0 && !writeAllAt(fd_, text, 0)) error_ = errno;
+    if (error_ == 0 && !writeAll(fd_, text, 0)) error_ = errno;
 }
 
 std::string fileReplacement::commit() {
