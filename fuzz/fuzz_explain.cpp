@@ -120,9 +120,7 @@ void checkCore(const std::string& path, const explanation& e) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setDiagnosticsStream(nullptr);
-    workFolder(TARGET);
-    std::atexit([] { removeWorkFolder(TARGET); });
+    startTarget(TARGET);
     return 0;
 }
 

@@ -120,9 +120,7 @@ double precisionFor(const pavingProblem& problem, const std::vector<int>& bisect
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setDiagnosticsStream(nullptr);
-    workFolder(TARGET);
-    std::atexit([] { removeWorkFolder(TARGET); });
+    startTarget(TARGET);
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/dag.h"
+#include "frontend/Flexbisontotree.h"
 #include "interval/box.h"
 
 namespace fuzz_support {
@@ -39,6 +40,15 @@ inline const fs::path& workFolder(const char* target) {
 inline void removeWorkFolder(const char* target) {
     std::error_code error;
     fs::remove_all(workFolder(target), error);
+}
+
+// A target's start, for LLVMFuzzerInitialize: the front end's diagnostics silenced, the work
+// folder made, and taken away at exit.
+inline void startTarget(const char* target) {
+    static const char* const started = target;
+    quarvane::setDiagnosticsStream(nullptr);
+    workFolder(started);
+    std::atexit([] { removeWorkFolder(started); });
 }
 
 // Writes the fuzzer's bytes as the problem file `name` of the folder and gives its path.

@@ -75,9 +75,7 @@ void contractAndCheck(const contractionProblem& problem, const box& inputs, cons
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setDiagnosticsStream(nullptr);
-    workFolder(TARGET);
-    std::atexit([] { removeWorkFolder(TARGET); });
+    startTarget(TARGET);
     return 0;
 }
 
