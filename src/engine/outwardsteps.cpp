@@ -266,49 +266,33 @@ template <int D> void difference(interval& y, interval& a, interval& b, int) { o
 template <int D> void product(interval& y, interval& a, interval& b, int) { outward::product<P, D>(y, a, b); }
 template <int D> void quotient(interval& y, interval& a, interval& b, int) { outward::quotient<P, D>(y, a, b); }
 
-template <int D> void minimum(interval& y, interval& a, interval& b, int) {
-    if constexpr (D < 0) {
-        // Of one operand twice, the value is that operand's.
-        if (&a == &b) {
-            meet(a, y);
-            return;
-        }
-    }
+// y = min(a, b) (Min) or max(a, b): the operand that cannot be y leaves y to the other one, and
+// neither lies beyond y's bound on its side. One operand in both places is y itself.
+template <bool Min, int D> void extremum(interval& y, interval& a, interval& b) {
     if constexpr (D > 0) {
-        meet(y, min(a, b));
-    } else {
-        if (y.empty) {
-            a = b = interval();
-            return;
-        }
-        // The operand that cannot be the minimum leaves it to the other one.
-        if (disjoint(y, a)) meet(b, y);
-        else if (disjoint(y, b)) meet(a, y);
+        meet(y, Min ? min(a, b) : max(a, b));
+        return;
+    }
+    if (&a == &b) {
+        meet(a, y);
+        return;
+    }
+    if (y.empty) {
+        a = b = interval();
+        return;
+    }
+    if (disjoint(y, a)) meet(b, y);
+    else if (disjoint(y, b)) meet(a, y);
+    if constexpr (Min) {
         cut(a, y.lo, INF);
         cut(b, y.lo, INF);
-    }
-}
-template <int D> void maximum(interval& y, interval& a, interval& b, int) {
-    if constexpr (D < 0) {
-        // Of one operand twice, the value is that operand's.
-        if (&a == &b) {
-            meet(a, y);
-            return;
-        }
-    }
-    if constexpr (D > 0) {
-        meet(y, max(a, b));
     } else {
-        if (y.empty) {
-            a = b = interval();
-            return;
-        }
-        if (disjoint(y, a)) meet(b, y);
-        else if (disjoint(y, b)) meet(a, y);
         cut(a, -INF, y.hi);
         cut(b, -INF, y.hi);
     }
 }
+template <int D> void minimum(interval& y, interval& a, interval& b, int) { extremum<true, D>(y, a, b); }
+template <int D> void maximum(interval& y, interval& a, interval& b, int) { extremum<false, D>(y, a, b); }
 
 template <int D> void integerPower(interval& y, interval& x, int n) {
     if (n == 0) {
