@@ -371,19 +371,8 @@ TEST(CliRun, LongRunShowsItsPassCountOnATerminal)
     cliLaunch launch = launchIn(folder, {"--timeout", "1.5", "p.csp"});
     launch.errorDevice = terminal;
     cliProcess process(launch);
-    std::string shown;
-    char buffer[4096];
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int wstatus = 0;
-    while (::waitpid(process.pid, &wstatus, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
-        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
-    ::close(master);
-    process.pid = -1;   // already waited for
+    const std::string shown = readTerminalUntilExit(master, process, 20, wstatus);
     EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 3);
     EXPECT_TRUE(std::regex_search(shown, std::regex("\rquarvane-cli: pass [0-9]+"))) << shown;
     // The count is cleared before the stop line.

@@ -108,6 +108,27 @@ private:
     bool done_ = false;
 };
 
+// Reads what the process writes to the pseudo-terminal whose master is given until the process
+// ends (or `seconds` pass), then what is left; closes the master and gives the process's wait
+// status (the process is then waited for).
+inline std::string readTerminalUntilExit(int master, cliProcess& process, int seconds, int& wstatus)
+{
+    std::string shown;
+    char buffer[4096];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    wstatus = 0;
+    while (::waitpid(process.pid, &wstatus, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
+        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+    ::close(master);
+    process.pid = -1;   // already waited for
+    return shown;
+}
+
 inline cliRun runCli(const cliLaunch& launch)
 {
     cliProcess process(launch);

@@ -662,19 +662,8 @@ TEST(CliPaveProgress, ATerminalSeesTheBoxesTheRateTheTimeAndTheSizeThenACleanLin
     cliLaunch launch{LONG_PAVING, folder.path.string(), {}, {}, terminal};
     cliProcess process(launch);
     ::close(slave);
-    std::string shown;
-    char buffer[4096];
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int wstatus = 0;
-    while (::waitpid(process.pid, &wstatus, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
-        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
-    ::close(master);
-    process.pid = -1;   // already waited for
+    const std::string shown = readTerminalUntilExit(master, process, 30, wstatus);
     EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 3);
     const std::regex update("\rquarvane-cli: ([0-9]+) box(es)? decided, [0-9]+/s, ([0-9]+\\.[0-9]) s, "
                             "[0-9.]+ (bytes|kB|MB) written *");
