@@ -14,143 +14,127 @@ using namespace quarvane;
 namespace {
 
 constexpr double MAX_TIMEOUT_SECONDS = 1e9;
+constexpr std::int64_t MAX_PAVING_THREADS = 4096;
 
 bool endsWithCsp(const std::string& path)
 {
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".csp") == 0;
 }
 
-// Stores a value of the paving's options through the paving's own reader. That reader takes
-// what strtod and strtoll take (hexadecimal, leading blanks), so numbers pass the runner's own
-// form first.
-bool paveValue(const std::string& name, const std::string& value, cliOptions& o)
+// A count within [low, high], read as parseCount reads it.
+bool parseCountWithin(const std::string& text, std::int64_t low, std::int64_t high, std::int64_t& value)
 {
-    std::string error;
-    return readPaveOption(name, value, o.pave, error);
+    std::int64_t v = 0;
+    if (!parseCount(text, v) || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+// A number above 0 and at most `high`, read as parsePositiveNumber reads it.
+bool parsePositiveNumberUpTo(const std::string& text, double high, double& value)
+{
+    double v = 0;
+    if (!parsePositiveNumber(text, v) || v > high) return false;
+    value = v;
+    return true;
+}
+
+bool setText(std::string& field, const std::string& value)
+{
+    if (value.empty()) return false;
+    field = value;
+    return true;
+}
+
+bool setSwitch(bool& flag)
+{
+    flag = true;
+    return true;
 }
 
 std::vector<cliOption> makeTable()
 {
     return {
         {"--precision", "EPS", "stop when a pass moves no bound by more than EPS > 0 (default 1e-4)",
-         [](cliOptions& o, const std::string& v) -> std::string {
-             return parsePositiveNumber(v, o.contraction.tolerance) ? "" : "a number above 0";
-         }},
-        {"--lang", "en|fr", "language of the empty box line (default en)",
-         [](cliOptions& o, const std::string& v) -> std::string {
-             if (v != "en" && v != "fr") return "en or fr";
+         "a number above 0",
+         [](cliOptions& o, const std::string& v) { return parsePositiveNumber(v, o.contraction.tolerance); }},
+        {"--lang", "en|fr", "language of the empty box line (default en)", "en or fr",
+         [](cliOptions& o, const std::string& v) {
+             if (v != "en" && v != "fr") return false;
              o.english = v == "en";
-             return "";
+             return true;
          }},
         {"--max-passes", "N", "stop after N >= 0 passes, even short of the fixed point (default: none)",
-         [](cliOptions& o, const std::string& v) -> std::string {
-             return parseCount(v, o.contraction.maxPasses) ? "" : "a whole number from 0 up";
-         }},
+         "a whole number from 0 up",
+         [](cliOptions& o, const std::string& v) { return parseCount(v, o.contraction.maxPasses); }},
+        // Capped so that the deadline stays within the clock's range.
         {"--timeout", "S", "stop after the first pass that ends S > 0 seconds after the start\n"
                            "(default: none)",
-         [](cliOptions& o, const std::string& v) -> std::string {
-             // Capped so that the deadline stays within the clock's range.
-             double seconds = 0;
-             if (!parsePositiveNumber(v, seconds) || seconds > MAX_TIMEOUT_SECONDS || !paveValue("--timeout", v, o))
-                 return "a number of seconds above 0, at most 1e9";
-             o.timeoutSeconds = seconds;
-             return "";
+         "a number of seconds above 0, at most 1e9",
+         [](cliOptions& o, const std::string& v) {
+             return parsePositiveNumberUpTo(v, MAX_TIMEOUT_SECONDS, o.timeoutSeconds);
          }},
-        {"--format", "text|json", "print the memo's lines (text, the default) or one JSON object",
-         [](cliOptions& o, const std::string& v) -> std::string {
-             if (v != "text" && v != "json") return "text or json";
+        {"--format", "text|json", "print the memo's lines (text, the default) or one JSON object", "text or json",
+         [](cliOptions& o, const std::string& v) {
+             if (v != "text" && v != "json") return false;
              o.format = v == "json" ? outputFormat::json : outputFormat::text;
-             return paveValue("--format", v, o) ? "" : "text or json";
+             return true;
          }},
-        {"--output", "FILE", "write the solution file to FILE instead of beside the problem",
-         [](cliOptions& o, const std::string& v) -> std::string {
-             if (v.empty()) return "a file name";
-             o.output = v;
-             return "";
-         }},
+        {"--output", "FILE", "write the solution file to FILE instead of beside the problem", "a file name",
+         [](cliOptions& o, const std::string& v) { return setText(o.output, v); }},
         {"--explain", nullptr, "after each result line, the constraint that last moved each bound\n"
                                "and the pass in which it did; after the empty box line, a few\n"
                                "constraints that have no common solution, with their lines",
-         [](cliOptions& o, const std::string&) -> std::string {
-             o.explain = true;
-             return "";
-         }},
+         "", [](cliOptions& o, const std::string&) { return setSwitch(o.explain); }},
         {"--svg", "FILE", "also draw the result in the 2-D view as an SVG picture: the initial\n"
                           "box in blue, the final box in yellow with a red mark at its centre;\n"
                           "with --pave, every box of the paving in its colour",
-         [](cliOptions& o, const std::string& v) -> std::string {
-             if (v.empty()) return "a file name";
-             o.pictures.svgPath = v;
-             return "";
-         }},
-        {"--png", "FILE", "the same picture as PNG",
-         [](cliOptions& o, const std::string& v) -> std::string {
-             if (v.empty()) return "a file name";
-             o.pictures.pngPath = v;
-             return "";
-         }},
+         "a file name",
+         [](cliOptions& o, const std::string& v) { return setText(o.pictures.svgPath, v); }},
+        {"--png", "FILE", "the same picture as PNG", "a file name",
+         [](cliOptions& o, const std::string& v) { return setText(o.pictures.pngPath, v); }},
         {"--axes", "X,Y", "the input variables of the picture's horizontal and vertical axes\n"
                           "(default the first two)",
-         [](cliOptions& o, const std::string& v) -> std::string {
-             return parseAxes(v, o.pictures) ? "" : "two variable names, X,Y";
-         }},
+         "two variable names, X,Y", [](cliOptions& o, const std::string& v) { return parseAxes(v, o.pictures); }},
         {"--pave", nullptr, "pave the problem instead: split the boxes of the bisected variables\n"
                             "(\"Bisected variables\", default every input) and contract each part;\n"
                             "writes FILE.pav and prints the counts, clusters and projections.\n"
                             "\"inner\" boxes satisfy every constraint, proven with outward\n"
                             "rounding; the problem's \"Epsilon C\" is read but unused",
-         [](cliOptions& o, const std::string&) -> std::string {
-             o.pave.pave = true;
-             return "";
+         "", [](cliOptions& o, const std::string&) { return setSwitch(o.pave.pave); }},
+        {"--eps", "A", "precision of the paving (default the problem's Epsilon, else 1e-3)", "a number above 0",
+         [](cliOptions& o, const std::string& v) {
+             return parsePositiveNumber(v, o.pave.epsilon) && setSwitch(o.pave.hasEpsilon);
          }},
-        {"--eps", "A", "precision of the paving (default the problem's Epsilon, else 1e-3)",
-         [](cliOptions& o, const std::string& v) -> std::string {
-             double eps = 0;
-             return parsePositiveNumber(v, eps) && paveValue("--eps", v, o) ? "" : "a number above 0";
-         }},
-        {"--threads", "K", "worker threads of the paving (default one per core)",
-         [](cliOptions& o, const std::string& v) -> std::string {
+        {"--threads", "K", "worker threads of the paving (default one per core)", "a whole number from 1 to 4096",
+         [](cliOptions& o, const std::string& v) {
              std::int64_t threads = 0;
-             return parseCount(v, threads) && paveValue("--threads", v, o) ? "" : "a whole number from 1 to 4096";
+             if (!parseCountWithin(v, 1, MAX_PAVING_THREADS, threads)) return false;
+             o.pave.threads = static_cast<int>(threads);
+             return true;
          }},
-        {"--max-boxes", "N", "stop the paving after N inner and boundary boxes",
-         [](cliOptions& o, const std::string& v) -> std::string {
-             std::int64_t boxes = 0;
-             return parseCount(v, boxes) && paveValue("--max-boxes", v, o) ? "" : "a whole number from 0 up";
-         }},
+        {"--max-boxes", "N", "stop the paving after N inner and boundary boxes", "a whole number from 0 up",
+         [](cliOptions& o, const std::string& v) { return parseCount(v, o.pave.maxBoxes); }},
         {"--schedule", "sweep|worklist", "how the domains (or each box of the paving) are contracted:\n"
                                          "sweep, the whole DAG forward and backward until a pass\n"
                                          "moves no bound by more than EPS (the default), or worklist,\n"
                                          "only the constraints whose variables narrowed",
-         [](cliOptions& o, const std::string& v) -> std::string {
-             if (v != "sweep" && v != "worklist") return "sweep or worklist";
+         "sweep or worklist",
+         [](cliOptions& o, const std::string& v) {
+             if (v != "sweep" && v != "worklist") return false;
              o.contraction.schedule = v == "worklist" ? scheduleKind::worklist : scheduleKind::sweep;
-             return paveValue("--schedule", v, o) ? "" : "sweep or worklist";
+             return true;
          }},
         {"--ratio", "R", "worklist: a variable that narrows by more than R of its width\n"
                          "schedules its constraints again (0 < R <= 1, default 1e-3)",
-         [](cliOptions& o, const std::string& v) -> std::string {
-             double r = 0;
-             if (!parsePositiveNumber(v, r) || r > 1) return "a number above 0, at most 1";
-             o.contraction.ratio = r;
-             return "";
-         }},
+         "a number above 0, at most 1",
+         [](cliOptions& o, const std::string& v) { return parsePositiveNumberUpTo(v, 1, o.contraction.ratio); }},
         {"--stats", nullptr, "print one line of statistics to standard error: the schedule, the\n"
                              "DAG's nodes, the sweeps or node revisions, the contraction's time",
-         [](cliOptions& o, const std::string&) -> std::string {
-             o.stats = true;
-             return "";
-         }},
-        {"--help", nullptr, "show this text",
-         [](cliOptions& o, const std::string&) -> std::string {
-             o.help = true;
-             return "";
-         }},
-        {"--version", nullptr, "show the version",
-         [](cliOptions& o, const std::string&) -> std::string {
-             o.version = true;
-             return "";
-         }},
+         "", [](cliOptions& o, const std::string&) { return setSwitch(o.stats); }},
+        {"--help", nullptr, "show this text", "", [](cliOptions& o, const std::string&) { return setSwitch(o.help); }},
+        {"--version", nullptr, "show the version", "",
+         [](cliOptions& o, const std::string&) { return setSwitch(o.version); }},
     };
 }
 
@@ -169,6 +153,11 @@ const std::vector<cliOption>& cliOptionTable()
 {
     static const std::vector<cliOption> table = makeTable();
     return table;
+}
+
+std::string badValueText(const cliOption& option, const std::string& value)
+{
+    return "invalid argument '" + value + "' for '" + option.name + "' (" + option.expects + ")";
 }
 
 cliParse parseCommandLine(const std::vector<std::string>& arguments)
@@ -215,9 +204,8 @@ cliParse parseCommandLine(const std::vector<std::string>& arguments)
             parse.error = "option '" + name + "' requires an argument";
             return parse;
         }
-        const std::string wanted = option->apply(parse.options, value);
-        if (!wanted.empty()) {
-            parse.error = "invalid argument '" + value + "' for '" + name + "' (" + wanted + ")";
+        if (!option->apply(parse.options, value)) {
+            parse.error = badValueText(*option, value);
             return parse;
         }
         std::vector<std::string>& given = parse.options.given;

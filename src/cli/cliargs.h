@@ -2,8 +2,9 @@
 // ("--name=value" or "--name value", "--" ends the options, "-" is the standard input).
 //
 // To add an option: a field in cliOptions, and a row in the table of cliargs.cpp with its name,
-// the name of its value (nullptr for a switch), its help text and the function that stores it.
-// --help is built from the table.
+// the name of its value (nullptr for a switch), its help text, what a good value is and the
+// function that stores it. --help and the usage error of a bad value are built from the table;
+// the paving's options are rows like the others.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@ struct cliOptions {
     quarvane::contractionOptions contraction;   // --precision, --max-passes, --schedule, --ratio
     bool english = true;                    // --lang
     outputFormat format = outputFormat::text;
-    double timeoutSeconds = -1;             // --timeout; negative for none
+    double timeoutSeconds = -1;             // --timeout, the paving's too; negative for none
     std::string output;                     // --output: the solution file; "" for the default
     bool stats = false;                     // --stats
     paveOptions pave;                       // --pave and the paving's own options
@@ -40,9 +41,11 @@ struct cliOption {
     const char* name;        // "--precision"
     const char* valueName;   // "EPS"; nullptr for an option without value
     const char* help;        // what --help says of it, wrapped to the line width
-    // Stores the value (the empty string for an option without value). Returns "" on success,
-    // otherwise what the value should be ("a number above 0"), for the usage error.
-    std::function<std::string(cliOptions&, const std::string& value)> apply;
+    // What the value should be ("a number above 0"), for the usage error of a bad value;
+    // "" for an option without value.
+    std::string expects;
+    // Stores the value (the empty string for an option without value); false for a bad value.
+    std::function<bool(cliOptions&, const std::string& value)> apply;
 };
 
 // Every option, in the order --help lists them.
@@ -56,6 +59,9 @@ struct cliParse {
 // Parses the arguments after the program name. Stops at --help or --version, which win over
 // what follows them. Checks the operand: exactly one problem, "-" or a name ending in .csp.
 [[nodiscard]] cliParse parseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage error of a bad value: "invalid argument 'VALUE' for 'NAME' (EXPECTS)".
+[[nodiscard]] std::string badValueText(const cliOption& option, const std::string& value);
 
 // The text of --help.
 [[nodiscard]] std::string helpText();

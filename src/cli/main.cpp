@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     for (const std::string& line : ignoredOptions(cli)) std::fprintf(stderr, "quarvane-cli: %s\n", line.c_str());
     // Standard output holds only results; the front end's echoes and errors go to stderr.
     setDiagnosticsStream(stderr);
-    if (cli.pave.pave) return runPave(cli.problem, cli.pave, &cli.pictures);
+    if (cli.pave.pave) return runPave(cli);
 
     headlessOptions options;
     options.contraction = cli.contraction;

@@ -7,12 +7,9 @@
 #include "cli/progressline.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -29,26 +26,6 @@
 using namespace quarvane;
 
 namespace {
-
-bool parseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(v)) return false;
-    value = v;
-    return true;
-}
-
-bool parseCount(const std::string& text, long long low, long long high, long long& value) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-    value = v;
-    return true;
-}
 
 // FILE.pav beside FILE.csp: the runner takes no other name of a problem file to pave.
 std::string pavPathOf(const std::string& problemPath) { return problemBaseName(problemPath) + "pav"; }
@@ -231,35 +208,11 @@ void printJson(const pavingResult& result, const pavingSummary& summary, const c
 
 }  // namespace
 
-bool readPaveOption(const std::string& name, const std::string& value, paveOptions& options, std::string& error) {
-    double number = 0;
-    long long count = 0;
-    if (name == "--eps") {
-        if (!parseNumber(value, number) || !(number > 0)) return error = "bad precision: " + value, false;
-        options.hasEpsilon = true;
-        options.epsilon = number;
-    } else if (name == "--threads") {
-        if (!parseCount(value, 1, 4096, count)) return error = "bad thread count: " + value, false;
-        options.threads = static_cast<int>(count);
-    } else if (name == "--max-boxes") {
-        if (!parseCount(value, 0, 1LL << 62, count)) return error = "bad box count: " + value, false;
-        options.maxBoxes = count;
-    } else if (name == "--timeout") {
-        if (!parseNumber(value, number) || number < 0 || number > 1e9) return error = "bad timeout: " + value, false;
-        options.timeoutSeconds = number;
-    } else if (name == "--format") {
-        if (value != "text" && value != "json") return error = "bad format: " + value, false;
-        options.json = value == "json";
-    } else if (name == "--schedule") {
-        if (value != "sweep" && value != "worklist") return error = "bad schedule: " + value, false;
-        options.worklist = value == "worklist";
-    } else {
-        return error = "unknown option: " + name, false;
-    }
-    return true;
-}
-
-int runPave(const std::string& problemPath, const paveOptions& options, const exportOptions* pictures) {
+int runPave(const cliOptions& cli) {
+    const std::string& problemPath = cli.problem;
+    const paveOptions& options = cli.pave;
+    const exportOptions* pictures = &cli.pictures;
+    const bool jsonOutput = cli.format == outputFormat::json;
     pavingInput input;
     const std::string message = loadPavingInput(problemPath, input);
     if (!message.empty()) {
@@ -278,8 +231,8 @@ int runPave(const std::string& problemPath, const paveOptions& options, const ex
     settings.tolerance = input.options.hasEpsilonB ? input.options.epsilonB : settings.precision / 10;
     settings.threads = options.threads;
     settings.maxBoxes = options.maxBoxes;
-    settings.timeoutSeconds = options.timeoutSeconds;
-    settings.schedule = options.worklist ? pavingSchedule::worklist : pavingSchedule::sweep;
+    settings.timeoutSeconds = cli.timeoutSeconds;
+    settings.schedule = cli.contraction.schedule == scheduleKind::worklist ? pavingSchedule::worklist : pavingSchedule::sweep;
 
     const std::vector<std::string>& names = input.problem.inputNames;
     const std::string pavPath = pavPathOf(problemPath);
@@ -290,8 +243,8 @@ int runPave(const std::string& problemPath, const paveOptions& options, const ex
         return HEADLESS_FAILED;
     }
     pavingSummary summary(input.problem.inputs.size(), input.projected);
-    std::FILE* json = options.json ? std::tmpfile() : nullptr;
-    if (options.json && json == nullptr) {
+    std::FILE* json = jsonOutput ? std::tmpfile() : nullptr;
+    if (jsonOutput && json == nullptr) {
         std::fputs("quarvane-cli: cannot create a scratch file for the JSON output\n", stderr);
         return HEADLESS_FAILED;
     }

@@ -1,21 +1,16 @@
 // The paving mode of quarvane-cli: --pave and its options.
 #pragma once
 #include <cstdint>
-#include <string>
 
+// The options only a paving reads; the command line's option table fills them. --timeout,
+// --format, --schedule and the pictures are the command line's own (cliOptions).
 struct paveOptions {
     bool pave = false;                    // --pave
     bool hasEpsilon = false;
     double epsilon = 0;                   // --eps A: precision, over the problem's own "Epsilon"
     int threads = 0;                      // --threads K; 0: one per core
     std::int64_t maxBoxes = -1;           // --max-boxes N
-    double timeoutSeconds = -1;           // --timeout S
-    bool json = false;                    // --format json
-    bool worklist = false;                // --schedule worklist
 };
-
-// Reads the value of such an option; false, with the reason in `error`, for a bad value.
-bool readPaveOption(const std::string& name, const std::string& value, paveOptions& options, std::string& error);
 
 // Paves the problem file: writes FILE.pav beside it and prints the summary (or the JSON object)
 // on standard output, compile messages on standard error. Exit status: 0 a complete paving with
@@ -23,5 +18,5 @@ bool readPaveOption(const std::string& name, const std::string& value, paveOptio
 // limit stopped (its undecided boxes are output as unexplored).
 // With pictures that ask for them, the paving's boxes are also drawn in the 2-D view and written
 // as SVG or PNG once the paving ends (status 2 when that fails).
-struct exportOptions;
-int runPave(const std::string& problemPath, const paveOptions& options, const exportOptions* pictures = nullptr);
+struct cliOptions;
+int runPave(const cliOptions& cli);

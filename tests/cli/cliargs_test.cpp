@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,69 @@ TEST(CliArgs, HelpShowsEveryOptionWithinTheLineWidth)
             << option.name;
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+// Every row of the table: a name, help, a manual entry, and the one usage error of a bad value
+// (an empty value is bad for every option that takes one, a value for a switch is refused).
+TEST(CliArgs, EveryOptionHasHelpAManualEntryAndTheUsageErrorOfABadValue)
+{
+    // The manual's option entries: the line after each ".TP".
+    std::istringstream manual(readFile(std::string(QUARVANE_DOCS) + "/quarvane-cli.1"));
+    std::string entries;
+    for (std::string line, previous; std::getline(manual, line); previous = line)
+        if (previous == ".TP") entries += line + "\n";
+    std::vector<std::string> names;
+    for (const cliOption& option : cliOptionTable()) {
+        const std::string name = option.name;
+        SCOPED_TRACE(name);
+        ASSERT_EQ(name.rfind("--", 0), 0u);
+        EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end());
+        names.push_back(name);
+        EXPECT_GT(std::string(option.help).size(), 10u);
+        std::string escaped;
+        for (const char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        bool entry = false;
+        for (const char after : std::string(" \"\n")) entry = entry || entries.find(" " + escaped + after) != std::string::npos;
+        EXPECT_TRUE(entry) << "no entry of its own in quarvane-cli.1";
+        if (option.valueName == nullptr) {
+            EXPECT_EQ(option.expects, "");
+            EXPECT_EQ(parseCommandLine({name + "=1", "p.csp"}).error, "option '" + name + "' doesn't allow an argument");
+            continue;
+        }
+        ASSERT_NE(option.expects, "");
+        for (const std::vector<std::string>& line :
+             {std::vector<std::string>{name + "=", "p.csp"}, std::vector<std::string>{"--pave", name, "", "p.csp"}})
+            EXPECT_EQ(parseCommandLine(line).error, "invalid argument '' for '" + name + "' (" + option.expects + ")");
+        EXPECT_EQ(parseCommandLine({"p.csp", name}).error, "option '" + name + "' requires an argument");
+    }
+}
+
+// The paving's options are stored by the table like the others, where the paving reads them.
+TEST(CliArgs, ThePavingsOptionsComeFromTheTable)
+{
+    const cliParse parse = parseCommandLine({"--pave", "--eps=0.25", "--threads", "0012", "--max-boxes", "9",
+                                             "--timeout", "2.5", "--format=json", "--schedule", "worklist", "p.csp"});
+    ASSERT_EQ(parse.error, "");
+    const cliOptions& o = parse.options;
+    EXPECT_TRUE(o.pave.pave);
+    EXPECT_TRUE(o.pave.hasEpsilon);
+    EXPECT_EQ(o.pave.epsilon, 0.25);
+    EXPECT_EQ(o.pave.threads, 12);
+    EXPECT_EQ(o.pave.maxBoxes, 9);
+    EXPECT_EQ(o.timeoutSeconds, 2.5);
+    EXPECT_EQ(o.format, outputFormat::json);
+    EXPECT_EQ(o.contraction.schedule, scheduleKind::worklist);
+    // The bounds of the ranges: the thread count's both ends, the timeout's cap.
+    for (const char* bad : {"0", "4097", "99999999999999999999"})
+        EXPECT_EQ(parseCommandLine({"--threads", bad, "p.csp"}).error,
+                  std::string("invalid argument '") + bad + "' for '--threads' (a whole number from 1 to 4096)");
+    EXPECT_EQ(parseCommandLine({"--threads", "4096", "p.csp"}).options.pave.threads, 4096);
+    EXPECT_EQ(parseCommandLine({"--timeout", "1e9", "p.csp"}).options.timeoutSeconds, 1e9);
+    EXPECT_NE(parseCommandLine({"--timeout", "1.0000001e9", "p.csp"}).error, "");
+    const cliOptions defaults = parseCommandLine({"--pave", "p.csp"}).options;
+    EXPECT_FALSE(defaults.pave.hasEpsilon);
+    EXPECT_EQ(defaults.pave.threads, 0);
+    EXPECT_EQ(defaults.pave.maxBoxes, -1);
 }
 
 // Numeric options take the problem language's number form and nothing else.
