@@ -63,8 +63,8 @@ struct scratchFolder {
 };
 
 int runStages(const std::string& base, const report& r) {
-    std::string message;
-    if (compileProblem(base, message)) {
+    std::string message = compileProblem(base).failure;
+    if (!message.empty()) {
         std::fprintf(stderr, "%s", message.c_str());
         return 2;
     }
@@ -78,7 +78,7 @@ int runStages(const std::string& base, const report& r) {
     (void)loadDag(nodes, base + "dag");
     r.line("DAG loaded");
     box constants;
-    readConstants(base + "cst", constants, message);
+    (void)readConstants(base + "cst", constants);
     r.line("literals read back");
     frontEnd.clearTables();
     for (const char* extension : {"in", "out", "dag", "cst"}) fs::remove(base + extension);

@@ -24,6 +24,13 @@ bool writeText(const std::string& path, const std::string& text, bool append = f
     return false;
 }
 
+// The front end's verdict in the stages' own form: "" when its error flag is clear, otherwise
+// its message (never empty: a flag raised without words still reads as a failure).
+std::string frontEndFailure() {
+    if (!frontEnd.errorFlag) return {};
+    return frontEnd.errorText.empty() ? std::string("the problem could not be compiled\n") : frontEnd.errorText;
+}
+
 }  // namespace
 
 std::string numberText(double v) {
@@ -47,7 +54,7 @@ std::string domainText(const interval& x) {
     return text;
 }
 
-bool compileProblem(const std::string& baseName, std::string& message) {
+compileOutcome compileProblem(const std::string& baseName) {
     // Each problem starts from an empty front end: a parse that stopped inside a section (a file
     // ending on "Input variables") must not leave its section, options or tables to the next.
     frontEnd.reset();
@@ -92,11 +99,13 @@ bool compileProblem(const std::string& baseName, std::string& message) {
     (void)(writeText(baseName + "in", inputs) && writeText(baseName + "out", outputs)
            && writeText(baseName + "cst", constants));
 
-    message = frontEnd.errorText;
-    return frontEnd.errorFlag;
+    compileOutcome outcome;
+    outcome.failure = frontEndFailure();
+    if (outcome.failure.empty()) outcome.options = readProblemOptions();
+    return outcome;
 }
 
-void declareAuxiliariesAsOutputs(const std::string& baseName) {
+std::string declareAuxiliariesAsOutputs(const std::string& baseName) {
     int outputCount = 0;
     for (const Variable& v : frontEnd.variables)
         if (v.TypeVar == VARIABLE_OUTPUT) ++outputCount;
@@ -107,12 +116,11 @@ void declareAuxiliariesAsOutputs(const std::string& baseName) {
         v.BoxIndex = ++outputCount;
         lines += v.NameVar + " in " + domainText(v.Interval) + "\n";
     }
-    if (lines.empty()) return;
-    (void)writeText(baseName + "out", lines, true);
+    if (!lines.empty()) (void)writeText(baseName + "out", lines, true);
+    return frontEndFailure();
 }
 
-bool readDomainFile(const std::string& path, box& result, std::vector<std::string>& names,
-                    std::string& message) {
+std::string readDomainFile(const std::string& path, box& result, std::vector<std::string>& names) {
     names.push_back("notaparameter");
     frontEnd.lineCount = 0;
     std::vector<interval> domains;
@@ -159,13 +167,12 @@ bool readDomainFile(const std::string& path, box& result, std::vector<std::strin
     for (std::size_t k = 0; k < domains.size(); ++k) result.items[k] = domains[k];
 
     frontEnd.clearTables();
-    message = frontEnd.errorText;
-    return frontEnd.errorFlag;
+    return frontEndFailure();
 }
 
-bool readConstants(const std::string& path, box& result, std::string& message) {
+std::string readConstants(const std::string& path, box& result) {
     std::vector<std::string> names;
-    return readDomainFile(path, result, names, message);
+    return readDomainFile(path, result, names);
 }
 
 }  // namespace quarvane

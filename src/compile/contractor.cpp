@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "compile/Treetodag1.h"
 #include "compile/compiledriver.h"
@@ -86,15 +87,20 @@ std::vector<interval> literalEnclosures(const box& constants) {
 contractor::contractor(const std::string& path, const compileOptions& options)
     : baseName(problemBaseName(path)) {
 
-    std::string message;
-    bool failed = compileProblem(baseName, message);
-    if (!failed && options.auxiliariesAsOutputs) declareAuxiliariesAsOutputs(baseName);
-    if (!failed)
-        failed = buildDag(baseName, message, options.recordConstraintLines ? &nodeLines : nullptr);
-    if (!failed) {
+    compileOutcome compiled = compileProblem(baseName);
+    std::string message = std::move(compiled.failure);
+    lists = std::move(compiled.options);
+    if (message.empty() && options.auxiliariesAsOutputs) message = declareAuxiliariesAsOutputs(baseName);
+    if (message.empty()) {
+        // The tree-to-DAG stage still reports as the front end does: true on failure.
+        std::string dagMessage;
+        if (buildDag(baseName, dagMessage, options.recordConstraintLines ? &nodeLines : nullptr))
+            message = dagMessage.empty() ? std::string("the problem could not be converted\n") : dagMessage;
+    }
+    if (message.empty()) {
         const std::string dagPath = baseName + "dag";
         const std::string loadMessage = loadDag(nodes, dagPath);
-        readConstants(baseName + "cst", constants, message);
+        message = readConstants(baseName + "cst", constants);
         // The DAG file is our own, but a lost file or a line the engine cannot address would
         // otherwise pass for a problem without constraints, or read outside the boxes.
         problem = contractionProblem(nodes, constants, literalEnclosures(constants));
@@ -126,10 +132,10 @@ void contractor::releaseCompiledDag() {
 }
 
 std::string contractor::loadDomains(box& inputs, box& outputs) {
-    std::string message;
-    readDomainFile(baseName + "in", inputs, inputNames, message);
-    readDomainFile(baseName + "out", outputs, outputNames, message);
-    return message;
+    // The front end's message accumulates: the second file's failure includes the first's.
+    const std::string first = readDomainFile(baseName + "in", inputs, inputNames);
+    const std::string second = readDomainFile(baseName + "out", outputs, outputNames);
+    return second.empty() ? first : second;
 }
 
 void contractor::contractOnce(box& inputs, box& outputs) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compile/dagfile.h"
+#include "compile/problemoptions.h"
 #include "engine/schedule.h"
 #include "interval/box.h"
 
@@ -45,6 +46,9 @@ public:
     std::ofstream logStream;
     // Empty when every stage succeeded; otherwise the message of the stage that failed.
     std::string compileMessage;
+    // The problem's "Visualization", "Projected" and "Bisected variables" lists and its
+    // epsilons, as compileProblem read them; the defaults when compilation failed.
+    problemOptions lists;
     // Entry k: the line of the constraint whose conversion created node k, as the parser counts
     // it (0-based, the Mark of the constraint's root); -1 for input leaves. Empty unless the
     // options asked for it, or when compilation failed.

@@ -79,7 +79,7 @@ bool runTwoD(const runRequest& request, runView& view, contractor& problem, box&
     std::string nameY = request.axisVariableY;
     std::string nameX = request.axisVariableX;
     // Axes never chosen: the problem's first two visualization variables, when it lists them.
-    const std::vector<std::string> listed = readProblemOptions().visualized;
+    const std::vector<std::string>& listed = problem.lists.visualized;
     if (nameY.empty() && nameX.empty() && listed.size() >= 2) {
         nameX = listed[0];
         nameY = listed[1];
@@ -127,7 +127,7 @@ void runOneD(const runRequest& request, runView& view, contractor& problem, box&
     bars.VariableNames = namesOf(problem);
     // The problem's visualization variables, when it lists them, are the bars, in that order.
     std::vector<int> shown;
-    for (const std::string& name : readProblemOptions().visualized)
+    for (const std::string& name : problem.lists.visualized)
         for (std::size_t k = 1; k < bars.VariableNames.size(); ++k)
             if (bars.VariableNames[k] == name) shown.push_back(static_cast<int>(k));
     const auto shownPart = [&shown](const box& b) {

@@ -63,7 +63,8 @@ protected:
     // The first two stages of a contractor on the problem text; true on failure.
     bool compile(const std::string& problem) {
         std::ofstream(base + "csp", std::ios::binary) << problem;
-        if (compileProblem(base, message)) return true;
+        message = compileProblem(base).failure;
+        if (!message.empty()) return true;
         return buildDag(base, message);
     }
     Lines dagLines() const { return readLines(base + "dag"); }

@@ -41,7 +41,8 @@ protected:
     // Writes the problem as base + "csp" and compiles it.
     bool compile(const std::string& problem) {
         writeFile(base + "csp", problem);
-        return compileProblem(base, message);
+        message = compileProblem(base).failure;
+        return !message.empty();
     }
 
     TempDir dir;
@@ -100,7 +101,7 @@ TEST_F(CompileDriver, DomainFilesReadBackUnchanged) {
 
     box inputs;
     std::vector<std::string> names;
-    EXPECT_FALSE(readDomainFile(base + "in", inputs, names, message));
+    EXPECT_EQ(message = readDomainFile(base + "in", inputs, names), "");
     EXPECT_EQ(names, (std::vector<std::string>{"notaparameter", "a", "b", "c", "d", "e", "f"}));
     ASSERT_EQ(inputs.size(), 6);
     const interval want[] = {{-10, 10}, interval(2.0), {-INF, 3}, {-INF, INF}, {1, INF}, {1, 2}};
@@ -110,7 +111,7 @@ TEST_F(CompileDriver, DomainFilesReadBackUnchanged) {
     }
 
     box constants;
-    EXPECT_FALSE(readConstants(base + "cst", constants, message));
+    EXPECT_EQ(message = readConstants(base + "cst", constants), "");
     ASSERT_EQ(constants.size(), 3);
     // The file holds 17 significant digits, so the constants box holds the literals exactly.
     expectInterval(constants.item(1), interval(0.1));
@@ -131,7 +132,7 @@ TEST_F(CompileDriver, ProblemWithoutInputsGivesAnEmptyBox) {
     frontEnd.clearTables();
     box inputs(3);
     std::vector<std::string> names;
-    EXPECT_FALSE(readDomainFile(base + "in", inputs, names, message));
+    EXPECT_EQ(message = readDomainFile(base + "in", inputs, names), "");
     EXPECT_EQ(inputs.size(), 0);
     EXPECT_EQ(names, std::vector<std::string>{"notaparameter"});
 }
@@ -185,13 +186,34 @@ TEST_F(CompileDriver, LineWithATokenBeyondTheLimitIsTooLong) {
 
 TEST_F(CompileDriver, MissingProblemFileIsACompileFailureNamingTheFile) {
     frontEnd.errorText = "left over from before\n";
-    EXPECT_TRUE(compileProblem(base, message));
+    EXPECT_NE(message = compileProblem(base).failure, "");
     EXPECT_EQ(message, "Cannot open the problem file " + base + "csp\n");
     EXPECT_TRUE(frontEnd.variables.empty());
     EXPECT_EQ(readFile(base + "in"), "");
     // A later compilation starts afresh.
     EXPECT_FALSE(compile("Input variables\nx in 1\nConstraints\nEnd\n"));
     EXPECT_EQ(message, "");
+}
+
+// The problem's lists come back with the compilation, so that no later stage reads them from the
+// front end, which the domain files' reading and the next problem reuse.
+TEST_F(CompileDriver, TheProblemsListsComeBackWithTheCompilation) {
+    writeFile(base + "csp", "Input variables\nx in [0, 1]\ny in [0, 1]\nConstraints\nx = y\n"
+                            "Visualization variables\ny x\nBisected variables\nx\nEpsilon\n0.01\nEnd\n");
+    const compileOutcome compiled = compileProblem(base);
+    EXPECT_EQ(compiled.failure, "");
+    EXPECT_EQ(compiled.options.visualized, (std::vector<std::string>{"y", "x"}));
+    EXPECT_EQ(compiled.options.bisected, (std::vector<std::string>{"x"}));
+    EXPECT_DOUBLE_EQ(compiled.options.epsilonA, 0.01);
+    box inputs;
+    std::vector<std::string> names;
+    EXPECT_EQ(readDomainFile(base + "in", inputs, names), "");
+    EXPECT_EQ(compiled.options.visualized, readProblemOptions().visualized);
+    // A problem whose options are wrong fails with the message, and lists nothing.
+    writeFile(base + "csp", "Input variables\nx in [0, 1]\nConstraints\nx = 0\nBisected variables\nq\nEnd\n");
+    const compileOutcome failed = compileProblem(base);
+    EXPECT_NE(failed.failure.find("q is not a variable"), std::string::npos) << failed.failure;
+    EXPECT_TRUE(failed.options.bisected.empty());
 }
 
 TEST_F(CompileDriver, LinesThatDeclareNothingKeepTheirPlace) {
@@ -203,7 +225,7 @@ TEST_F(CompileDriver, LinesThatDeclareNothingKeepTheirPlace) {
              "y in 3\n");
     box inputs;
     std::vector<std::string> names;
-    EXPECT_TRUE(readDomainFile(base + "in", inputs, names, message));
+    EXPECT_NE(message = readDomainFile(base + "in", inputs, names), "");
     EXPECT_EQ(names, (std::vector<std::string>{"notaparameter", "x", "", "", "", "y"}));
     ASSERT_EQ(inputs.size(), 5);
     expectInterval(inputs.item(1), {1, 2});
@@ -221,7 +243,7 @@ TEST_F(CompileDriver, EveryLineGivesItsOwnDomain) {
     writeFile(base + "in", "x in 1\nx in [2, 3] \ny\nz in [-oo, 4] \n");
     box inputs;
     std::vector<std::string> names;
-    EXPECT_FALSE(readDomainFile(base + "in", inputs, names, message));
+    EXPECT_EQ(message = readDomainFile(base + "in", inputs, names), "");
     EXPECT_EQ(names, (std::vector<std::string>{"notaparameter", "x", "x", "y", "z"}));
     ASSERT_EQ(inputs.size(), 4);
     expectInterval(inputs.item(1), interval(1.0));
@@ -236,7 +258,7 @@ TEST_F(CompileDriver, ReadingKeepsEarlierErrors) {
     frontEnd.errorText = "earlier\n";
     box inputs;
     std::vector<std::string> names;
-    EXPECT_TRUE(readDomainFile(base + "in", inputs, names, message));
+    EXPECT_NE(message = readDomainFile(base + "in", inputs, names), "");
     EXPECT_EQ(message, "earlier\n");
     EXPECT_EQ(inputs.size(), 1);
 }
@@ -245,7 +267,7 @@ TEST_F(CompileDriver, UnreadableDomainFileIsEmpty) {
     box inputs(2);
     inputs.item(1) = interval(1.0);
     std::vector<std::string> names;
-    EXPECT_FALSE(readDomainFile(base + "missing", inputs, names, message));
+    EXPECT_EQ(message = readDomainFile(base + "missing", inputs, names), "");
     EXPECT_EQ(inputs.size(), 0);
     EXPECT_EQ(names, std::vector<std::string>{"notaparameter"});
 }
@@ -256,7 +278,7 @@ TEST_F(CompileDriver, LongNamesReadBack) {
     frontEnd.clearTables();
     box inputs;
     std::vector<std::string> names;
-    EXPECT_FALSE(readDomainFile(base + "in", inputs, names, message));
+    EXPECT_EQ(message = readDomainFile(base + "in", inputs, names), "");
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[1], name);
     expectInterval(inputs.item(1), {0, 1});
@@ -285,7 +307,7 @@ TEST_F(CompileDriver, LiteralsRoundTripExactly) {
     problem += "End\n";
     ASSERT_FALSE(compile(problem));
     box constants;
-    EXPECT_FALSE(readConstants(base + "cst", constants, message));
+    EXPECT_EQ(message = readConstants(base + "cst", constants), "");
     ASSERT_EQ(constants.size(), static_cast<int>(values.size()));
     for (std::size_t k = 0; k < values.size(); ++k) {
         const double want = std::fabs(values[k]);
