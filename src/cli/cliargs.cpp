@@ -57,16 +57,18 @@ std::vector<cliOption> makeTable()
     return {
         {"--precision", "EPS", "stop when a pass moves no bound by more than EPS > 0 (default 1e-4)",
          "a number above 0",
-         [](cliOptions& o, const std::string& v) { return parsePositiveNumber(v, o.contraction.tolerance); }},
+         [](cliOptions& o, const std::string& v) { return parsePositiveNumber(v, o.contraction.tolerance); },
+         optionRuns::contraction},
         {"--lang", "en|fr", "language of the empty box line (default en)", "en or fr",
          [](cliOptions& o, const std::string& v) {
              if (v != "en" && v != "fr") return false;
              o.english = v == "en";
              return true;
-         }},
+         }, optionRuns::contraction},
         {"--max-passes", "N", "stop after N >= 0 passes, even short of the fixed point (default: none)",
          "a whole number from 0 up",
-         [](cliOptions& o, const std::string& v) { return parseCount(v, o.contraction.maxPasses); }},
+         [](cliOptions& o, const std::string& v) { return parseCount(v, o.contraction.maxPasses); },
+         optionRuns::contraction},
         // Capped so that the deadline stays within the clock's range.
         {"--timeout", "S", "stop after the first pass that ends S > 0 seconds after the start\n"
                            "(default: none)",
@@ -81,7 +83,7 @@ std::vector<cliOption> makeTable()
              return true;
          }},
         {"--output", "FILE", "write the solution file to FILE instead of beside the problem", "a file name",
-         [](cliOptions& o, const std::string& v) { return setText(o.output, v); }},
+         [](cliOptions& o, const std::string& v) { return setText(o.output, v); }, optionRuns::contraction},
         {"--explain", nullptr, "after each result line, the constraint that last moved each bound\n"
                                "and the pass in which it did; after the empty box line, a few\n"
                                "constraints that have no common solution, with their lines",
@@ -105,16 +107,17 @@ std::vector<cliOption> makeTable()
         {"--eps", "A", "precision of the paving (default the problem's Epsilon, else 1e-3)", "a number above 0",
          [](cliOptions& o, const std::string& v) {
              return parsePositiveNumber(v, o.pave.epsilon) && setSwitch(o.pave.hasEpsilon);
-         }},
+         }, optionRuns::paving},
         {"--threads", "K", "worker threads of the paving (default one per core)", "a whole number from 1 to 4096",
          [](cliOptions& o, const std::string& v) {
              std::int64_t threads = 0;
              if (!parseCountWithin(v, 1, MAX_PAVING_THREADS, threads)) return false;
              o.pave.threads = static_cast<int>(threads);
              return true;
-         }},
+         }, optionRuns::paving},
         {"--max-boxes", "N", "stop the paving after N inner and boundary boxes", "a whole number from 0 up",
-         [](cliOptions& o, const std::string& v) { return parseCount(v, o.pave.maxBoxes); }},
+         [](cliOptions& o, const std::string& v) { return parseCount(v, o.pave.maxBoxes); },
+         optionRuns::paving},
         {"--schedule", "sweep|worklist", "how the domains (or each box of the paving) are contracted:\n"
                                          "sweep, the whole DAG forward and backward until a pass\n"
                                          "moves no bound by more than EPS (the default), or worklist,\n"
@@ -128,10 +131,11 @@ std::vector<cliOption> makeTable()
         {"--ratio", "R", "worklist: a variable that narrows by more than R of its width\n"
                          "schedules its constraints again (0 < R <= 1, default 1e-3)",
          "a number above 0, at most 1",
-         [](cliOptions& o, const std::string& v) { return parsePositiveNumberUpTo(v, 1, o.contraction.ratio); }},
+         [](cliOptions& o, const std::string& v) { return parsePositiveNumberUpTo(v, 1, o.contraction.ratio); },
+         optionRuns::contraction},
         {"--stats", nullptr, "print one line of statistics to standard error: the schedule, the\n"
                              "DAG's nodes, the sweeps or node revisions, the contraction's time",
-         "", [](cliOptions& o, const std::string&) { return setSwitch(o.stats); }},
+         "", [](cliOptions& o, const std::string&) { return setSwitch(o.stats); }, optionRuns::contraction},
         {"--help", nullptr, "show this text", "", [](cliOptions& o, const std::string&) { return setSwitch(o.help); }},
         {"--version", nullptr, "show the version", "",
          [](cliOptions& o, const std::string&) { return setSwitch(o.version); }},
@@ -155,9 +159,9 @@ const std::vector<cliOption>& cliOptionTable()
     return table;
 }
 
-std::string badValueText(const cliOption& option, const std::string& value)
+std::string invalidArgumentText(const std::string& name, const std::string& value, const std::string& expects)
 {
-    return "invalid argument '" + value + "' for '" + option.name + "' (" + option.expects + ")";
+    return "invalid argument '" + value + "' for '" + name + "' (" + expects + ")";
 }
 
 cliParse parseCommandLine(const std::vector<std::string>& arguments)
@@ -205,7 +209,7 @@ cliParse parseCommandLine(const std::vector<std::string>& arguments)
             return parse;
         }
         if (!option->apply(parse.options, value)) {
-            parse.error = badValueText(*option, value);
+            parse.error = invalidArgumentText(name, value, option->expects);
             return parse;
         }
         std::vector<std::string>& given = parse.options.given;
@@ -340,11 +344,10 @@ struct runFile {
 // Why an option the run does not use is ignored; "" when the run uses it.
 std::string ignoredBecause(const std::string& name, const cliOptions& o)
 {
-    const bool pave = o.pave.pave;
-    if (!pave && (name == "--eps" || name == "--threads" || name == "--max-boxes")) return name + " applies only to --pave";
-    if (pave && (name == "--output" || name == "--precision" || name == "--max-passes" || name == "--ratio"
-                 || name == "--lang" || name == "--stats"))
-        return name + " does not apply to --pave";
+    const cliOption* option = findOption(name);
+    const optionRuns runs = option != nullptr ? option->runs : optionRuns::all;
+    if (!o.pave.pave && runs == optionRuns::paving) return name + " applies only to --pave";
+    if (o.pave.pave && runs == optionRuns::contraction) return name + " does not apply to --pave";
     if (name == "--ratio" && o.contraction.schedule != scheduleKind::worklist)
         return "--ratio applies only to --schedule worklist";
     if (name == "--axes" && !o.pictures.wanted()) return "--axes applies only to --svg and --png";
@@ -402,8 +405,8 @@ std::string axesRefusal(const exportOptions& pictures, const std::vector<std::st
     }
     for (const std::string& axis : {pictures.axisX, pictures.axisY}) {
         if (inputs > 0 && std::find(inputNames.begin() + 1, inputNames.end(), axis) != inputNames.end()) continue;
-        return "invalid argument '" + pictures.axisX + "," + pictures.axisY + "' for '--axes' (" + problemName(problem)
-               + " has no input variable " + axis + ")";
+        return invalidArgumentText("--axes", pictures.axisX + "," + pictures.axisY,
+                                   problemName(problem) + " has no input variable " + axis);
     }
     return "";
 }

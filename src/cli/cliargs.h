@@ -2,8 +2,8 @@
 // ("--name=value" or "--name value", "--" ends the options, "-" is the standard input).
 //
 // To add an option: a field in cliOptions, and a row in the table of cliargs.cpp with its name,
-// the name of its value (nullptr for a switch), its help text, what a good value is and the
-// function that stores it. --help and the usage error of a bad value are built from the table;
+// the name of its value (nullptr for a switch), its help text, what a good value is, the
+// function that stores it and, unless every run reads it, the runs that do. --help and the usage error of a bad value are built from the table;
 // the paving's options are rows like the others.
 #pragma once
 
@@ -37,6 +37,9 @@ struct cliOptions {
     cliOptions();
 };
 
+// Which runs read an option; the others name it on standard error and ignore it.
+enum class optionRuns { all, contraction, paving };
+
 struct cliOption {
     const char* name;        // "--precision"
     const char* valueName;   // "EPS"; nullptr for an option without value
@@ -46,6 +49,7 @@ struct cliOption {
     std::string expects;
     // Stores the value (the empty string for an option without value); false for a bad value.
     std::function<bool(cliOptions&, const std::string& value)> apply;
+    optionRuns runs = optionRuns::all;
 };
 
 // Every option, in the order --help lists them.
@@ -60,8 +64,10 @@ struct cliParse {
 // what follows them. Checks the operand: exactly one problem, "-" or a name ending in .csp.
 [[nodiscard]] cliParse parseCommandLine(const std::vector<std::string>& arguments);
 
-// The usage error of a bad value: "invalid argument 'VALUE' for 'NAME' (EXPECTS)".
-[[nodiscard]] std::string badValueText(const cliOption& option, const std::string& value);
+// The usage error of a bad value, for the table's values and the checks made once the problem
+// is read alike: "invalid argument 'VALUE' for 'NAME' (EXPECTS)".
+[[nodiscard]] std::string invalidArgumentText(const std::string& name, const std::string& value,
+                                              const std::string& expects);
 
 // The text of --help.
 [[nodiscard]] std::string helpText();

@@ -232,7 +232,8 @@ int runPave(const cliOptions& cli) {
     settings.threads = options.threads;
     settings.maxBoxes = options.maxBoxes;
     settings.timeoutSeconds = cli.timeoutSeconds;
-    settings.schedule = cli.contraction.schedule == scheduleKind::worklist ? pavingSchedule::worklist : pavingSchedule::sweep;
+    settings.schedule =
+        cli.contraction.schedule == scheduleKind::worklist ? pavingSchedule::worklist : pavingSchedule::sweep;
 
     const std::vector<std::string>& names = input.problem.inputNames;
     const std::string pavPath = pavPathOf(problemPath);

@@ -71,11 +71,25 @@ TEST(CliArgs, EveryOptionHasHelpAManualEntryAndTheUsageErrorOfABadValue)
         std::string escaped;
         for (const char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
         bool entry = false;
-        for (const char after : std::string(" \"\n")) entry = entry || entries.find(" " + escaped + after) != std::string::npos;
+        for (const char after : std::string(" \"\n"))
+            entry = entry || entries.find(" " + escaped + after) != std::string::npos;
         EXPECT_TRUE(entry) << "no entry of its own in quarvane-cli.1";
+        // A run that does not read the option names it as ignored.
+        for (const bool pave : {false, true}) {
+            cliOptions given;
+            given.pave.pave = pave;
+            given.given = {name};
+            const std::vector<std::string> ignored = ignoredOptions(given);
+            const bool wrongRun = option.runs == (pave ? optionRuns::contraction : optionRuns::paving);
+            if (wrongRun)
+                EXPECT_EQ(ignored, std::vector<std::string>{name + (pave ? " does not apply to --pave; ignored"
+                                                                         : " applies only to --pave; ignored")});
+            if (option.runs == optionRuns::all && name != "--axes") EXPECT_TRUE(ignored.empty());
+        }
         if (option.valueName == nullptr) {
             EXPECT_EQ(option.expects, "");
-            EXPECT_EQ(parseCommandLine({name + "=1", "p.csp"}).error, "option '" + name + "' doesn't allow an argument");
+            EXPECT_EQ(parseCommandLine({name + "=1", "p.csp"}).error,
+                      "option '" + name + "' doesn't allow an argument");
             continue;
         }
         ASSERT_NE(option.expects, "");
