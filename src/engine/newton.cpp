@@ -72,6 +72,14 @@ interval scale(double a, const interval& x) {
     r.hi = std::max(s, t);
     return r;
 }
+// s += a * x for a double a and non-empty s and x, in one pass over the bounds.
+void addScaled(interval& s, double a, const interval& x) {
+    if (a == 0.0) return;
+    const double lo = a > 0 ? P::mulDown(a, x.lo) : P::mulDown(a, x.hi);
+    const double hi = a > 0 ? P::mulUp(a, x.hi) : P::mulUp(a, x.lo);
+    s.lo = P::addDown(s.lo, lo);
+    s.hi = P::addUp(s.hi, hi);
+}
 interval negate(const interval& x) { return x.empty ? x : interval(-x.hi, -x.lo); }
 
 void makeEmpty(box& b) {
@@ -560,7 +568,13 @@ bool newtonWorkspace::differentiate(const box& inputs) {
     const newtonProblem& p = *problem;
     if (!p.applicable() || inputs.size() < p.inputDim) return false;
     loadInputs(inputs);
-    if (!evaluateValues(p.equationNodes) || !derivativePass()) return false;
+    return evaluateValues(p.equationNodes) && jacobianFromValues();
+}
+
+// The Jacobian from the node values of the box just evaluated.
+bool newtonWorkspace::jacobianFromValues() {
+    const newtonProblem& p = *problem;
+    if (!derivativePass()) return false;
     std::fill(jac.begin(), jac.end(), ZERO);
     for (int i = 0; i < n; ++i) {
         const auto root = static_cast<std::size_t>(p.equations[static_cast<std::size_t>(i)].root);
@@ -657,7 +671,7 @@ newtonResult newtonWorkspace::step(box& inputs) {
     }
     // A residual that cannot reach its target: no solution, whatever the derivatives.
     loadInputs(inputs);
-    evaluateValues(p.equationNodes);
+    const bool defined = evaluateValues(p.equationNodes);
     for (const newtonProblem::equation& e : p.equations) {
         const interval& v = values[static_cast<std::size_t>(e.root)];
         if (v.empty || v.lo > e.target || v.hi < e.target) {
@@ -667,7 +681,7 @@ newtonResult newtonWorkspace::step(box& inputs) {
             return result;
         }
     }
-    if (!differentiate(inputs)) return result;
+    if (!defined || !jacobianFromValues()) return result;
     for (std::size_t e = 0; e < jac.size(); ++e) midJac[e] = 0.5 * jac[e].lo + 0.5 * jac[e].hi;
     if (!invertMidpoint()) return result;
 
@@ -691,13 +705,16 @@ newtonResult newtonWorkspace::step(box& inputs) {
         interval r = ZERO;
         for (int k = 0; k < n; ++k) {
             const double yik = inverse[static_cast<std::size_t>(i * n + k)];
-            r = add(r, scale(yik, residual[static_cast<std::size_t>(k)]));
+            addScaled(r, yik, residual[static_cast<std::size_t>(k)]);
         }
         rhs[static_cast<std::size_t>(i)] = negate(r);
         for (int j = 0; j < n; ++j) {
             interval s = ZERO;
-            for (int k = 0; k < n; ++k)
-                s = add(s, scale(inverse[static_cast<std::size_t>(i * n + k)], jac[static_cast<std::size_t>(k * n + j)]));
+            for (int k = 0; k < n; ++k) {
+                // Jacobians of larger systems are mostly zeros (each equation reads a few variables).
+                const interval& jkj = jac[static_cast<std::size_t>(k * n + j)];
+                if (!isZero(jkj)) addScaled(s, inverse[static_cast<std::size_t>(i * n + k)], jkj);
+            }
             precond[static_cast<std::size_t>(i * n + j)] = s;
         }
     }
@@ -716,8 +733,10 @@ newtonResult newtonWorkspace::step(box& inputs) {
             continue;
         }
         interval s = rhs[static_cast<std::size_t>(i)];
-        for (int j = 0; j < n; ++j)
-            if (j != i) s = sub(s, mul(precond[static_cast<std::size_t>(i * n + j)], offset[static_cast<std::size_t>(j)]));
+        for (int j = 0; j < n; ++j) {
+            const interval& mij = precond[static_cast<std::size_t>(i * n + j)];
+            if (j != i && !isZero(mij)) s = sub(s, mul(mij, offset[static_cast<std::size_t>(j)]));
+        }
         const interval q = div(s, diag);
         if (!finite(q)) {
             inside = false;

@@ -133,6 +133,7 @@ private:
     void loadInputs(const box& inputs);
     bool evaluateValues(const std::vector<std::int32_t>& order);
     bool derivativePass();
+    bool jacobianFromValues();
     bool invertMidpoint();
     bool inequalitiesHold(const box& inputs);
 };
