@@ -402,6 +402,11 @@ newtonProblem::newtonProblem(const dag& dagNodes, const box& constants, std::vec
             return;
         }
     }
+    if (splitCount > NEWTON_MAX_VARIABLES) {
+        whyNot_ = "Newton here works on dense matrices of at most " + std::to_string(NEWTON_MAX_VARIABLES) +
+                  " variables; a system of " + std::to_string(splitCount) + " would need a sparse solver.";
+        return;
+    }
     variableOf.assign(static_cast<std::size_t>(inputDim), -1);
     for (int c = 1; c <= inputDim; ++c) {
         if (read[static_cast<std::size_t>(c - 1)] == 0) continue;

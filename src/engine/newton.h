@@ -21,6 +21,9 @@
 
 namespace quarvane {
 
+// The largest system Newton takes: a step costs n^3 and its matrices n^2 entries each.
+constexpr int NEWTON_MAX_VARIABLES = 256;
+
 // What a Newton step (or a run of them) did to a box.
 enum class newtonOutcome : std::uint8_t {
     empty,       // the box holds no solution of the equations: every component is made empty

@@ -147,6 +147,24 @@ TEST_F(NewtonTest, EachOutcomeOnItsCase) {
     }
 }
 
+// Dense matrices of n^2 entries: a system beyond the limit is declined with its reason, one at the
+// limit is taken.
+TEST_F(NewtonTest, SystemsBeyondTheDenseLimitAreNotTaken) {
+    for (const int n : {NEWTON_MAX_VARIABLES, NEWTON_MAX_VARIABLES + 1}) {
+        std::string text = "Input variables\n";
+        for (int k = 1; k <= n; ++k) text.append("x").append(std::to_string(k)).append(" in [0,2]\n");
+        text += "Output variables\nConstraints\n";
+        for (int k = 1; k <= n; ++k) text.append("x").append(std::to_string(k)).append("^2 = 1\n");
+        const compiled p = compile(text + "End\n");
+        ASSERT_EQ(p.message, "");
+        const newtonProblem problem(p.nodes, p.constants, {}, p.inputs, p.outputs);
+        EXPECT_EQ(problem.applicable(), n <= NEWTON_MAX_VARIABLES) << problem.whyNot();
+        if (!problem.applicable()) {
+            EXPECT_NE(problem.whyNot().find("sparse"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(NewtonTest, JacobianHoldsTheDerivativesAndSharedNodesOnce) {
     // u = x*y is read by both equations; d/dx of sin(u) + u^2 is (cos(u) + 2u) y.
     const compiled p = compile("Input variables\nx in [-2,2]\ny in [-2,2]\nOutput variables\nConstraints\n"
