@@ -668,6 +668,7 @@ newtonResult newtonWorkspace::step(box& inputs) {
     for (int j = 0; j < n; ++j) {
         const interval& x = inputs.item(p.variables_[static_cast<std::size_t>(j)]);
         if (x.empty) {
+            makeEmpty(inputs);
             result.declined = false;
             result.outcome = newtonOutcome::empty;
             return result;
