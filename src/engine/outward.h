@@ -314,10 +314,11 @@ template <int D> void logarithm(interval& y, interval& a, interval& b, int e);
 template <int D> void squareRoot(interval& y, interval& a, interval& b, int e);
 template <int D> void squareStep(interval& y, interval& a, interval& b, int e);
 template <int D> void absolute(interval& y, interval& a, interval& b, int e);
-// The piecewise functions of one operand ('s' 'h' 'g' 'r' 'd' 'u' 'w'): the interval layer's
-// projection on operands widened by a margin that covers its few roundings, its result widened
-// by the same margin, then met with the value it narrows.
-template <char Code, int D> void piecewise(interval& y, interval& a, interval& b, int e);
+// A piecewise function of one operand (sinc, Heaviside, sign, ramp, rectangle, unit step,
+// triangle) through the interval layer's projection of it, in direction d: the projection runs
+// on operands widened by a margin that covers its few roundings, its result is widened by the
+// same margin, then met with the value it narrows.
+void piecewise(void (*projection)(interval& y, interval& x, int direction), int d, interval& y, interval& a);
 void restrictBoolean(interval& y, interval& a, interval& b, int e);
 void restrictInteger(interval& y, interval& a, interval& b, int e);
 

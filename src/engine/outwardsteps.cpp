@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/outward.h"
-#include "interval/projections.h"
 
 namespace quarvane::outward {
 
@@ -434,16 +433,16 @@ template <int D> void absolute(interval& y, interval& a, interval&, int) {
     }
 }
 
-template <char Code, int D> void piecewise(interval& y, interval& a, interval&, int) {
-    if constexpr (D > 0) {
+void piecewise(void (*projection)(interval&, interval&, int), int d, interval& y, interval& a) {
+    if (d > 0) {
         interval image = WHOLE;
         interval x = widenForStep(a);
-        unaryProjection(Code, image, x, +1);
+        projection(image, x, +1);
         meet(y, widenForStep(image));
     } else {
         interval value = widenForStep(y);
         interval x = widenForStep(a);
-        unaryProjection(Code, value, x, -1);
+        projection(value, x, -1);
         meet(a, widenForStep(x));
     }
 }
@@ -482,17 +481,6 @@ QUARVANE_BOTH_DIRECTIONS(absolute)
 #undef QUARVANE_BOTH_DIRECTIONS
 template void integerPower<+1>(interval&, interval&, int);
 template void integerPower<-1>(interval&, interval&, int);
-#define QUARVANE_PIECEWISE(code)                                               \
-    template void piecewise<code, +1>(interval&, interval&, interval&, int);   \
-    template void piecewise<code, -1>(interval&, interval&, interval&, int);
-QUARVANE_PIECEWISE('s')
-QUARVANE_PIECEWISE('h')
-QUARVANE_PIECEWISE('g')
-QUARVANE_PIECEWISE('r')
-QUARVANE_PIECEWISE('d')
-QUARVANE_PIECEWISE('u')
-QUARVANE_PIECEWISE('w')
-#undef QUARVANE_PIECEWISE
 
 }  // namespace steps
 
