@@ -251,14 +251,8 @@ namespace steps {
 void inputForward(interval& y, interval& a, interval&, int) { meet(y, a); }
 void inputBackward(interval& y, interval& a, interval&, int) { meet(a, y); }
 void literalForward(interval& y, interval& a, interval&, int) { meet(y, a); }
-void outputForward(interval& y, interval& a, interval& b, int) {
-    meet(a, b);
-    meet(y, a);
-}
-void outputBackward(interval& y, interval& a, interval& b, int) {
-    meet(a, y);
-    meet(b, a);
-}
+void outputForward(interval& y, interval& a, interval& b, int) { definition<+1>(y, a, b); }
+void outputBackward(interval& y, interval& a, interval& b, int) { definition<-1>(y, a, b); }
 
 template <int D> void sum(interval& y, interval& a, interval& b, int) { outward::sum<P, D>(y, a, b); }
 template <int D> void difference(interval& y, interval& a, interval& b, int) { outward::difference<P, D>(y, a, b); }
@@ -406,12 +400,9 @@ template <int D> void squareRoot(interval& y, interval& a, interval&, int) {
         }
         cut(y, a.lo > 0 ? P::sqrtDown(a.lo) : 0.0, P::sqrtUp(a.hi));
     } else {
+        // a is the square of y, which is at or above 0.
         cut(y, 0.0, INF);
-        if (y.empty) {
-            a = interval();
-            return;
-        }
-        cut(a, P::mulDown(y.lo, y.lo), P::mulUp(y.hi, y.hi));
+        square<P, +1>(a, y);
     }
 }
 
