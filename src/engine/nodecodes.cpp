@@ -76,21 +76,22 @@ interval sine(const interval& x) { return sin(x); }
 interval cosine(const interval& x) { return cos(x); }
 interval tangent(const interval& x) { return tan(x); }
 
+// A unary projection of the interval layer: direction +1 narrows y, -1 the operand.
+using projection = void (*)(interval& y, interval& x, int direction);
+
 // The other unary functions' first pass: the image of the operand is the forward projection
 // from the whole line.
-template <char Code> void imageEvaluate(interval& y, interval& a, interval&, int) {
+template <projection F> void imageEvaluate(interval& y, interval& a, interval&, int) {
     y = WHOLE_LINE;
-    unaryProjection(Code, y, a, +1);
+    F(y, a, +1);
 }
-template <char Code, int D> void unaryStep(interval& y, interval& a, interval&, int) {
-    unaryProjection(Code, y, a, D);
+template <projection F, int D> void unaryStep(interval& y, interval& a, interval&, int) { F(y, a, D); }
+template <projection F, int D> void piecewiseOutward(interval& y, interval& a, interval&, int) {
+    outward::steps::piecewise(F, D, y, a);
 }
-template <int D> void squareStep(interval& y, interval& a, interval&, int) { squareProjection(y, a, D); }
-template <int D> void sineStep(interval& y, interval& a, interval&, int) { sineProjection(y, a, D); }
-template <int D> void cosineStep(interval& y, interval& a, interval&, int) { cosineProjection(y, a, D); }
 
 // Restrictions narrow their operand in every pass and leave their own value alone.
-template <char Code> void restrictStep(interval&, interval& a, interval&, int) { restrictDomain(Code, a); }
+template <void (*F)(interval&)> void restrictStep(interval&, interval& a, interval&, int) { F(a); }
 
 // One entry of a unary function: its first pass, the sweep's steps and the outward steps.
 constexpr nodeCodeEntry unaryEntry(char code, nodeOp op, const char* name, nodeStep evaluate, nodeStep forward,
@@ -98,27 +99,26 @@ constexpr nodeCodeEntry unaryEntry(char code, nodeOp op, const char* name, nodeS
     return {code, op, operandKind::unary, name, evaluate, forward, backward, outwardForward, outwardBackward};
 }
 
-// A function whose sweep steps are its code's unary projection, first pass from `evaluate`.
-template <char Code>
-constexpr nodeCodeEntry projectionEntry(nodeOp op, const char* name, nodeStep evaluate, nodeStep outwardForward,
-                                        nodeStep outwardBackward) {
-    return unaryEntry(Code, op, name, evaluate, unaryStep<Code, +1>, unaryStep<Code, -1>, outwardForward,
+// A function whose sweep steps are the projection F, first pass from `evaluate`.
+template <projection F>
+constexpr nodeCodeEntry projectionEntry(char code, nodeOp op, const char* name, nodeStep evaluate,
+                                        nodeStep outwardForward, nodeStep outwardBackward) {
+    return unaryEntry(code, op, name, evaluate, unaryStep<F, +1>, unaryStep<F, -1>, outwardForward,
                       outwardBackward);
 }
 
 // A piecewise function: first pass the image of the whole line, outward steps the projection's
 // widened by a margin.
-template <char Code>
-constexpr nodeCodeEntry piecewiseEntry(nodeOp op, const char* name) {
-    return projectionEntry<Code>(op, name, imageEvaluate<Code>, outward::steps::piecewise<Code, +1>,
-                                 outward::steps::piecewise<Code, -1>);
+template <projection F>
+constexpr nodeCodeEntry piecewiseEntry(char code, nodeOp op, const char* name) {
+    return projectionEntry<F>(code, op, name, imageEvaluate<F>, piecewiseOutward<F, +1>, piecewiseOutward<F, -1>);
 }
 
 // A forward-only assignment from the operand's interval (not from its real value): the same
 // steps everywhere.
-template <char Code>
-constexpr nodeCodeEntry assignmentEntry(nodeOp op, const char* name) {
-    return projectionEntry<Code>(op, name, imageEvaluate<Code>, unaryStep<Code, +1>, unaryStep<Code, -1>);
+template <projection F>
+constexpr nodeCodeEntry assignmentEntry(char code, nodeOp op, const char* name) {
+    return projectionEntry<F>(code, op, name, imageEvaluate<F>, unaryStep<F, +1>, unaryStep<F, -1>);
 }
 
 constexpr nodeCodeEntry binaryEntry(char code, nodeOp op, const char* name, nodeStep evaluate,
@@ -170,53 +170,56 @@ constexpr std::array REGISTRY = {
     with({POWER, nodeOp::power, operandKind::power, "integer power", powerEvaluate, powerStep<+1>,
           powerStep<-1>, out::power<+1>, out::power<-1>},
          D::everywhere),
-    with(projectionEntry<NEGATION>(nodeOp::negation, "negation", functionEvaluate<negate>, out::negation<+1>,
-                                   out::negation<-1>),
+    with(projectionEntry<negationProjection>(NEGATION, nodeOp::negation, "negation", functionEvaluate<negate>,
+                                             out::negation<+1>, out::negation<-1>),
          D::everywhere),
-    with(unaryEntry(SINE, nodeOp::sine, "sine", functionEvaluate<sine>, sineStep<+1>, sineStep<-1>, out::sine<+1>,
-                    out::sine<-1>),
+    with(projectionEntry<sineProjection>(SINE, nodeOp::sine, "sine", functionEvaluate<sine>, out::sine<+1>,
+                                         out::sine<-1>),
          D::everywhere),
-    with(unaryEntry(COSINE, nodeOp::cosine, "cosine", functionEvaluate<cosine>, cosineStep<+1>, cosineStep<-1>,
-                    out::cosine<+1>, out::cosine<-1>),
+    with(projectionEntry<cosineProjection>(COSINE, nodeOp::cosine, "cosine", functionEvaluate<cosine>,
+                                           out::cosine<+1>, out::cosine<-1>),
          D::everywhere),
-    with(projectionEntry<TANGENT>(nodeOp::tangent, "tangent", functionEvaluate<tangent>, out::tangent<+1>,
-                                  out::tangent<-1>),
+    with(projectionEntry<tangentProjection>(TANGENT, nodeOp::tangent, "tangent", functionEvaluate<tangent>,
+                                            out::tangent<+1>, out::tangent<-1>),
          D::finiteImage),
-    with(projectionEntry<ARC_TANGENT>(nodeOp::arcTangent, "arc tangent", imageEvaluate<ARC_TANGENT>,
-                                      out::arcTangent<+1>, out::arcTangent<-1>),
+    with(projectionEntry<arcTangentProjection>(ARC_TANGENT, nodeOp::arcTangent, "arc tangent",
+                                               imageEvaluate<arcTangentProjection>, out::arcTangent<+1>,
+                                               out::arcTangent<-1>),
          D::everywhere),
-    with(projectionEntry<EXPONENTIAL>(nodeOp::exponential, "exponential", functionEvaluate<exponential>,
-                                      out::exponential<+1>, out::exponential<-1>),
+    with(projectionEntry<exponentialProjection>(EXPONENTIAL, nodeOp::exponential, "exponential",
+                                                functionEvaluate<exponential>, out::exponential<+1>,
+                                                out::exponential<-1>),
          D::everywhere),
-    with(projectionEntry<LOGARITHM>(nodeOp::logarithm, "natural logarithm", functionEvaluate<logarithm>,
-                                    out::logarithm<+1>, out::logarithm<-1>),
+    with(projectionEntry<logarithmProjection>(LOGARITHM, nodeOp::logarithm, "natural logarithm",
+                                              functionEvaluate<logarithm>, out::logarithm<+1>, out::logarithm<-1>),
          D::operandPositive),
-    with(projectionEntry<SQUARE_ROOT>(nodeOp::squareRoot, "square root", functionEvaluate<squareRoot>,
-                                      out::squareRoot<+1>, out::squareRoot<-1>),
+    with(projectionEntry<squareRootProjection>(SQUARE_ROOT, nodeOp::squareRoot, "square root",
+                                               functionEvaluate<squareRoot>, out::squareRoot<+1>,
+                                               out::squareRoot<-1>),
          D::operandNonNegative),
-    with(unaryEntry(SQUARE, nodeOp::square, "square", functionEvaluate<square>, squareStep<+1>, squareStep<-1>,
-                    out::squareStep<+1>, out::squareStep<-1>),
+    with(projectionEntry<squareProjection>(SQUARE, nodeOp::square, "square", functionEvaluate<square>,
+                                           out::squareStep<+1>, out::squareStep<-1>),
          D::everywhere),
-    with(projectionEntry<ABSOLUTE>(nodeOp::absolute, "absolute value", functionEvaluate<absolute>,
-                                   out::absolute<+1>, out::absolute<-1>),
+    with(projectionEntry<absProjection>(ABSOLUTE, nodeOp::absolute, "absolute value", functionEvaluate<absolute>,
+                                        out::absolute<+1>, out::absolute<-1>),
          D::everywhere),
-    with(piecewiseEntry<SINE_CARDINAL>(nodeOp::sineCardinal, "sine cardinal"), D::everywhere),
-    with(assignmentEntry<CONSTANT>(nodeOp::constant, "const"), D::never),
-    with(piecewiseEntry<HEAVISIDE>(nodeOp::heaviside, "Heaviside step"), D::everywhere),
-    with(piecewiseEntry<SIGN>(nodeOp::sign, "sign"), D::everywhere),
-    with(piecewiseEntry<RAMP>(nodeOp::ramp, "ramp"), D::everywhere),
+    with(piecewiseEntry<sincProjection>(SINE_CARDINAL, nodeOp::sineCardinal, "sine cardinal"), D::everywhere),
+    with(assignmentEntry<constProjection>(CONSTANT, nodeOp::constant, "const"), D::never),
+    with(piecewiseEntry<heavisideProjection>(HEAVISIDE, nodeOp::heaviside, "Heaviside step"), D::everywhere),
+    with(piecewiseEntry<signProjection>(SIGN, nodeOp::sign, "sign"), D::everywhere),
+    with(piecewiseEntry<rampProjection>(RAMP, nodeOp::ramp, "ramp"), D::everywhere),
     // The rectangle's argument is taken as non-negative: both its steps cut it there.
-    with(piecewiseEntry<RECTANGLE>(nodeOp::rectangle, "rectangle"), D::operandNonNegative),
-    with(assignmentEntry<CENTRE>(nodeOp::centre, "centre"), D::never),
-    with(assignmentEntry<LOWER_BOUND>(nodeOp::lowerBound, "lower bound"), D::never),
-    with(assignmentEntry<UPPER_BOUND>(nodeOp::upperBound, "upper bound"), D::never),
-    with(piecewiseEntry<UNIT_STEP>(nodeOp::unitStep, "unit step"), D::everywhere),
-    with(piecewiseEntry<TRIANGLE>(nodeOp::triangle, "triangle"), D::everywhere),
-    with({BOOLEAN, nodeOp::boolean, operandKind::unary, "restriction to 0 or 1", restrictStep<BOOLEAN>,
-          restrictStep<BOOLEAN>, restrictStep<BOOLEAN>, out::restrictBoolean, out::restrictBoolean},
+    with(piecewiseEntry<rectangleProjection>(RECTANGLE, nodeOp::rectangle, "rectangle"), D::operandNonNegative),
+    with(assignmentEntry<centreProjection>(CENTRE, nodeOp::centre, "centre"), D::never),
+    with(assignmentEntry<lowerBoundProjection>(LOWER_BOUND, nodeOp::lowerBound, "lower bound"), D::never),
+    with(assignmentEntry<upperBoundProjection>(UPPER_BOUND, nodeOp::upperBound, "upper bound"), D::never),
+    with(piecewiseEntry<stepProjection>(UNIT_STEP, nodeOp::unitStep, "unit step"), D::everywhere),
+    with(piecewiseEntry<triangleProjection>(TRIANGLE, nodeOp::triangle, "triangle"), D::everywhere),
+    with({BOOLEAN, nodeOp::boolean, operandKind::unary, "restriction to 0 or 1", restrictStep<toBoolean>,
+          restrictStep<toBoolean>, restrictStep<toBoolean>, out::restrictBoolean, out::restrictBoolean},
          D::never),
-    with({INTEGER, nodeOp::integer, operandKind::unary, "restriction to integers", restrictStep<INTEGER>,
-          restrictStep<INTEGER>, restrictStep<INTEGER>, out::restrictInteger, out::restrictInteger},
+    with({INTEGER, nodeOp::integer, operandKind::unary, "restriction to integers", restrictStep<toInteger>,
+          restrictStep<toInteger>, restrictStep<toInteger>, out::restrictInteger, out::restrictInteger},
          D::never),
 };
 
@@ -229,6 +232,19 @@ static_assert(inOpOrder(), "registry entries must follow the order of nodeOp");
 static_assert(REGISTRY.size() == static_cast<std::size_t>(nodeOp::integer) + 1,
               "every operation has its entry");
 
+// Every entry has its caption and the domain of its function; commutativity and inverses only on
+// operations of two operand nodes. (Whether a step is missing is no constant expression for a
+// function defined in another file: the registry's test checks the steps.)
+constexpr bool entriesAreComplete() {
+    for (const nodeCodeEntry& e : REGISTRY) {
+        if (e.name == nullptr || e.name[0] == '\0') return false;
+        if (e.defined == definedWhere::unset) return false;
+        if ((e.commutative || e.inverse != 0) && e.operands != operandKind::binary) return false;
+    }
+    return true;
+}
+static_assert(entriesAreComplete(), "every entry has its caption and domain");
+
 constexpr bool codesAreDistinct() {
     for (std::size_t i = 0; i < REGISTRY.size(); ++i)
         for (std::size_t j = i + 1; j < REGISTRY.size(); ++j)
@@ -238,8 +254,10 @@ constexpr bool codesAreDistinct() {
 static_assert(codesAreDistinct(), "one entry per code");
 
 // Code character to entry index, -1 for characters no node has.
-constexpr std::array<signed char, 256> CODE_INDEX = [] {
-    std::array<signed char, 256> index{};
+static_assert(REGISTRY.size() <= std::numeric_limits<signed char>::max(), "entry indices fit the code index");
+constexpr std::size_t CODE_CHARACTERS = std::size_t{std::numeric_limits<unsigned char>::max()} + 1;
+constexpr std::array<signed char, CODE_CHARACTERS> CODE_INDEX = [] {
+    std::array<signed char, CODE_CHARACTERS> index{};
     for (signed char& i : index) i = -1;
     for (std::size_t i = 0; i < REGISTRY.size(); ++i)
         index[static_cast<unsigned char>(REGISTRY[i].code)] = static_cast<signed char>(i);

@@ -88,7 +88,7 @@ struct nodeCodeEntry {
     char code;
     nodeOp op;
     operandKind operands;
-    const char* name;
+    const char* name;         // the operation's caption, as explanations and messages name it
     nodeStep evaluate;        // the first pass: y from the operands, not intersected
     nodeStep forward;         // narrows y from the operands
     nodeStep backward;        // narrows the operands from y
@@ -111,8 +111,10 @@ struct nodeCodeEntry {
         case operandKind::unary:
         case operandKind::power:
         case operandKind::outputDefinition: return 1;
-        default: return 0;
+        case operandKind::inputComponent:
+        case operandKind::constantComponent: return 0;
         }
+        return 0;
     }
 };
 

@@ -1,16 +1,22 @@
 // Outward-rounded steps: every bound they compute holds the exact real bound, so that a
 // contraction made of them never removes a real solution. The worklist schedule and everything
 // beyond the sweep run on them; the sweep keeps the interval layer's arithmetic (rounding to
-// nearest with the point tolerance).
+// nearest with the point tolerance), and nothing here is used by it.
 //
-// Two rounding policies give the bounds of one correctly rounded operation:
+// This is one arithmetic, each step written once as a template on the rounding policy P that
+// gives the bounds of one correctly rounded operation (addDown, addUp, ..., sqrtUp). Two
+// policies exist because the callers differ in the rounding direction they run in:
 //  - anyDirection: the operation in whatever direction is in force, then moved one unit in the
 //    last place outward (the error of one correctly rounded operation is below one unit in
-//    every direction);
+//    every direction). The registry's outward steps use it, so that they hold in the caller's
+//    direction: recorded runs, explanations, the paver's inner test.
 //  - upwardDirection: for code that runs with the direction set upward (FE_UPWARD), an upper
 //    bound is the operation itself and a lower one the negation of the operation on negated
 //    operands, each exact to the last unit; the file that uses it is compiled with
-//    -frounding-math, or its compiler may fold -((-x) * y) into x * y.
+//    -frounding-math, or its compiler may fold -((-x) * y) into x * y. The worklist's
+//    unrecorded revisions use it for the steps they inline.
+// Both give bounds that hold the exact result; upwardDirection's are one unit tighter where the
+// operation is not exact.
 // The library's elementary functions are not correctly rounded; their bounds are moved by
 // LIBRARY_ULPS units (docs/ROUNDING.md gives the source of that bound).
 //
@@ -100,6 +106,19 @@ struct upwardDirection {
     else cut(x, y.lo, y.hi);
 }
 
+// The halves the sum and difference steps are made of: x cut to a + b, or to a - b (an empty
+// operand leaves no x). A step with a constant operand runs only the half that narrows the
+// other one.
+template <class P> [[gnu::always_inline]] inline void cutBySum(interval& x, const interval& a, const interval& b) {
+    if (a.empty || b.empty) x = interval();
+    else cut(x, P::addDown(a.lo, b.lo), P::addUp(a.hi, b.hi));
+}
+template <class P>
+[[gnu::always_inline]] inline void cutByDifference(interval& x, const interval& a, const interval& b) {
+    if (a.empty || b.empty) x = interval();
+    else cut(x, P::subDown(a.lo, b.hi), P::subUp(a.hi, b.lo));
+}
+
 // y = a + b; a + a backward is y halved.
 template <class P, int D> inline void sum(interval& y, interval& a, interval& b) {
     if constexpr (D < 0) {
@@ -110,13 +129,10 @@ template <class P, int D> inline void sum(interval& y, interval& a, interval& b)
         }
     }
     if constexpr (D > 0) {
-        if (a.empty || b.empty) y = interval();
-        else cut(y, P::addDown(a.lo, b.lo), P::addUp(a.hi, b.hi));
+        cutBySum<P>(y, a, b);
     } else {
-        if (y.empty || b.empty) a = interval();
-        else cut(a, P::subDown(y.lo, b.hi), P::subUp(y.hi, b.lo));
-        if (y.empty || a.empty) b = interval();
-        else cut(b, P::subDown(y.lo, a.hi), P::subUp(y.hi, a.lo));
+        cutByDifference<P>(a, y, b);
+        cutByDifference<P>(b, y, a);
     }
 }
 
@@ -132,13 +148,10 @@ template <class P, int D> inline void difference(interval& y, interval& a, inter
         return;
     }
     if constexpr (D > 0) {
-        if (a.empty || b.empty) y = interval();
-        else cut(y, P::subDown(a.lo, b.hi), P::subUp(a.hi, b.lo));
+        cutByDifference<P>(y, a, b);
     } else {
-        if (y.empty || b.empty) a = interval();
-        else cut(a, P::addDown(y.lo, b.lo), P::addUp(y.hi, b.hi));
-        if (y.empty || a.empty) b = interval();
-        else cut(b, P::subDown(a.lo, y.hi), P::subUp(a.hi, y.lo));
+        cutBySum<P>(a, y, b);
+        cutByDifference<P>(b, a, y);
     }
 }
 
@@ -288,6 +301,18 @@ template <class P, int D> inline void square(interval& y, interval& x) {
     }
 }
 
+// y = v = x for the node y of a variable v defined by the expression x: forward v is cut to x and
+// then y to v, backward v to y and then x to v.
+template <int D> [[gnu::always_inline]] inline void definition(interval& y, interval& v, interval& x) {
+    if constexpr (D > 0) {
+        meet(v, x);
+        meet(y, v);
+    } else {
+        meet(v, y);
+        meet(x, v);
+    }
+}
+
 // The steps of every node code in outward rounding, valid in any rounding direction: the
 // worklist's registry entries (nodecodes.cpp) and its steps for the codes its loop does not
 // inline. y is the node's value, a and b its operand places (b is a again for one operand).
@@ -314,10 +339,11 @@ template <int D> void logarithm(interval& y, interval& a, interval& b, int e);
 template <int D> void squareRoot(interval& y, interval& a, interval& b, int e);
 template <int D> void squareStep(interval& y, interval& a, interval& b, int e);
 template <int D> void absolute(interval& y, interval& a, interval& b, int e);
-// The piecewise functions of one operand ('s' 'h' 'g' 'r' 'd' 'u' 'w'): the interval layer's
-// projection on operands widened by a margin that covers its few roundings, its result widened
-// by the same margin, then met with the value it narrows.
-template <char Code, int D> void piecewise(interval& y, interval& a, interval& b, int e);
+// A piecewise function of one operand (sinc, Heaviside, sign, ramp, rectangle, unit step,
+// triangle) through the interval layer's projection of it, in direction d: the projection runs
+// on operands widened by a margin that covers its few roundings, its result is widened by the
+// same margin, then met with the value it narrows.
+void piecewise(void (*projection)(interval& y, interval& x, int direction), int d, interval& y, interval& a);
 void restrictBoolean(interval& y, interval& a, interval& b, int e);
 void restrictInteger(interval& y, interval& a, interval& b, int e);
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/outward.h"
-#include "interval/projections.h"
 
 namespace quarvane::outward {
 
@@ -252,14 +251,8 @@ namespace steps {
 void inputForward(interval& y, interval& a, interval&, int) { meet(y, a); }
 void inputBackward(interval& y, interval& a, interval&, int) { meet(a, y); }
 void literalForward(interval& y, interval& a, interval&, int) { meet(y, a); }
-void outputForward(interval& y, interval& a, interval& b, int) {
-    meet(a, b);
-    meet(y, a);
-}
-void outputBackward(interval& y, interval& a, interval& b, int) {
-    meet(a, y);
-    meet(b, a);
-}
+void outputForward(interval& y, interval& a, interval& b, int) { definition<+1>(y, a, b); }
+void outputBackward(interval& y, interval& a, interval& b, int) { definition<-1>(y, a, b); }
 
 template <int D> void sum(interval& y, interval& a, interval& b, int) { outward::sum<P, D>(y, a, b); }
 template <int D> void difference(interval& y, interval& a, interval& b, int) { outward::difference<P, D>(y, a, b); }
@@ -407,12 +400,9 @@ template <int D> void squareRoot(interval& y, interval& a, interval&, int) {
         }
         cut(y, a.lo > 0 ? P::sqrtDown(a.lo) : 0.0, P::sqrtUp(a.hi));
     } else {
+        // a is the square of y, which is at or above 0.
         cut(y, 0.0, INF);
-        if (y.empty) {
-            a = interval();
-            return;
-        }
-        cut(a, P::mulDown(y.lo, y.lo), P::mulUp(y.hi, y.hi));
+        square<P, +1>(a, y);
     }
 }
 
@@ -434,16 +424,16 @@ template <int D> void absolute(interval& y, interval& a, interval&, int) {
     }
 }
 
-template <char Code, int D> void piecewise(interval& y, interval& a, interval&, int) {
-    if constexpr (D > 0) {
+void piecewise(void (*projection)(interval&, interval&, int), int d, interval& y, interval& a) {
+    if (d > 0) {
         interval image = WHOLE;
         interval x = widenForStep(a);
-        unaryProjection(Code, image, x, +1);
+        projection(image, x, +1);
         meet(y, widenForStep(image));
     } else {
         interval value = widenForStep(y);
         interval x = widenForStep(a);
-        unaryProjection(Code, value, x, -1);
+        projection(value, x, -1);
         meet(a, widenForStep(x));
     }
 }
@@ -482,17 +472,6 @@ QUARVANE_BOTH_DIRECTIONS(absolute)
 #undef QUARVANE_BOTH_DIRECTIONS
 template void integerPower<+1>(interval&, interval&, int);
 template void integerPower<-1>(interval&, interval&, int);
-#define QUARVANE_PIECEWISE(code)                                               \
-    template void piecewise<code, +1>(interval&, interval&, interval&, int);   \
-    template void piecewise<code, -1>(interval&, interval&, interval&, int);
-QUARVANE_PIECEWISE('s')
-QUARVANE_PIECEWISE('h')
-QUARVANE_PIECEWISE('g')
-QUARVANE_PIECEWISE('r')
-QUARVANE_PIECEWISE('d')
-QUARVANE_PIECEWISE('u')
-QUARVANE_PIECEWISE('w')
-#undef QUARVANE_PIECEWISE
 
 }  // namespace steps
 

@@ -380,13 +380,11 @@ template <int D, typename Step>
     case nodeOp::sum:
         if constexpr (D < 0) {
             if (s.constantOperand == 1) {
-                if (y.empty || a.empty) b = interval();
-                else outward::cut(b, U::subDown(y.lo, a.hi), U::subUp(y.hi, a.lo));
+                outward::cutByDifference<U>(b, y, a);
                 return;
             }
             if (s.constantOperand == 2) {
-                if (y.empty || b.empty) a = interval();
-                else outward::cut(a, U::subDown(y.lo, b.hi), U::subUp(y.hi, b.lo));
+                outward::cutByDifference<U>(a, y, b);
                 return;
             }
         }
@@ -395,13 +393,11 @@ template <int D, typename Step>
     case nodeOp::difference:
         if constexpr (D < 0) {
             if (s.constantOperand == 1) {
-                if (y.empty || a.empty) b = interval();
-                else outward::cut(b, U::subDown(a.lo, y.hi), U::subUp(a.hi, y.lo));
+                outward::cutByDifference<U>(b, a, y);
                 return;
             }
             if (s.constantOperand == 2) {
-                if (y.empty || b.empty) a = interval();
-                else outward::cut(a, U::addDown(y.lo, b.lo), U::addUp(y.hi, b.hi));
+                outward::cutBySum<U>(a, y, b);
                 return;
             }
         }
@@ -425,15 +421,7 @@ template <int D, typename Step>
         else if constexpr (D > 0) registry[index(s.op)].outwardForward(y, a, b, s.exponent);
         else registry[index(s.op)].outwardBackward(y, a, b, s.exponent);
         return;
-    case nodeOp::output:
-        if constexpr (D > 0) {
-            outward::meet(a, b);
-            outward::meet(y, a);
-        } else {
-            outward::meet(a, y);
-            outward::meet(b, a);
-        }
-        return;
+    case nodeOp::output: outward::definition<D>(y, a, b); return;
     default:
         if constexpr (D > 0) registry[index(s.op)].outwardForward(y, a, b, s.exponent);
         else registry[index(s.op)].outwardBackward(y, a, b, s.exponent);
@@ -594,16 +582,14 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
             interval& e = v[d.b];
             using U = outward::upwardDirection;
             interval u = v[d.k];
-            if (e.empty) u = interval();
-            else outward::cut(u, U::subDown(constant.lo, e.hi), U::subUp(constant.hi, e.lo));
+            outward::cutByDifference<U>(u, constant, e);
             interval cut = v[turn[1].a];
             outward::meet(cut, u);
             v[turn[1].a] = cut;
             v[turn[1].k] = cut;
             outward::meet(u, cut);
             v[d.k] = u;
-            if (u.empty) e = interval();
-            else outward::cut(e, U::subDown(constant.lo, u.hi), U::subUp(constant.hi, u.lo));
+            outward::cutByDifference<U>(e, constant, u);
             turnedEmpty = cut.empty | e.empty;
         } else if (turn != last && !turnedEmpty) {
             // From registers: a value just stored a part at a time is not read back whole.

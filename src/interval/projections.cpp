@@ -307,43 +307,59 @@ void maxProjection(interval& y, interval& x1, interval& x2, int direction) {
     narrow(x2, interval(-INF, y.hi));
 }
 
+namespace {
+
+// The forward assignments: y overwritten by what `of` reads from a non-empty x.
+template <typename Of> void assign(interval& y, const interval& x, int direction, Of&& of) {
+    if (direction <= 0) return;
+    y = x.empty ? interval() : of(x);
+}
+
+}  // namespace
+
+void constProjection(interval& y, interval& x, int direction) {
+    assign(y, x, direction, [](const interval& v) { return v; });
+}
+void centreProjection(interval& y, interval& x, int direction) {
+    assign(y, x, direction, [](const interval& v) { return interval(midpoint(v)); });
+}
+void lowerBoundProjection(interval& y, interval& x, int direction) {
+    assign(y, x, direction, [](const interval& v) { return interval(v.lo); });
+}
+void upperBoundProjection(interval& y, interval& x, int direction) {
+    assign(y, x, direction, [](const interval& v) { return interval(v.hi); });
+}
+
+void exponentialProjection(interval& y, interval& x, int direction) {
+    if (direction > 0) narrow(y, exp(x));
+    else if (direction < 0) narrow(x, log(y));
+}
+
+void logarithmProjection(interval& y, interval& x, int direction) {
+    if (direction > 0) narrow(y, log(x));
+    else if (direction < 0) narrow(x, exp(y));
+}
+
+void negationProjection(interval& y, interval& x, int direction) {
+    if (direction > 0) narrow(y, -x);
+    else if (direction < 0) narrow(x, -y);
+}
+
 void unaryProjection(char code, interval& y, interval& x, int direction, int exponent) {
     switch (code) {
-    case 'c':
-    case 'f':
-    case 'p':
-    case 't':
-        // Forward-only assignments: they overwrite y, and an empty operand gives an empty y.
-        if (direction <= 0) return;
-        if (x.empty)
-            y = interval();
-        else if (code == 'c')
-            y = interval(midpoint(x));
-        else if (code == 'f')
-            y = interval(x.lo);
-        else if (code == 'p')
-            y = interval(x.hi);
-        else
-            y = x;
-        return;
+    case 'c': centreProjection(y, x, direction); return;
+    case 'f': lowerBoundProjection(y, x, direction); return;
+    case 'p': upperBoundProjection(y, x, direction); return;
+    case 't': constProjection(y, x, direction); return;
     case 'S': sineProjection(y, x, direction); return;
     case 'C': cosineProjection(y, x, direction); return;
-    case 'E':
-        if (direction > 0) narrow(y, exp(x));
-        else if (direction < 0) narrow(x, log(y));
-        return;
+    case 'E': exponentialProjection(y, x, direction); return;
     case 'T': tangentProjection(y, x, direction); return;
     case '2': squareProjection(y, x, direction); return;
     case 'R': squareRootProjection(y, x, direction); return;
-    case 'L':
-        if (direction > 0) narrow(y, log(x));
-        else if (direction < 0) narrow(x, exp(y));
-        return;
+    case 'L': logarithmProjection(y, x, direction); return;
     case 'A': arcTangentProjection(y, x, direction); return;
-    case '_':
-        if (direction > 0) narrow(y, -x);
-        else if (direction < 0) narrow(x, -y);
-        return;
+    case '_': negationProjection(y, x, direction); return;
     case 'B': absProjection(y, x, direction); return;
     case '^': powerProjection(y, x, exponent, direction); return;
     case 'd': rectangleProjection(y, x, direction); return;
@@ -353,7 +369,7 @@ void unaryProjection(char code, interval& y, interval& x, int direction, int exp
     case 'g': signProjection(y, x, direction); return;
     case 'h': heavisideProjection(y, x, direction); return;
     case 'u': stepProjection(y, x, direction); return;
-    default: return;
+    default: return;  // a code with no unary projection: nothing to narrow
     }
 }
 

@@ -13,6 +13,8 @@ constexpr double SINE_BACKWARD_TOL = 1e-5;
 // `exponent` is used by '^' only. A code with no unary projection does nothing.
 // Codes: 'c' 'f' 'p' 't' (forward assignments), 'S' 'C' 'E' 'T' '2' 'R' 'L' 'A' '_' 'B' '^',
 // and the piecewise functions 'd' 'r' 's' 'w' 'g' 'h' 'u'.
+// These three lookups by code character serve callers that hold a code and not a node; the
+// engine's registry of node codes calls the projections below directly, one per entry.
 void unaryProjection(char code, interval& y, interval& x, int direction, int exponent = 0);
 
 // The binary projection of `code` for y = f(x1, x2): direction +1 narrows y, -1 narrows x1 and
@@ -23,7 +25,17 @@ void binaryProjection(char code, interval& y, interval& x1, interval& x2, int di
 // 'b' restricts x to {0, 1}, 'z' to the integers; other codes do nothing.
 void restrictDomain(char code, interval& x);
 
-// The projections the dispatch above is made of, for callers that compose them.
+// The projections the lookups above are made of, one per function.
+// Forward-only assignments from the operand's interval (not from a real value): y becomes x
+// itself (`const`), its midpoint, its lower or its upper bound, and an empty x an empty y;
+// backward they narrow nothing.
+void constProjection(interval& y, interval& x, int direction);
+void centreProjection(interval& y, interval& x, int direction);
+void lowerBoundProjection(interval& y, interval& x, int direction);
+void upperBoundProjection(interval& y, interval& x, int direction);
+void exponentialProjection(interval& y, interval& x, int direction);
+void logarithmProjection(interval& y, interval& x, int direction);
+void negationProjection(interval& y, interval& x, int direction);
 void sineProjection(interval& y, interval& x, int direction);
 void cosineProjection(interval& y, interval& x, int direction);
 void tangentProjection(interval& y, interval& x, int direction);

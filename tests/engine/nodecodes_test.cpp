@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <random>
 #include <set>
 #include <string>
@@ -17,32 +18,68 @@ namespace {
 const double INF = INTERVAL_INF;
 const interval WHOLE(-INF, INF);
 
+// The operand nodes each kind of node has.
+int operandNodes(operandKind kind) {
+    switch (kind) {
+    case operandKind::inputComponent:
+    case operandKind::constantComponent: return 0;
+    case operandKind::outputDefinition:
+    case operandKind::unary:
+    case operandKind::power: return 1;
+    case operandKind::binary: return 2;
+    }
+    return -1;
+}
+
+// The whole registry, entry by entry: every property anyone reads is there, and the lookups by
+// operation and by character find the same entry.
 TEST(NodeCodes, EveryCodeHasOneEntryFoundByItsCharacter) {
     std::set<char> codes;
+    std::set<std::string> names;
+    std::size_t index = 0;
     for (const nodeCodeEntry& e : nodeCodes()) {
         SCOPED_TRACE(std::string("code ") + e.code);
+        EXPECT_EQ(static_cast<std::size_t>(e.op), index++);
         EXPECT_TRUE(codes.insert(e.code).second);
         ASSERT_EQ(findNodeCode(e.code), &e);
         EXPECT_EQ(&nodeCodeOf(e.op), &e);
+        EXPECT_EQ(nodeCodeOf(e.op).code, e.code);
+        // The caption explanations give it, one per operation.
+        ASSERT_TRUE(e.name != nullptr && e.name[0] != '\0');
+        EXPECT_TRUE(names.insert(e.name).second) << e.name;
         EXPECT_NE(e.evaluate, nullptr);
         EXPECT_NE(e.forward, nullptr);
         EXPECT_NE(e.backward, nullptr);
         EXPECT_NE(e.outwardForward, nullptr);
         EXPECT_NE(e.outwardBackward, nullptr);
-        // Every property anyone reads is there: where the function is defined (the inner test),
-        // a caption, commutativity and inverses only where they make sense and agree.
+        EXPECT_EQ(e.arity(), operandNodes(e.operands));
+        // Where the function is defined (the inner test): leaves exactly where no operation is.
         EXPECT_NE(e.defined, definedWhere::unset);
-        EXPECT_TRUE(e.name != nullptr && e.name[0] != '\0');
         EXPECT_EQ(e.defined == definedWhere::leaf, e.arity() == 0 || e.operands == operandKind::outputDefinition);
-        if (e.commutative || e.defined == definedWhere::divisorNonZero) EXPECT_EQ(e.arity(), 2);
+        if (e.defined == definedWhere::divisorNonZero) {
+            EXPECT_EQ(e.arity(), 2);
+        }
+        // Commutativity and inverses only where two operand nodes may be swapped or solved for.
+        if (e.commutative) {
+            EXPECT_EQ(e.operands, operandKind::binary);
+        }
         if (e.inverse != 0) {
+            EXPECT_EQ(e.operands, operandKind::binary);
             const nodeCodeEntry* inverse = findNodeCode(e.inverse);
             ASSERT_NE(inverse, nullptr);
+            EXPECT_NE(inverse, &e);
             EXPECT_EQ(inverse->inverse, e.code);
-            EXPECT_EQ(inverse->arity(), 2);
+            EXPECT_EQ(inverse->operands, operandKind::binary);
         }
     }
-    for (char c : {'\0', '?', '=', 'V', 'a', 'x', '#'}) EXPECT_EQ(findNodeCode(c), nullptr) << c;
+    EXPECT_EQ(codes.size(), nodeCodes().size());
+    // Every character that is no entry's code finds none.
+    for (int c = 0; c <= 255; ++c) {
+        const char code = static_cast<char>(c);
+        if (codes.count(code) == 0) {
+            EXPECT_EQ(findNodeCode(code), nullptr) << c;
+        }
+    }
     EXPECT_EQ(findNodeCode('+')->arity(), 2);
     EXPECT_EQ(findNodeCode('o')->arity(), 1);
     EXPECT_EQ(findNodeCode('^')->arity(), 1);
