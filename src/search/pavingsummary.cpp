@@ -77,7 +77,13 @@ void pavingSummary::add(const interval* items, boxLabel label) {
             bounds.push_back(items[k].hi);
         }
     }
-    isSolution.push_back(solution);
+    // Labels are kept from the first solution box on; until then every box is another one.
+    if (!isSolution.empty()) {
+        isSolution.push_back(solution);
+    } else if (solution && d > 0) {
+        isSolution.assign(bounds.size() / (2 * d), false);
+        isSolution.back() = true;
+    }
 }
 
 std::vector<pavingCluster> pavingSummary::clusters() const {
@@ -103,8 +109,10 @@ std::vector<pavingCluster> pavingSummary::clusters() const {
     // Boxes that meet are united, except solution boxes: each stays a cluster of its own, and a
     // box that meets one (within the reach, by its widened bounds) is noted here.
     std::vector<std::pair<std::size_t, std::size_t>> reached;   // solution box, other box
+    const bool anySolution = !isSolution.empty();
+    const auto solutionBox = [&](std::size_t i) { return anySolution && isSolution[i]; };
     const auto link = [&](std::size_t a, std::size_t b) {
-        const bool solutionA = isSolution[a], solutionB = isSolution[b];
+        const bool solutionA = solutionBox(a), solutionB = solutionBox(b);
         if (!solutionA && !solutionB)
             unite(a, b);
         else if (solutionA != solutionB)
@@ -177,7 +185,7 @@ std::vector<pavingCluster> pavingSummary::clusters() const {
     std::size_t solutionsSeen = 0;
     for (std::size_t i = 0; i < n; ++i) {
         std::size_t key = i;
-        if (!isSolution[i]) {
+        if (!solutionBox(i)) {
             key = findRoot(parent, i);
             if (!owner.empty() && owner[key] != n) key = owner[key];
         }
@@ -185,12 +193,12 @@ std::vector<pavingCluster> pavingSummary::clusters() const {
             index[key] = result.size();
             pavingCluster c;
             c.hull = box(dim);
-            c.proven = isSolution[key];
+            c.proven = solutionBox(key);
             result.push_back(c);
         }
         pavingCluster& c = result[index[key]];
         ++c.boxes;
-        if (isSolution[i] && solutionsSeen < solutionBoxes.size()) {
+        if (solutionBox(i) && solutionsSeen < solutionBoxes.size()) {
             // The box itself, not its widened bounds.
             c.solution = solutionBoxes[solutionsSeen++];
             for (std::size_t k = 0; k < d; ++k) c.hull.items[k] = hull(c.hull.items[k], c.solution.items[k]);

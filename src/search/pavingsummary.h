@@ -62,7 +62,7 @@ private:
     // lo, hi of every component of every box kept; a solution box's widened by the reach,
     // outwards, so that meeting it means coming within the reach
     std::deque<double> bounds;
-    std::vector<bool> isSolution;         // per box kept
+    std::vector<bool> isSolution;         // per box kept; empty while no solution box came
     std::vector<box> solutionBoxes;
     std::vector<std::map<double, double>> unions;   // lo -> hi per projected component
 };
