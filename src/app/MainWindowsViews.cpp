@@ -62,6 +62,7 @@ struct viewTexts {
     const char* boundary;
     const char* inner;
     const char* unexplored;
+    const char* solution;
     const char* pass;
     const char* step;
     const char* pointer;
@@ -73,18 +74,20 @@ const viewTexts& viewTextsFor(language lang)
 {
     static const viewTexts english{"Equal scales for comparable axes", "Fit to result", "Whole frame",
                                    "Legend and result marker", "Wide bars", "removed by the passes",
-                                   "box reached", "no solution", "boundary", "inner", "unexplored", "pass", "step",
+                                   "box reached", "no solution", "boundary", "inner", "unexplored", "proven solution",
+                                   "pass", "step",
                                    "pointer at ", "Position under the pointer (not a result): ", "domain "};
     static const viewTexts french{"Échelles égales pour des axes comparables", "Cadrer sur le résultat",
                                   "Cadre entier", "Légende et repère du résultat", "Barres larges",
                                   "retiré par les passes", "boîte atteinte", "sans solution", "frontière", "intérieur",
-                                  "inexploré", "passe", "étape", "pointeur en ",
+                                  "inexploré", "solution prouvée", "passe", "étape", "pointeur en ",
                                   "Position sous le pointeur (pas un résultat) : ", "domaine "};
     return lang == language::english ? english : french;
 }
 
-// The inner boxes of a paving are drawn in this green.
+// The inner boxes of a paving are drawn in this green, its proven solutions in magenta.
 constexpr colour PAVING_INNER{0, 200, 0};
+constexpr colour PAVING_SOLUTION{255, 0, 255};
 
 // Equal scales, when the item asks for them, for axes whose ranges are comparable.
 bool equalScales(const scene& s, bool asked)
@@ -99,8 +102,11 @@ bool brushUsed(const scene& s, colour c)
     return false;
 }
 
-// A paving's picture has inner or unexplored boxes; a contraction's only blue and yellow.
-bool isPaving(const scene& s) { return brushUsed(s, PAVING_INNER) || brushUsed(s, colours::aqua); }
+// A paving's picture has inner, unexplored or solution boxes; a contraction's only blue and yellow.
+bool isPaving(const scene& s)
+{
+    return brushUsed(s, PAVING_INNER) || brushUsed(s, colours::aqua) || brushUsed(s, PAVING_SOLUTION);
+}
 
 std::vector<legendEntry> legendOf(const scene& s, language lang)
 {
@@ -112,7 +118,8 @@ std::vector<legendEntry> legendOf(const scene& s, language lang)
         return legend;
     }
     const legendEntry all[] = {{colours::blue, t.noSolution}, {colours::yellow, t.boundary},
-                               {PAVING_INNER, t.inner}, {colours::aqua, t.unexplored}};
+                               {PAVING_INNER, t.inner}, {colours::aqua, t.unexplored},
+                               {PAVING_SOLUTION, t.solution}};
     for (const legendEntry& e : all)
         if (brushUsed(s, e.fill)) legend.push_back(e);
     return legend;

@@ -29,6 +29,7 @@ using namespace quarvane;
 namespace {
 
 constexpr colour INNER_COLOUR{0, 200, 0};
+constexpr colour SOLUTION_COLOUR{255, 0, 255};   // proven solutions
 constexpr double IMAGE_HEIGHT_FACTOR = 3.5;   // as the contraction's 2-D view
 constexpr int DRAW_PERIOD_MS = 40;
 constexpr std::size_t BOXES_PER_TICK = 20000;
@@ -101,9 +102,10 @@ private:
 // smaller than a pixel; drawing them all kept the window drawing for seconds after a stop and the
 // recording took a gigabyte. Each pixel of the plot keeps the highest rank drawn over it
 // (unexplored, then inner, then boundary: a pixel that holds both inner and boundary boxes shows
-// the boundary, the less certain of the two; a proven label would rank below inner), and a box
-// is drawn only when it raises some pixel. A pixel is raised at most three times, so what waits
-// to be drawn stays within three times the plot's pixels however many boxes come.
+// the boundary, the less certain of the two; then solution: a proven solution, a box far
+// narrower than a pixel as a rule, would otherwise vanish under the undecided boxes beside it),
+// and a box is drawn only when it raises some pixel. A pixel is raised at most four times, so
+// what waits to be drawn stays within four times the plot's pixels however many boxes come.
 class PavingCommands::pixelCoverage {
 public:
     pixelCoverage(const RepereFrame& view, int width, int height) : catcher_(width, height), xy_(2) {
@@ -113,7 +115,10 @@ public:
 
     // Marks the box's pixels; true when it raised at least one, and must be drawn.
     bool raises(boxLabel label, const interval& x, const interval& y) {
-        const unsigned char rank = label == boxLabel::boundary ? 3 : label == boxLabel::inner ? 2 : 1;
+        const unsigned char rank = label == boxLabel::solution   ? 4
+                                   : label == boxLabel::boundary ? 3
+                                   : label == boxLabel::inner    ? 2
+                                                                 : 1;
         xy_.item(1) = x;
         xy_.item(2) = y;
         catcher_.caught.kind = shapeKind::line;   // no rectangle yet
@@ -147,7 +152,7 @@ class PavingCommands::queueSink : public pavingSink {
 public:
     explicit queueSink(PavingCommands& owner) : owner_(owner) {}
     void take(boxLabel label, const interval* items, int, std::string_view) override {
-        owner_.summary_->add(items);
+        owner_.summary_->add(items, label);
         if (!owner_.coverage_) return;
         const interval& x = items[owner_.axisX_ - 1];
         const interval& y = items[owner_.axisY_ - 1];
@@ -321,13 +326,15 @@ void PavingCommands::PaveClick() {
         for (int k = 1; k <= problem.inputs.size(); ++k) shown1D_.push_back(k);
     summary_ = std::make_unique<pavingSummary>(problem.inputs.size(),
                                                viewMode_ == VIEW_1D ? shown1D_ : input_->projected);
+    summary_->setReach(settings_.precision);
     pending_.clear();
     stop_.store(false);
     done_.store(false);
     stoppedByUser_ = false;
     sink_ = std::make_unique<queueSink>(*this);
     // Zero before the worker starts, so that the first figures shown are not the last paving's.
-    for (std::atomic<std::int64_t>* count : {&progress_.inner, &progress_.boundary, &progress_.searched, &progress_.left})
+    for (std::atomic<std::int64_t>* count :
+         {&progress_.inner, &progress_.boundary, &progress_.solutions, &progress_.searched, &progress_.left})
         count->store(0);
     settings_.progress = &progress_;
     form_.MessageMemo->AddLine(QString::fromUtf8(pavingTextsFor(form_.CurrentLanguage()).running));
@@ -343,7 +350,7 @@ void PavingCommands::PaveClick() {
     showProgress(progressFigures{});
     qApp->installEventFilter(this);
     worker_ = std::thread([this] {
-        result_ = pave(input_->problem, settings_, *sink_);
+        result_ = Paver(input_->problem, settings_, *sink_);
         done_.store(true);
     });
     timer_->start();
@@ -355,8 +362,10 @@ void PavingCommands::drawBoxes(const std::vector<decided>& boxes) {
     for (const decided& d : boxes) {
         xy.item(1) = d.x;
         xy.item(2) = d.y;
-        const colour c = d.label == boxLabel::inner ? INNER_COLOUR
-                         : d.label == boxLabel::boundary ? colours::yellow : colours::aqua;
+        const colour c = d.label == boxLabel::inner      ? INNER_COLOUR
+                         : d.label == boxLabel::boundary ? colours::yellow
+                         : d.label == boxLabel::solution ? SOLUTION_COLOUR
+                                                         : colours::aqua;
         DrawRepereRect(view2D_->frame, xy, c, c, brushStyle::solid);
     }
     if (!boxes.empty()) {
@@ -397,6 +406,8 @@ void PavingCommands::drain() {
         progressFigures f;
         f.inner = progress_.inner.load(std::memory_order_relaxed);
         f.boundary = progress_.boundary.load(std::memory_order_relaxed);
+        const std::int64_t proven = progress_.solutions.load(std::memory_order_relaxed);
+        f.proven = proven > 0 ? proven : -1;
         f.left = std::max<std::int64_t>(progress_.left.load(std::memory_order_relaxed), 0);
         f.seconds = std::chrono::duration<double>(now - started_).count();
         showProgress(f);
@@ -417,11 +428,22 @@ void PavingCommands::finish() {
     progressFigures last;
     last.inner = result_.inner;
     last.boundary = result_.boundary;
+    last.proven = result_.solutions > 0 ? result_.solutions : -1;
     last.left = result_.unexplored;
     last.seconds = result_.seconds;
     showProgress(last);
     const pavingProblem& problem = input_->problem;
     if (view2D_) {
+        // The proven solutions once more on top, whatever was drawn over their pixels since.
+        if (summary_->solutionsKnown() && !summary_->solutions().empty()) {
+            box xy(2);
+            for (const box& s : summary_->solutions()) {
+                xy.item(1) = s.item(axisX_);
+                xy.item(2) = s.item(axisY_);
+                DrawRepereRect(view2D_->frame, xy, SOLUTION_COLOUR, SOLUTION_COLOUR, brushStyle::solid);
+            }
+            view2D_->picture.endStep();
+        }
         form_.Scene2D = view2D_->picture;
         form_.ShowReplay();
         view2D_.reset();
@@ -454,12 +476,21 @@ void PavingCommands::finish() {
             DrawProjections(layer, bars.ReferenceBox, images, colours::yellow, colours::yellow);
             RecordProjections(bars.Picture, layer, bars.ReferenceBox, images, colours::yellow, colours::yellow);
         }
+        // Each proven solution over the projection, in its own colour.
+        if (summary_->solutionsKnown())
+            for (const box& s : summary_->solutions()) {
+                box layer(static_cast<int>(shown1D_.size()));
+                for (std::size_t j = 0; j < shown1D_.size(); ++j) layer.items[j] = s.item(shown1D_[j]);
+                DrawProjections(layer, bars.ReferenceBox, images, SOLUTION_COLOUR, SOLUTION_COLOUR);
+                RecordProjections(bars.Picture, layer, bars.ReferenceBox, images, SOLUTION_COLOUR, SOLUTION_COLOUR);
+            }
         RefreshProjections(images);
     }
     // The summary takes the place of the line that said the paving was going on.
     form_.MessageMemo->Clear();
     if (stoppedByUser_) form_.MessageMemo->AddLine(QString::fromUtf8(progressTextsFor(form_.CurrentLanguage()).stopped));
-    for (const std::string& line : summaryLines(result_, *summary_, problem.inputNames))
+    for (const std::string& line :
+         summaryLines(result_, *summary_, problem.inputNames, form_.CurrentLanguage() == language::english))
         form_.MessageMemo->AddLine(fromUtf8(line));
     sink_.reset();
     summary_.reset();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,12 +40,19 @@ public:
     QAction* PavingOptions1 = nullptr;
 
     void setLanguage(language lang);
+    // What paves, on the worker thread: quarvane::pave; tests put a paver of their own here.
+    std::function<quarvane::pavingResult(const quarvane::pavingProblem&, const quarvane::pavingSettings&,
+                                         quarvane::pavingSink&)>
+        Paver = quarvane::pave;
+
     // Writes the lists to the working problem file, compiles it and starts the paving; the
     // memo reports compile errors. With the 2-D view the decided boxes are drawn, inner green,
-    // boundary yellow, over the initial box in blue, so that the blue left is what contraction
-    // removed (a box is left out when every pixel it covers already shows its label or the
-    // boundary); with the 1-D view each bar shows the projection; without a view the memo shows
-    // the summary and the clusters. The status bar shows the paving's progress meanwhile, and
+    // boundary yellow, proven solutions magenta (drawn once more on top at the end), over the
+    // initial box in blue, so that the blue left is what contraction removed (a box is left out
+    // when every pixel it covers already shows its label or a more telling one); with the 1-D
+    // view each bar shows the projection, the proven solutions over it in magenta. In every view
+    // the memo then shows the summary, the clusters and each proven solution's box, in the
+    // window's language. The status bar shows the paving's progress meanwhile, and
     // keeps its final figures.
     void PaveClick();
     // The Paving options dialog over the constraint list's option lines.

@@ -152,7 +152,11 @@ void pavingPicture::add(boxLabel label, const interval* items, int dim)
     if (!view_ || x_ > dim || y_ > dim) return;
     // The colours of the window's paving.
     constexpr colour inner{0, 200, 0};
-    const colour c = label == boxLabel::inner ? inner : label == boxLabel::boundary ? colours::yellow : colours::aqua;
+    constexpr colour solution{255, 0, 255};
+    const colour c = label == boxLabel::inner      ? inner
+                     : label == boxLabel::boundary ? colours::yellow
+                     : label == boxLabel::solution ? solution
+                                                   : colours::aqua;
     box xy(2);
     xy.item(1) = items[x_ - 1];
     xy.item(2) = items[y_ - 1];

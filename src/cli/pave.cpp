@@ -44,7 +44,7 @@ public:
         pav.encode(label, items, dim, text);
         if (json == nullptr) return;
         text += "{\"label\": \"";
-        text += labelName(label);
+        text += labelWord(label);
         text += "\", \"box\": ";
         appendBoxObject(text, items, dim);
         text += '}';
@@ -55,7 +55,7 @@ public:
         pav.take(label, items, dim, text.substr(0, line));
         written.store(written.load(std::memory_order_relaxed) + static_cast<std::int64_t>(line),
                       std::memory_order_relaxed);
-        summary.add(items);
+        summary.add(items, label);
         if (picture != nullptr) picture->add(label, items, dim);
         if (json == nullptr) return;
         std::fputs(first ? "\n    " : ",\n    ", json);
@@ -170,6 +170,7 @@ void printJson(const pavingResult& result, const pavingSummary& summary, const c
     std::printf("  \"counts\": {\"inner\": %lld, \"boundary\": %lld, \"unexplored\": %lld},\n",
                 static_cast<long long>(result.inner), static_cast<long long>(result.boundary),
                 static_cast<long long>(result.unexplored));
+    std::printf("  \"solutions\": %lld,\n", static_cast<long long>(result.solutions));
     std::fputs("  \"boxes\": [", stdout);
     std::rewind(boxes);
     char buffer[1 << 16];
@@ -181,8 +182,8 @@ void printJson(const pavingResult& result, const pavingSummary& summary, const c
         const std::vector<pavingCluster> clusters = summary.clusters();
         for (std::size_t i = 0; i < clusters.size(); ++i) {
             const std::string hull = sink.boxObject(clusters[i].hull.items.data(), clusters[i].hull.size());
-            std::printf("%s\n    {\"hull\": %s, \"boxes\": %lld}", i == 0 ? "" : ",", hull.c_str(),
-                        static_cast<long long>(clusters[i].boxes));
+            std::printf("%s\n    {\"hull\": %s, \"boxes\": %lld, \"proven\": %s}", i == 0 ? "" : ",", hull.c_str(),
+                        static_cast<long long>(clusters[i].boxes), clusters[i].proven ? "true" : "false");
         }
         std::fputs(clusters.empty() ? "],\n" : "\n  ],\n", stdout);
     } else {
@@ -244,6 +245,7 @@ int runPave(const cliOptions& cli) {
         return HEADLESS_FAILED;
     }
     pavingSummary summary(input.problem.inputs.size(), input.projected);
+    summary.setReach(settings.precision);
     std::FILE* json = jsonOutput ? std::tmpfile() : nullptr;
     if (jsonOutput && json == nullptr) {
         std::fputs("quarvane-cli: cannot create a scratch file for the JSON output\n", stderr);

@@ -11,16 +11,18 @@
 
 namespace quarvane {
 
-// What the paver says of one output box. The labels rest on the program's arithmetic, which
-// rounds to nearest: an inner box is one where forward evaluation finds every constraint
-// satisfied, up to that rounding.
+// What the paver says of one output box. An inner box is one where forward evaluation finds
+// every constraint satisfied; a solution box is one where an interval Newton test, in
+// outward-rounded arithmetic, proved that the equations have exactly one solution in the box and
+// the inequalities hold on all of it.
 enum class boxLabel : unsigned char {
     inner,        // every constraint holds on the whole box (never for an equation)
-    boundary,     // narrower than the precision, not shown inner
+    boundary,     // narrower than the precision, not shown inner: undecided
     unexplored,   // not decided: the paving stopped at a limit first
+    solution,     // exactly one solution inside, proven; narrowed as far as Newton goes
 };
 
-// "inner", "boundary", "unexplored".
+// "inner", "boundary", "unexplored", "solution".
 [[nodiscard]] const char* labelName(boxLabel label);
 
 // A compiled problem as the paver reads it; shared read-only by every worker.
@@ -47,6 +49,7 @@ enum class pavingSchedule {
 struct pavingProgress {
     std::atomic<std::int64_t> inner{0};       // boxes gone to the sink so far, by label
     std::atomic<std::int64_t> boundary{0};
+    std::atomic<std::int64_t> solutions{0};
     std::atomic<std::int64_t> searched{0};    // boxes of the search tree contracted so far
     std::atomic<std::int64_t> left{0};        // boxes waiting to be searched (the halves not taken yet)
 };
@@ -82,10 +85,11 @@ struct pavingResult {
     std::int64_t inner = 0;
     std::int64_t boundary = 0;
     std::int64_t unexplored = 0;
+    std::int64_t solutions = 0;           // boxes labelled solution: one proven solution each
     std::int64_t bisections = 0;          // boxes split in two
     std::int64_t searchBoxes = 0;         // boxes of the search tree that were contracted
     double seconds = 0;                   // wall-clock time of the paving
-    [[nodiscard]] std::int64_t total() const { return inner + boundary + unexplored; }
+    [[nodiscard]] std::int64_t total() const { return inner + boundary + unexplored + solutions; }
 };
 
 // Paves the problem's initial input box. Each box is contracted; an empty one is dropped; one

@@ -49,7 +49,70 @@ std::string hullText(const box& b, const std::vector<std::string>& names) {
     return text;
 }
 
+// The words of the summary in one language.
+struct summaryTexts {
+    const char* paving;           // "paving "
+    const char* complete;
+    const char* incomplete;       // "incomplete (stopped by "
+    const char* boxLimit;
+    const char* timeLimit;
+    const char* stopRequest;
+    const char* inner;            // " inner, "
+    const char* boundary;         // " boundary, "
+    const char* unexplored;       // " unexplored"
+    const char* solutionOne;      // " solution proven (existence and uniqueness), "
+    const char* solutionMany;
+    const char* undecidedOne;     // " undecided box"
+    const char* undecidedMany;
+    const char* clusters;         // "clusters: "
+    const char* notComputed;      // "not computed, too many boxes"
+    const char* cluster;          // "  cluster "
+    const char* boxOne;           // " box"
+    const char* boxMany;
+    const char* proven;           // ", proven"
+    const char* solutionBox;      // "    solution: "
+    const char* projection;       // "projection of "
+    const char* colon;            // ":" (French puts a blank before it)
+    const char* empty;
+    const char* bisections;       // "bisections: "
+    const char* searched;         // ", boxes searched: "
+    const char* time;             // "time: "
+    const char* innerMeans;
+};
+
+const summaryTexts SUMMARY_ENGLISH{
+    "paving ", "complete", "incomplete (stopped by ", "the box limit", "the time limit", "a stop request",
+    " inner, ", " boundary, ", " unexplored", " solution proven (existence and uniqueness), ",
+    " solutions proven (existence and uniqueness), ", " undecided box", " undecided boxes", "clusters: ",
+    "not computed, too many boxes", "  cluster ", " box", " boxes", ", proven", "    solution: ", "projection of ",
+    ":", " empty", "bisections: ", ", boxes searched: ", "time: ",
+    "inner means every constraint holds on the whole box, proven with outward rounding"};
+const summaryTexts SUMMARY_FRENCH{
+    "pavage ", "complet", "incomplet (arrêté par ", "la limite de boîtes", "la limite de temps",
+    "une demande d'arrêt", " intérieures, ", " frontière, ", " inexplorées",
+    " solution prouvée (existence et unicité), ", " solutions prouvées (existence et unicité), ",
+    " boîte indécise", " boîtes indécises", "amas : ", "non calculés, trop de boîtes", "  amas ", " boîte",
+    " boîtes", ", prouvé", "    solution : ", "projection de ", " :", " vide", "bissections : ",
+    ", boîtes explorées : ", "temps : ",
+    "intérieure signifie que chaque contrainte est vérifiée sur toute la boîte, prouvé par arrondi extérieur"};
+
 }  // namespace
+
+const char* labelWord(boxLabel label) {
+    switch (label) {
+    case boxLabel::inner: return "inner";
+    case boxLabel::boundary: return "boundary";
+    case boxLabel::unexplored: return "unexplored";
+    case boxLabel::solution: return "solution";
+    }
+    return "";
+}
+
+std::optional<boxLabel> labelOfWord(std::string_view word) {
+    for (const boxLabel label : {boxLabel::inner, boxLabel::boundary, boxLabel::unexplored, boxLabel::solution})
+        if (word == labelWord(label)) return label;
+    return std::nullopt;
+}
 
 void appendComponentText(std::string& out, const interval& x) {
     if (x.empty) {
@@ -154,11 +217,12 @@ std::string pavFileWriter::header(const pavingResult& result) const {
     return headerStart + " status=" + padded(result.complete ? "complete" : "incomplete", STATUS_WIDTH) +
            " inner=" + padded(std::to_string(result.inner), COUNT_WIDTH) +
            " boundary=" + padded(std::to_string(result.boundary), COUNT_WIDTH) +
-           " unexplored=" + padded(std::to_string(result.unexplored), COUNT_WIDTH) + "\n";
+           " unexplored=" + padded(std::to_string(result.unexplored), COUNT_WIDTH) +
+           " solution=" + padded(std::to_string(result.solutions), COUNT_WIDTH) + "\n";
 }
 
 void pavFileWriter::encode(boxLabel label, const interval* items, int dim, std::string& text) const {
-    text += labelName(label);
+    text += labelWord(label);
     for (int k = 0; k < dim; ++k) {
         text += ' ';
         appendComponentText(text, items[k]);
@@ -180,40 +244,46 @@ std::string pavFileWriter::finish(const pavingResult& result) {
 }
 
 std::vector<std::string> summaryLines(const pavingResult& result, const pavingSummary& summary,
-                                      const std::vector<std::string>& inputNames) {
+                                      const std::vector<std::string>& inputNames, bool english) {
+    const summaryTexts& t = english ? SUMMARY_ENGLISH : SUMMARY_FRENCH;
     std::vector<std::string> lines;
-    const std::string cause = result.stoppedBy == "max-boxes" ? "the box limit"
-                              : result.stoppedBy == "timeout" ? "the time limit"
-                                                              : "a stop request";
-    lines.push_back(std::string("paving ") + (result.complete ? "complete" : "incomplete (stopped by " + cause + ")") +
-                    ": " + std::to_string(result.inner) + " inner, " + std::to_string(result.boundary) +
-                    " boundary, " + std::to_string(result.unexplored) + " unexplored");
+    const char* cause = result.stoppedBy == "max-boxes" ? t.boxLimit
+                        : result.stoppedBy == "timeout" ? t.timeLimit
+                                                        : t.stopRequest;
+    lines.push_back(t.paving + (result.complete ? std::string(t.complete) : t.incomplete + std::string(cause) + ")") +
+                    t.colon + " " + std::to_string(result.inner) + t.inner + std::to_string(result.boundary) +
+                    t.boundary + std::to_string(result.unexplored) + t.unexplored);
+    lines.push_back(std::to_string(result.solutions) + (result.solutions == 1 ? t.solutionOne : t.solutionMany) +
+                    std::to_string(result.boundary) + (result.boundary == 1 ? t.undecidedOne : t.undecidedMany));
     if (!summary.clustersKnown()) {
-        lines.push_back("clusters: not computed, too many boxes");
+        lines.push_back(std::string(t.clusters) + t.notComputed);
     } else {
         const std::vector<pavingCluster> clusters = summary.clusters();
-        lines.push_back("clusters: " + std::to_string(clusters.size()));
-        for (std::size_t i = 0; i < clusters.size(); ++i)
-            lines.push_back("  cluster " + std::to_string(i + 1) + " (" + std::to_string(clusters[i].boxes) +
-                            (clusters[i].boxes == 1 ? " box): " : " boxes): ") + hullText(clusters[i].hull, inputNames));
+        lines.push_back(t.clusters + std::to_string(clusters.size()));
+        for (std::size_t i = 0; i < clusters.size(); ++i) {
+            const pavingCluster& c = clusters[i];
+            lines.push_back(t.cluster + std::to_string(i + 1) + " (" + std::to_string(c.boxes) +
+                            (c.boxes == 1 ? t.boxOne : t.boxMany) + (c.proven ? t.proven : "") + ")" + t.colon + " " +
+                            hullText(c.hull, inputNames));
+            if (c.proven && c.solution.size() > 0) lines.push_back(t.solutionBox + hullText(c.solution, inputNames));
+        }
     }
     const std::vector<std::vector<interval>> projections = summary.projections();
     for (std::size_t j = 0; j < projections.size(); ++j) {
         const std::size_t entry = static_cast<std::size_t>(summary.projectedComponents()[j]);
-        std::string line = "projection of " + (entry < inputNames.size() ? inputNames[entry] : std::string()) + ":";
-        if (projections[j].empty()) line += " empty";
+        std::string line = t.projection + (entry < inputNames.size() ? inputNames[entry] : std::string()) + t.colon;
+        if (projections[j].empty()) line += t.empty;
         for (const interval& x : projections[j]) {
             line += ' ';
             line += componentText(x);
         }
         lines.push_back(line);
     }
-    lines.push_back("bisections: " + std::to_string(result.bisections) + ", boxes searched: " +
-                    std::to_string(result.searchBoxes));
+    lines.push_back(t.bisections + std::to_string(result.bisections) + t.searched + std::to_string(result.searchBoxes));
     char seconds[32];
     const auto end = std::to_chars(seconds, seconds + sizeof seconds, result.seconds, std::chars_format::fixed, 3).ptr;
-    lines.push_back("time: " + std::string(seconds, end) + " s");
-    lines.push_back("inner means every constraint holds on the whole box, proven with outward rounding");
+    lines.push_back(t.time + std::string(seconds, end) + " s");
+    lines.push_back(t.innerMeans);
     return lines;
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compile/filewrite.h"
@@ -10,6 +12,11 @@
 #include "search/pavingsummary.h"
 
 namespace quarvane {
+
+// The word of a label in FILE.pav and in the JSON output: "inner", "boundary", "unexplored",
+// "solution"; and back, nothing for a word that is no label.
+[[nodiscard]] const char* labelWord(boxLabel label);
+[[nodiscard]] std::optional<boxLabel> labelOfWord(std::string_view word);
 
 // One component in the solver files' text form without its trailing blank: "EmptyInterval", a
 // bare number for a point, or "[lo, hi]", numbers with 14 significant digits and an infinite
@@ -57,9 +64,10 @@ private:
     [[nodiscard]] std::string header(const pavingResult& result) const;
 };
 
-// The summary lines of a paving: counts by label, clusters with their hulls, projections,
-// bisections and time, and the note that labels rest on rounding to nearest.
+// The summary lines of a paving: counts by label, the proven solutions and undecided boxes,
+// clusters with their hulls (and the solution box of each proven one), projections, bisections
+// and time, and what inner means; in English, or in French for the window.
 [[nodiscard]] std::vector<std::string> summaryLines(const pavingResult& result, const pavingSummary& summary,
-                                                    const std::vector<std::string>& inputNames);
+                                                    const std::vector<std::string>& inputNames, bool english = true);
 
 }  // namespace quarvane

@@ -1,5 +1,6 @@
-// Clusters by union-find over a sweep of the boxes along their first component; projections as
-// ordered maps of disjoint intervals.
+// Clusters by union-find over a sweep of the boxes along their first component, solution boxes
+// widened by the reach and kept out of the union; projections as ordered maps of disjoint
+// intervals.
 #include "search/pavingsummary.h"
 
 #include <algorithm>
@@ -26,7 +27,9 @@ std::size_t findRoot(std::vector<std::size_t>& parent, std::size_t i) {
 pavingSummary::pavingSummary(int d, std::vector<int> p, std::int64_t boundLimit)
     : dim(d), projected(std::move(p)), limit(boundLimit), unions(projected.size()) {}
 
-void pavingSummary::add(const interval* items) {
+void pavingSummary::setReach(double gap) { reach = std::isfinite(gap) && gap > 0 ? gap : 0; }
+
+void pavingSummary::add(const interval* items, boxLabel label) {
     for (std::size_t j = 0; j < projected.size(); ++j) {
         const interval& x = items[projected[j] - 1];
         if (x.empty) continue;
@@ -46,16 +49,40 @@ void pavingSummary::add(const interval* items) {
         }
         u.emplace(lo, hi);
     }
-    if (tooMany) return;
     const std::size_t d = static_cast<std::size_t>(dim);
+    const bool solution = label == boxLabel::solution;
+    if (solution && !tooManySolutions) {
+        if (static_cast<std::int64_t>((solutionBoxes.size() + 1) * 2 * d) > limit) {
+            tooManySolutions = true;
+            std::vector<box>().swap(solutionBoxes);
+        } else {
+            box b(dim);
+            std::copy(items, items + d, b.items.begin());
+            solutionBoxes.push_back(std::move(b));
+        }
+    }
+    if (tooMany) return;
     if (static_cast<std::int64_t>(bounds.size() + 2 * d) > limit) {
         tooMany = true;
         bounds = std::deque<double>();
+        std::vector<bool>().swap(isSolution);
         return;
     }
     for (std::size_t k = 0; k < d; ++k) {
-        bounds.push_back(items[k].lo);
-        bounds.push_back(items[k].hi);
+        if (solution && reach > 0) {
+            bounds.push_back(std::nextafter(items[k].lo - reach, -INTERVAL_INF));
+            bounds.push_back(std::nextafter(items[k].hi + reach, INTERVAL_INF));
+        } else {
+            bounds.push_back(items[k].lo);
+            bounds.push_back(items[k].hi);
+        }
+    }
+    // Labels are kept from the first solution box on; until then every box is another one.
+    if (!isSolution.empty()) {
+        isSolution.push_back(solution);
+    } else if (solution && d > 0) {
+        isSolution.assign(bounds.size() / (2 * d), false);
+        isSolution.back() = true;
     }
 }
 
@@ -78,6 +105,18 @@ std::vector<pavingCluster> pavingSummary::clusters() const {
         a = findRoot(parent, a);
         b = findRoot(parent, b);
         if (a != b) parent[std::max(a, b)] = std::min(a, b);
+    };
+    // Boxes that meet are united, except solution boxes: each stays a cluster of its own, and a
+    // box that meets one (within the reach, by its widened bounds) is noted here.
+    std::vector<std::pair<std::size_t, std::size_t>> reached;   // solution box, other box
+    const bool anySolution = !isSolution.empty();
+    const auto solutionBox = [&](std::size_t i) { return anySolution && isSolution[i]; };
+    const auto link = [&](std::size_t a, std::size_t b) {
+        const bool solutionA = solutionBox(a), solutionB = solutionBox(b);
+        if (!solutionA && !solutionB)
+            unite(a, b);
+        else if (solutionA != solutionB)
+            reached.emplace_back(solutionA ? a : b, solutionA ? b : a);
     };
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -108,14 +147,14 @@ std::vector<pavingCluster> pavingSummary::clusters() const {
         wide.erase(std::remove_if(wide.begin(), wide.end(), [&](std::size_t j) { return hi(j, 0) < start; }),
                    wide.end());
         for (std::size_t j : wide)
-            if (meet(i, j)) unite(i, j);
+            if (meet(i, j)) link(i, j);
         const double low = lo(i, second), high = hi(i, second);
         for (auto& [c, members] : classes) {
             // A member meets i in the second component only when its lower bound lies in
             // [low - extent, high].
             for (auto it = members.byLower.lower_bound(low - members.extent);
                  it != members.byLower.end() && it->first <= high; ++it)
-                if (meet(i, it->second)) unite(i, it->second);
+                if (meet(i, it->second)) link(i, it->second);
         }
         const double extent = high - low;
         if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(extent)) {
@@ -131,18 +170,40 @@ std::vector<pavingCluster> pavingSummary::clusters() const {
         ends.emplace(hi(i, 0), i);
         // Unbounded boxes in the first component never leave; the others leave once passed.
     }
-    // Clusters numbered by their first box in paving order.
+    // A group of other boxes goes to the first solution box, in paving order, that it reaches.
+    std::vector<std::size_t> owner;
+    if (!reached.empty()) {
+        owner.assign(n, n);
+        for (const auto& [s, b] : reached) {
+            std::size_t& o = owner[findRoot(parent, b)];
+            o = std::min(o, s);
+        }
+    }
+    // Clusters numbered by their first box in paving order, each known by its solution box or by
+    // the root of its group.
     std::vector<std::size_t> index(n, n);
+    std::size_t solutionsSeen = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t r = findRoot(parent, i);
-        if (index[r] == n) {
-            index[r] = result.size();
+        std::size_t key = i;
+        if (!solutionBox(i)) {
+            key = findRoot(parent, i);
+            if (!owner.empty() && owner[key] != n) key = owner[key];
+        }
+        if (index[key] == n) {
+            index[key] = result.size();
             pavingCluster c;
             c.hull = box(dim);
+            c.proven = solutionBox(key);
             result.push_back(c);
         }
-        pavingCluster& c = result[index[r]];
+        pavingCluster& c = result[index[key]];
         ++c.boxes;
+        if (solutionBox(i) && solutionsSeen < solutionBoxes.size()) {
+            // The box itself, not its widened bounds.
+            c.solution = solutionBoxes[solutionsSeen++];
+            for (std::size_t k = 0; k < d; ++k) c.hull.items[k] = hull(c.hull.items[k], c.solution.items[k]);
+            continue;
+        }
         for (std::size_t k = 0; k < d; ++k) c.hull.items[k] = hull(c.hull.items[k], interval(lo(i, k), hi(i, k)));
     }
     return result;

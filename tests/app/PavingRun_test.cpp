@@ -1,7 +1,9 @@
 // Run > Pave and Run > Paving options in the main window: the memo's summary in each view mode,
 // the 2-D drawing box by box, Esc, and the option lines the dialog writes.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -94,6 +96,76 @@ TEST_F(PaveTest, EachViewModeEndsWithTheSummaryAndTheClusters) {
             EXPECT_EQ(form->Projections.ProjectionImages.size(), 2u);
         }
     }
+}
+
+// A paver that gives a proven solution with an undecided box beside it and one far away.
+pavingResult solvedPaving(const pavingProblem&, const pavingSettings&, pavingSink& sink) {
+    const double root = 0.70710678118654752;
+    const std::vector<std::pair<boxLabel, std::vector<interval>>> boxes{
+        {boxLabel::boundary, {{0.69, root}, {0.69, 0.72}}},
+        {boxLabel::solution, {{std::nextafter(root, 0.0), root}, {std::nextafter(root, 0.0), root}}},
+        {boxLabel::boundary, {{-0.72, -0.7}, {-0.72, -0.7}}},
+    };
+    for (const auto& [label, items] : boxes) {
+        std::string text;
+        sink.encode(label, items.data(), 2, text);
+        sink.take(label, items.data(), 2, text);
+    }
+    pavingResult result;
+    result.boundary = 2;
+    result.solutions = 1;
+    return result;
+}
+
+TEST_F(PaveTest, AProvenSolutionIsDrawnInItsColourWithItsLegendAndListed) {
+    static constexpr colour magenta{255, 0, 255};
+    enter(RING_VARIABLES, {"x^2 + y^2 = 1", "x = y", "Epsilon", "0.01"});
+    form->Paving->Paver = solvedPaving;
+    const auto brushed = [](const scene& picture) {
+        return std::count_if(picture.shapes.begin(), picture.shapes.end(), [&](const shape& s) {
+            return s.kind == shapeKind::rectangle && s.brush == magenta;
+        });
+    };
+    const auto hasText = [](const scene& picture, const std::string& text) {
+        return std::any_of(picture.shapes.begin(), picture.shapes.end(),
+                           [&](const shape& s) { return s.kind == shapeKind::text && s.text == text; });
+    };
+    struct Case {
+        int mode;
+        bool french;
+        const char* summary;
+        const char* cluster;
+        const char* solution;
+        const char* legend;
+    };
+    for (const Case& c : {Case{1, false, "1 solution proven (existence and uniqueness), 2 undecided boxes",
+                               "  cluster 1 (2 boxes, proven): x in [0.69, 0.70710678118655]",
+                               "    solution: x in [0.70710678118655, 0.70710678118655] y in [", "proven solution"},
+                          Case{2, false, "1 solution proven (existence and uniqueness), 2 undecided boxes",
+                               "  cluster 1 (2 boxes, proven): ", "    solution: x in [", nullptr},
+                          Case{1, true, "1 solution prouvée (existence et unicité), 2 boîtes indécises",
+                               "  amas 1 (2 boîtes, prouvé) : ", "    solution : x in [", "solution prouvée"}}) {
+        SCOPED_TRACE(c.mode);
+        if (form->DisplayStateShowing()) form->BitBtnRetourSaisieClick();
+        (c.french ? form->SpeedButtonVersionFrancaise : form->SpeedButtonEnglishVersion)->click();
+        form->ViewMode = c.mode;
+        form->Paving->Pave1->trigger();
+        waitForEnd();
+        for (const char* line : {c.summary, c.cluster, c.solution})
+            EXPECT_NE(memo().find(line), std::string::npos) << line << "\n" << memo();
+        EXPECT_NE(status().find(c.french ? "(prouvées 1, intérieures 0, frontière 2)" : "(proven 1, inner 0, boundary 2)"),
+                  std::string::npos)
+            << status();
+        if (c.mode == 1) {
+            // Drawn once as it came and once more on top at the end; the legend names it.
+            EXPECT_EQ(brushed(form->Scene2D), 2);
+            EXPECT_EQ(form->Scene2D.shapes.back().brush, magenta);
+            EXPECT_TRUE(hasText(form->Shown2D, c.legend)) << c.legend;
+        } else {
+            EXPECT_GE(brushed(form->Projections.Picture), 2);   // on each of the two bars
+        }
+    }
+    form->SpeedButtonEnglishVersion->click();
 }
 
 TEST_F(PaveTest, TheTwoDViewDrawsEveryBoxOverTheInitialOne) {

@@ -199,7 +199,8 @@ TEST(CliPave, WritesThePavingFileAndPrintsTheClustersAsJson)
     const cliRun json = runCli(folder, {"--pave", "--format", "json", "--threads", "2", "c.csp"});
     EXPECT_EQ(json.status, 0) << json.err;
     for (const char* piece : {"\"status\": \"complete\"", "\"counts\": {\"inner\": 0, \"boundary\": 2, \"unexplored\": 0}",
-                              "{\"label\": \"boundary\", \"box\": {\"x\": [", "\"clusters\": [", "\"boxes\": 1}",
+                              "\"solutions\": 0,\n", "{\"label\": \"boundary\", \"box\": {\"x\": [",
+                              "\"clusters\": [", "\"boxes\": 1, \"proven\": false}",
                               "\"projections\": {\"x\": [[", "\"bisections\": 1,", "\"time_s\": "})
         EXPECT_NE(json.out.find(piece), std::string::npos) << piece << "\n" << json.out;
     const std::string pav = readFile(folder.path / "c.pav");
@@ -210,6 +211,8 @@ TEST(CliPave, WritesThePavingFileAndPrintsTheClustersAsJson)
     const cliRun limited = runCli(folder, {"--pave", "--eps", "1e-9", "--max-boxes", "1", "c.csp"});
     EXPECT_EQ(limited.status, 3);
     EXPECT_TRUE(startsWith(limited.out, "paving incomplete (stopped by the box limit): 0 inner, 1 boundary, ")) << limited.out;
+    EXPECT_NE(limited.out.find("\n0 solutions proven (existence and uniqueness), 1 undecided box\nclusters: "),
+              std::string::npos) << limited.out;
     EXPECT_NE(readFile(folder.path / "c.pav").find("status=incomplete"), std::string::npos);
 
     struct Case { std::vector<std::string> args; const char* err; };
