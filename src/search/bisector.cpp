@@ -29,7 +29,9 @@ bool splitPoint(const interval& x, double& m) {
     if (x.lo == -INTERVAL_INF && x.hi == INTERVAL_INF) m = 0;
     else if (x.lo == -INTERVAL_INF) m = x.hi - std::max(1.0, std::fabs(x.hi));
     else if (x.hi == INTERVAL_INF) m = x.lo + std::max(1.0, std::fabs(x.lo));
-    else m = x.lo + (x.hi - x.lo) * 0.5;
+    else if (std::isfinite(x.hi - x.lo)) m = x.lo + (x.hi - x.lo) * 0.5;
+    // Wider than the largest double: the halves of the bounds cannot overflow.
+    else m = x.lo * 0.5 + x.hi * 0.5;
     return std::isfinite(m) && x.lo < m && m < x.hi;
 }
 

@@ -34,7 +34,8 @@ struct bisection {
 };
 
 // Where to cut a component in two: its midpoint, or for an unbounded side a point that moves
-// away by doubling (0 for the whole line). False when no double lies strictly inside.
+// away by doubling (0 for the whole line). False when no double lies strictly inside, or when an
+// unbounded side's point would pass the largest double.
 bool splitPoint(const interval& x, double& m);
 
 // The width measure of the absolute bisector: the width up to magnitudes of HUGE_MAGNITUDE,
