@@ -127,6 +127,12 @@ std::vector<cliOption> makeTable()
              o.contraction.schedule = v == "worklist" ? scheduleKind::worklist : scheduleKind::sweep;
              return paveValue("--schedule", v, o) ? "" : "sweep or worklist";
          }},
+        {"--bisect", "largest|roundrobin|absolute", "which component of a box the paving splits: the widest\n"
+                                                   "relative to its domain (the default), each in turn, or the\n"
+                                                   "widest by absolute width (relative beyond 1e6, unbounded first)",
+         [](cliOptions& o, const std::string& v) -> std::string {
+             return paveValue("--bisect", v, o) ? "" : "largest, roundrobin or absolute";
+         }},
         {"--ratio", "R", "worklist: a variable that narrows by more than R of its width\n"
                          "schedules its constraints again (0 < R <= 1, default 1e-3)",
          [](cliOptions& o, const std::string& v) -> std::string {
@@ -353,7 +359,8 @@ struct runFile {
 std::string ignoredBecause(const std::string& name, const cliOptions& o)
 {
     const bool pave = o.pave.pave;
-    if (!pave && (name == "--eps" || name == "--threads" || name == "--max-boxes")) return name + " applies only to --pave";
+    if (!pave && (name == "--eps" || name == "--threads" || name == "--max-boxes" || name == "--bisect"))
+        return name + " applies only to --pave";
     if (pave && (name == "--output" || name == "--precision" || name == "--max-passes" || name == "--ratio"
                  || name == "--lang" || name == "--stats"))
         return name + " does not apply to --pave";

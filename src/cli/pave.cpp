@@ -253,6 +253,8 @@ bool readPaveOption(const std::string& name, const std::string& value, paveOptio
     } else if (name == "--schedule") {
         if (value != "sweep" && value != "worklist") return error = "bad schedule: " + value, false;
         options.worklist = value == "worklist";
+    } else if (name == "--bisect") {
+        if (!bisectorOfName(value, options.bisector)) return error = "bad bisector: " + value, false;
     } else {
         return error = "unknown option: " + name, false;
     }
@@ -280,6 +282,7 @@ int runPave(const std::string& problemPath, const paveOptions& options, const ex
     settings.maxBoxes = options.maxBoxes;
     settings.timeoutSeconds = options.timeoutSeconds;
     settings.schedule = options.worklist ? pavingSchedule::worklist : pavingSchedule::sweep;
+    settings.bisector = options.bisector;
 
     const std::vector<std::string>& names = input.problem.inputNames;
     const std::string pavPath = pavPathOf(problemPath);

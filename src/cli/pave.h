@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "search/bisector.h"
+
 struct paveOptions {
     bool pave = false;                    // --pave
     bool hasEpsilon = false;
@@ -12,6 +14,7 @@ struct paveOptions {
     double timeoutSeconds = -1;           // --timeout S
     bool json = false;                    // --format json
     bool worklist = false;                // --schedule worklist
+    quarvane::bisectorKind bisector = quarvane::bisectorKind::largest;   // --bisect
 };
 
 // Reads the value of such an option; false, with the reason in `error`, for a bad value.
