@@ -11,8 +11,6 @@ namespace {
 // How often, in boxes, the search looks at the clock and the stop flag.
 constexpr std::int64_t STOP_CHECK_PERIOD = 64;
 
-constexpr std::int64_t PENDING = std::numeric_limits<std::int64_t>::max();
-
 // Counts of one search not yet added to the shared progress.
 class progressBatch {
 public:
@@ -42,8 +40,9 @@ private:
 
 }  // namespace
 
-void searchStack::reset(int dim) {
+void searchStack::reset(int dim, bool history) {
     dim_ = static_cast<std::size_t>(dim);
+    history_ = history;
     pushed_.clear();
     tags_.clear();
     poppedAt_.clear();
@@ -51,23 +50,12 @@ void searchStack::reset(int dim) {
     pushesAt_.clear();
 }
 
-void searchStack::push(const interval* items, bisectorTag tag) {
-    pending_.push_back(static_cast<std::uint32_t>(tags_.size()));
-    pushed_.insert(pushed_.end(), items, items + dim_);
-    tags_.push_back(tag);
-    poppedAt_.push_back(PENDING);
-}
-
-bisectorTag searchStack::pop(interval* items, std::int64_t decided) {
-    const std::uint32_t i = pending_.back();
-    pending_.pop_back();
-    const auto from = pushed_.begin() + static_cast<std::ptrdiff_t>(i * dim_);
-    std::copy(from, from + static_cast<std::ptrdiff_t>(dim_), items);
-    poppedAt_[i] = decided;
-    return tags_[i];
-}
-
 void searchStack::pendingNow(std::vector<interval>& boxes, std::vector<bisectorTag>& tags) const {
+    if (!history_) {
+        boxes = pushed_;
+        tags = tags_;
+        return;
+    }
     boxes.clear();
     tags.clear();
     for (std::uint32_t i : pending_) {
@@ -79,7 +67,7 @@ void searchStack::pendingNow(std::vector<interval>& boxes, std::vector<bisectorT
 
 void searchStack::pendingAfter(std::int64_t n, std::vector<interval>& boxes) const {
     boxes.clear();
-    if (n < 0 || n >= static_cast<std::int64_t>(pushesAt_.size())) return;
+    if (!history_ || n < 0 || n >= static_cast<std::int64_t>(pushesAt_.size())) return;
     // A stack holds its boxes in the order they were pushed: those pushed by then and not yet
     // popped, in push order, are the stack after the n-th decided box.
     const std::int64_t pushed = pushesAt_[static_cast<std::size_t>(n)];
@@ -120,11 +108,12 @@ bool branchPrune::shouldStop(std::int64_t count) {
     return stop.check();
 }
 
-bool branchPrune::run(const interval* roots, const bisectorTag* tags, std::size_t count, boxWorker& worker,
-                      std::int64_t budget, searchRecord& r) {
+bool branchPrune::run(const interval* roots, const bisectorTag* tags, std::size_t count, searchThread& thread,
+                      std::int64_t budget, bool history, searchRecord& r) {
     const std::size_t d = static_cast<std::size_t>(dim);
-    searchStack& stack = r.stack;
-    stack.reset(dim);
+    boxWorker& worker = thread.worker;
+    searchStack& stack = thread.stack;
+    stack.reset(dim, history);
     for (std::size_t i = count; i-- > 0;) stack.push(roots + i * d, tags[i]);
     stack.mark();
     std::vector<interval> current(d);
@@ -141,13 +130,13 @@ bool branchPrune::run(const interval* roots, const bisectorTag* tags, std::size_
         if (o == boxWorker::outcome::interrupted) return false;
         if (o == boxWorker::outcome::empty) continue;
         if (o == boxWorker::outcome::inner) {
-            record(r, boxLabel::inner, current.data());
+            record(r, stack, boxLabel::inner, current.data());
             ++decided;
             continue;
         }
         const bisection cut = split.choose(current.data(), tag);
         if (cut.component == 0) {
-            record(r, leafLabel(worker, current.data()), current.data());
+            record(r, stack, leafLabel(worker, current.data()), current.data());
             ++decided;
             continue;
         }
@@ -165,12 +154,12 @@ bool branchPrune::run(const interval* roots, const bisectorTag* tags, std::size_
     return true;
 }
 
-void branchPrune::record(searchRecord& r, boxLabel label, const interval* items) {
+void branchPrune::record(searchRecord& r, searchStack& stack, boxLabel label, const interval* items) {
     r.boxes.insert(r.boxes.end(), items, items + dim);
     r.labels.push_back(label);
     sink.encode(label, items, dim, r.text);
     r.textEnds.push_back(r.text.size());
-    r.stack.mark();
+    stack.mark();
 }
 
 }  // namespace quarvane

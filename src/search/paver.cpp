@@ -53,6 +53,7 @@ struct chunk {
     std::vector<interval> roots;          // dim components per root
     std::vector<bisectorTag> rootTags;    // one per root
     searchRecord record;
+    searchStack history;                  // under a box limit, its search's stack
     std::vector<std::unique_ptr<chunk>> children;
     std::atomic<int> state{READY};
 };
@@ -91,7 +92,7 @@ public:
             if (threads == 1) {
                 runAlone(true);
             } else {
-                workers.emplace([this] { return boxWorker(problem, shared, test, settings, stopper); });
+                workers.emplace([this] { return searchThread(problem, shared, test, settings, stopper); });
                 tbb::task_arena arena(threads);
                 arena.execute([this] {
                     group.emplace();
@@ -128,8 +129,8 @@ private:
     // starts oneTBB's scheduler, and the thread-specific workers its allocator (a library loaded
     // the first time). The calling thread has a worker of its own.
     const std::thread::id caller = std::this_thread::get_id();
-    std::optional<boxWorker> callerWorker;
-    std::optional<tbb::enumerable_thread_specific<boxWorker>> workers;
+    std::optional<searchThread> callerThread;
+    std::optional<tbb::enumerable_thread_specific<searchThread>> workers;
     tbb::concurrent_priority_queue<chunk*, leftmostFirst, std::allocator<chunk*>> ready;
     std::optional<tbb::task_group> group;
     std::atomic<std::int64_t> waiting{0};   // decided boxes of chunks run and not yet out
@@ -170,10 +171,10 @@ private:
     }
 
     // The worker of the thread that asks.
-    boxWorker& worker() {
+    searchThread& thread() {
         if (std::this_thread::get_id() != caller) return workers->local();
-        if (!callerWorker) callerWorker.emplace(problem, shared, test, settings, stopper);
-        return *callerWorker;
+        if (!callerThread) callerThread.emplace(problem, shared, test, settings, stopper);
+        return *callerThread;
     }
 
     bool isFrontier(const chunk* c) {
@@ -205,11 +206,11 @@ private:
     void runChunk(chunk* c) {
         c->state.store(RUNNING, std::memory_order_relaxed);
         searchRecord& r = c->record;
-        const bool finished = search.run(c->roots.data(), c->rootTags.data(), c->rootTags.size(), worker(),
-                                         CHUNK_BUDGET, r);
+        searchThread& t = thread();
+        const bool finished = search.run(c->roots.data(), c->rootTags.data(), c->rootTags.size(), t, CHUNK_BUDGET,
+                                         settings.maxBoxes >= 0, r);
         if (!finished) {
             r.releaseBoxes();
-            r.stack.release();
             c->state.store(ABANDONED, std::memory_order_release);
             return;
         }
@@ -218,9 +219,10 @@ private:
         // small ones go together in one child and only the largest stand alone.
         std::vector<interval> rest;
         std::vector<bisectorTag> restTags;
-        r.stack.pendingNow(rest, restTags);
-        // Only a box limit cuts inside a chunk's boxes: without one the stack's history goes.
-        if (settings.maxBoxes < 0) r.stack.release();
+        t.stack.pendingNow(rest, restTags);
+        // Only a box limit cuts inside a chunk's boxes: the chunk keeps its history then. Else
+        // the thread's stack keeps its room for the next chunk.
+        if (settings.maxBoxes >= 0) c->history = std::move(t.stack);
         const std::size_t d = static_cast<std::size_t>(dim);
         const std::size_t n = restTags.size();
         const std::size_t together = n > LARGEST_ALONE ? n - LARGEST_ALONE : 0;
@@ -302,11 +304,11 @@ private:
         if (limited) {
             stopper.raise(stopCause::maxBoxes);
             std::vector<interval> rest;
-            r.stack.pendingAfter(static_cast<std::int64_t>(take), rest);
+            c.history.pendingAfter(static_cast<std::int64_t>(take), rest);
             putUnexplored(rest, true);
             unexploredOnly = true;
         }
-        r.stack.release();
+        c.history.release();
         return true;
     }
 
