@@ -1,4 +1,4 @@
-// Branch and prune, one worker's sequential part of a paving: depth first over some roots, each
+// Branch and prune, the sequential search of one worker thread: depth first over some roots, each
 // box contracted by the worker's step, split by the bisector, lower half first.
 #pragma once
 #include <cstddef>
