@@ -128,6 +128,12 @@ std::vector<cliOption> makeTable()
              o.contraction.schedule = v == "worklist" ? scheduleKind::worklist : scheduleKind::sweep;
              return true;
          }},
+        {"--bisect", "largest|roundrobin|absolute", "which component of a box the paving splits: the widest\n"
+                                                   "relative to its domain (the default), each in turn, or the\n"
+                                                   "widest by absolute width (relative beyond 1e6, unbounded first)",
+         "largest, roundrobin or absolute",
+         [](cliOptions& o, const std::string& v) { return quarvane::bisectorOfName(v, o.pave.bisector); },
+         optionRuns::paving},
         {"--ratio", "R", "worklist: a variable that narrows by more than R of its width\n"
                          "schedules its constraints again (0 < R <= 1, default 1e-3)",
          "a number above 0, at most 1",

@@ -235,6 +235,7 @@ int runPave(const cliOptions& cli) {
     settings.timeoutSeconds = cli.timeoutSeconds;
     settings.schedule =
         cli.contraction.schedule == scheduleKind::worklist ? pavingSchedule::worklist : pavingSchedule::sweep;
+    settings.bisector = options.bisector;
 
     const std::vector<std::string>& names = input.problem.inputNames;
     const std::string pavPath = pavPathOf(problemPath);

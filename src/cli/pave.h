@@ -4,12 +4,15 @@
 
 // The options only a paving reads; the command line's option table fills them. --timeout,
 // --format, --schedule and the pictures are the command line's own (cliOptions).
+#include "search/bisector.h"
+
 struct paveOptions {
     bool pave = false;                    // --pave
     bool hasEpsilon = false;
     double epsilon = 0;                   // --eps A: precision, over the problem's own "Epsilon"
     int threads = 0;                      // --threads K; 0: one per core
     std::int64_t maxBoxes = -1;           // --max-boxes N
+    quarvane::bisectorKind bisector = quarvane::bisectorKind::largest;   // --bisect
 };
 
 // Paves the problem file: writes FILE.pav beside it and prints the summary (or the JSON object)

@@ -63,8 +63,8 @@ pavingStop::pavingStop(const std::atomic<bool>* request, std::chrono::steady_clo
       possible_(request != nullptr || deadline != std::chrono::steady_clock::time_point::max() || boxLimit) {}
 
 void pavingStop::raise(stopCause cause) {
-    int none = static_cast<int>(stopCause::none);
-    cause_.compare_exchange_strong(none, static_cast<int>(cause));
+    stopCause none = stopCause::none;
+    cause_.compare_exchange_strong(none, cause);
     raised_.store(true, std::memory_order_release);
 }
 

@@ -28,9 +28,6 @@ struct innerTest {
 };
 [[nodiscard]] innerTest innerTestOf(const pavingProblem& problem);
 
-// Why a paving ended before its search did.
-enum class stopCause : int { none, maxBoxes, timeout, request };
-
 // The stop of one paving, shared by the paver and its workers: raised once, by the first limit
 // that bites (the box limit, the deadline, a request from another thread), and looked at between
 // boxes and inside each box's contraction.
@@ -46,7 +43,7 @@ public:
     // Looks at the request and the clock as well, raises the stop when either says so, and
     // returns raised().
     bool check();
-    [[nodiscard]] stopCause cause() const { return static_cast<stopCause>(cause_.load()); }
+    [[nodiscard]] stopCause cause() const { return cause_.load(); }
     // False when nothing can ever raise the stop: no request flag, no deadline, no box limit.
     [[nodiscard]] bool possible() const { return possible_; }
 
@@ -55,7 +52,7 @@ private:
     const std::chrono::steady_clock::time_point deadline_;
     const bool possible_;
     std::atomic<bool> raised_{false};
-    std::atomic<int> cause_{static_cast<int>(stopCause::none)};
+    std::atomic<stopCause> cause_{stopCause::none};
 };
 
 // Decides boxes of one problem, one at a time; one per thread. The problem is only read.

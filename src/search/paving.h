@@ -8,6 +8,7 @@
 
 #include "compile/dagfile.h"
 #include "interval/box.h"
+#include "search/bisector.h"
 
 namespace quarvane {
 
@@ -63,6 +64,7 @@ struct pavingSettings {
     double timeoutSeconds = -1;           // wall-clock limit; -1 (or 1e9 and more, or NaN): none
     const std::atomic<bool>* stop = nullptr;   // set by another thread to stop the paving
     pavingSchedule schedule = pavingSchedule::sweep;
+    bisectorKind bisector = bisectorKind::largest;   // which component a box is split on
     pavingProgress* progress = nullptr;   // updated as the paving goes when given
 };
 
@@ -79,9 +81,21 @@ public:
     virtual void take(boxLabel label, const interval* items, int dim, std::string_view text) = 0;
 };
 
+// Why a paving ended before its search did.
+enum class stopCause : int {
+    none,       // it did not: the paving is complete
+    maxBoxes,   // the box limit
+    timeout,    // the time limit
+    request,    // a stop asked by another thread
+};
+
+// "max-boxes", "timeout", "stop"; "" for none.
+[[nodiscard]] const char* stopCauseName(stopCause cause);
+
 struct pavingResult {
     bool complete = true;                 // false when a limit or a stop ended the paving
-    std::string stoppedBy;                // "max-boxes", "timeout" or "stop" when not complete
+    stopCause stopped = stopCause::none;
+    std::string stoppedBy;                // stopCauseName(stopped)
     std::int64_t inner = 0;
     std::int64_t boundary = 0;
     std::int64_t unexplored = 0;
@@ -94,8 +108,9 @@ struct pavingResult {
 
 // Paves the problem's initial input box. Each box is contracted; an empty one is dropped; one
 // shown inner is output; one whose bisected components are all narrower than the precision is
-// output as boundary; any other is split at the midpoint of its widest bisected component
-// (widths relative to the initial ones) and both halves go on, the lower first. Memory stays
+// output as boundary; any other is split where the settings' bisector says (by default at the
+// midpoint of its widest bisected component, widths relative to the initial ones) and both
+// halves go on, the lower first. Memory stays
 // bounded by the depth of the search and the number of threads: boxes go to the sink as soon as
 // every box before them has. A problem with no input component gives no box.
 pavingResult pave(const pavingProblem& problem, const pavingSettings& settings, pavingSink& sink);

@@ -196,7 +196,10 @@ std::string pavFileWriter::open(const std::string& path, const pavingSettings& s
     file = std::make_unique<fileReplacement>(path, true);
     headerStart = std::string("paving schedule=") + scheduleName(settings.schedule) +
                   " precision=" + numberText(settings.precision) +
-                  " tolerance=" + numberText(settings.tolerance) + " variables=";
+                  " tolerance=" + numberText(settings.tolerance);
+    // The default bisector is not named, so that its header stays as it always was.
+    if (settings.bisector != bisectorKind::largest) headerStart += std::string(" bisector=") + bisectorName(settings.bisector);
+    headerStart += " variables=";
     for (std::size_t k = 1; k < inputNames.size(); ++k) {
         if (k > 1) headerStart += ',';
         headerStart += inputNames[k];

@@ -166,6 +166,16 @@ TEST(CliArgs, NumbersAreReadAsTheProblemLanguageWritesThem)
     }
 }
 
+TEST(CliArgs, TheBisectorIsChosenByName)
+{
+    EXPECT_EQ(parseCommandLine({"--pave", "p.csp"}).options.pave.bisector, bisectorKind::largest);
+    const cliParse chosen = parseCommandLine({"--pave", "--bisect", "roundrobin", "p.csp"});
+    EXPECT_EQ(chosen.error, "");
+    EXPECT_EQ(chosen.options.pave.bisector, bisectorKind::roundRobin);
+    EXPECT_EQ(parseCommandLine({"--pave", "--bisect=absolute", "p.csp"}).options.pave.bisector, bisectorKind::absolute);
+    EXPECT_NE(parseCommandLine({"--pave", "--bisect", "smear", "p.csp"}).error, "");
+}
+
 // A target that is not a regular file (a FIFO here; a device where the test may make one)
 // replaces nothing, so outputs may share it; regular files may not.
 TEST(CliArgs, OutputsMayShareADeviceOrAFifo)

@@ -367,3 +367,126 @@ TEST_F(PaverTest, InnerNeedsEveryPartialFunctionDefined) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three equations with sixteen real solutions, one domain unbounded, two of 1e8.
+const char* const CYCLOHEXANE = "Input variables\nx in [-oo,+oo]\ny in [-1e08,1e08]\nz in [-1e08,1e08]\n"
+                                "Constraints\ny^2 * (1 + z^2) + z * (z - 24 * y) = -13\n"
+                                "x^2 * (1 + y^2) + y * (y - 24 * x) = -13\n"
+                                "z^2 * (1 + x^2) + x * (x - 24 * z) = -13\nEnd\n";
+
+const bisectorKind BISECTORS[] = {bisectorKind::largest, bisectorKind::roundRobin, bisectorKind::absolute};
+
+// True when the box lies inside the other, bounds included.
+bool within(const std::vector<interval>& inner, const std::vector<interval>& outer) {
+    for (std::size_t k = 0; k < inner.size(); ++k)
+        if (inner[k].lo < outer[k].lo || inner[k].hi > outer[k].hi) return false;
+    return true;
+}
+
+TEST_F(PaverTest, AnUnboundedDomainTakesFewBisectionsWithEveryBisector) {
+    // At precision 1e-6 a bounded x of [-1e8, 1e8] takes some 2 600 bisections; the unbounded one
+    // must take about as many, not run until a limit.
+    const pavingInput input = load(CYCLOHEXANE);
+    for (pavingSchedule schedule : {pavingSchedule::sweep, pavingSchedule::worklist})
+        for (bisectorKind kind : BISECTORS) {
+            SCOPED_TRACE(std::string(scheduleName(schedule)) + ", " + bisectorName(kind));
+            pavingSettings settings;
+            settings.schedule = schedule;
+            settings.bisector = kind;
+            settings.precision = 1e-6;
+            settings.tolerance = 1e-7;
+            settings.threads = 1;
+            settings.maxBoxes = 100000;   // a guard: the paving needs some hundred
+            recordingSink sink;
+            const pavingResult result = pave(input.problem, settings, sink);
+            EXPECT_TRUE(result.complete) << result.stoppedBy;
+            EXPECT_LT(result.bisections, 10000);
+            EXPECT_GT(result.boundary, 16);
+            // x = y = z = t with t^2 (2 + t^2) - 24 t^2 = -13: t^2 = 11 - sqrt(108).
+            const double t = std::sqrt(11 - std::sqrt(108.0));
+            EXPECT_TRUE(covered(sink.boxes, {t, t, t}));
+            EXPECT_TRUE(covered(sink.boxes, {-t, -t, -t}));
+        }
+}
+
+TEST_F(PaverTest, EveryBisectorGivesTheSameBoxesForAnyThreadCount) {
+    const pavingInput input = load(RING2);
+    for (bisectorKind kind : BISECTORS)
+        for (std::int64_t maxBoxes : {std::int64_t{-1}, std::int64_t{2500}}) {
+            SCOPED_TRACE(std::string(bisectorName(kind)) + ", limit " + std::to_string(maxBoxes));
+            std::vector<recordedBox> reference;
+            for (int threads : {1, 8, 3}) {
+                pavingSettings settings;
+                settings.bisector = kind;
+                settings.precision = 0.005;
+                settings.threads = threads;
+                settings.maxBoxes = maxBoxes;
+                recordingSink sink;
+                pave(input.problem, settings, sink);
+                if (threads == 1) reference = sink.boxes;
+                else EXPECT_TRUE(sameBoxes(reference, sink.boxes)) << threads << " threads";
+            }
+            EXPECT_GT(reference.size(), 2000u);
+        }
+}
+
+TEST_F(PaverTest, ABoxLimitCutsThePavingWhereTheWholePavingGoesOn) {
+    // Limits inside the first chunk, at and around chunk ends, and far in: the first N boxes are
+    // the whole paving's, and every later box of the whole paving lies in the unexplored boxes
+    // that follow, in their order (each is an undecided box of the search at the cut).
+    const pavingInput input = load(RING2);
+    for (bisectorKind kind : {bisectorKind::largest, bisectorKind::roundRobin}) {
+        pavingSettings settings;
+        settings.bisector = kind;
+        settings.precision = 0.005;
+        settings.threads = 1;
+        recordingSink whole;
+        pave(input.problem, settings, whole);
+        for (std::int64_t limit : {0, 1, 2, 511, 512, 513, 1000, 1500, 4000}) {
+            SCOPED_TRACE(std::string(bisectorName(kind)) + ", limit " + std::to_string(limit));
+            ASSERT_LT(limit, static_cast<std::int64_t>(whole.boxes.size()));
+            settings.maxBoxes = limit;
+            settings.threads = limit % 2 == 0 ? 1 : 4;
+            recordingSink cut;
+            const pavingResult result = pave(input.problem, settings, cut);
+            EXPECT_EQ(result.stopped, stopCause::maxBoxes);
+            EXPECT_EQ(result.inner + result.boundary, limit);
+            const std::size_t n = static_cast<std::size_t>(limit);
+            ASSERT_GT(cut.boxes.size(), n);
+            EXPECT_TRUE(sameBoxes(std::vector<recordedBox>(whole.boxes.begin(), whole.boxes.begin() + limit),
+                                  std::vector<recordedBox>(cut.boxes.begin(), cut.boxes.begin() + limit)));
+            std::size_t at = n;
+            for (std::size_t i = n; i < whole.boxes.size(); ++i) {
+                while (at < cut.boxes.size() && !within(whole.boxes[i].items, cut.boxes[at].items)) ++at;
+                ASSERT_LT(at, cut.boxes.size()) << "box " << i << " of the whole paving is in no unexplored box";
+            }
+            for (std::size_t i = n; i < cut.boxes.size(); ++i) EXPECT_EQ(cut.boxes[i].label, boxLabel::unexplored);
+        }
+    }
+}
+
+TEST_F(PaverTest, StopCausesAreNamed) {
+    const pavingInput input = load(CIRCLE_LINE);
+    std::atomic<bool> stopNow{true};
+    struct Case { stopCause cause; const char* name; };
+    const Case cases[] = {
+        {stopCause::none, ""}, {stopCause::maxBoxes, "max-boxes"}, {stopCause::timeout, "timeout"}, {stopCause::request, "stop"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(stopCauseName(c.cause), c.name);
+        pavingSettings settings;
+        settings.precision = 1e-6;
+        if (c.cause == stopCause::maxBoxes) settings.maxBoxes = 1;
+        if (c.cause == stopCause::timeout) settings.timeoutSeconds = 0;
+        if (c.cause == stopCause::request) settings.stop = &stopNow;
+        recordingSink sink;
+        const pavingResult result = pave(input.problem, settings, sink);
+        EXPECT_EQ(result.stopped, c.cause);
+        EXPECT_EQ(result.stoppedBy, c.name);
+        EXPECT_EQ(result.complete, c.cause == stopCause::none);
+    }
+}
+
+}  // namespace
