@@ -236,6 +236,7 @@ int runPave(const cliOptions& cli) {
     settings.schedule =
         cli.contraction.schedule == scheduleKind::worklist ? pavingSchedule::worklist : pavingSchedule::sweep;
     settings.bisector = options.bisector;
+    settings.newton = settings.schedule == pavingSchedule::worklist;
 
     const std::vector<std::string>& names = input.problem.inputNames;
     const std::string pavPath = pavPathOf(problemPath);

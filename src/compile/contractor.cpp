@@ -103,7 +103,8 @@ contractor::contractor(const std::string& path, const compileOptions& options)
         message = readConstants(baseName + "cst", constants);
         // The DAG file is our own, but a lost file or a line the engine cannot address would
         // otherwise pass for a problem without constraints, or read outside the boxes.
-        problem = contractionProblem(nodes, constants, literalEnclosures(constants));
+        literals = literalEnclosures(constants);
+        problem = contractionProblem(nodes, constants, literals);
         if (!loadMessage.empty() || !fileExists(dagPath) || !problem.usable()) {
             message += loadMessage;
             message += "Internal error: the compiled problem " + dagPath + " cannot be used\n";

@@ -40,6 +40,9 @@ public:
     std::vector<std::string> outputNames;
     // Component k is the k-th numeric literal of the problem.
     box constants;
+    // Entry k: the narrowest interval of doubles around the decimal number of literal k, as
+    // outward-rounded steps read it; empty when the front end did not say how each was rounded.
+    std::vector<interval> literals;
     // The DAG of the problem; empty when compilation failed.
     dag nodes;
     // Open only during contractToFixpoint, on baseName + "log3".

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace quarvane {
 
@@ -102,6 +103,52 @@ boxLabel branchPrune::leafLabel(boxWorker& worker, interval* items) {
     return worker.isInner(items) ? boxLabel::inner : boxLabel::boundary;
 }
 
+namespace {
+
+// Newton contracts a box once every variable it solves for is at most this wide: on wider boxes
+// its interval Jacobian is too loose to narrow anything, and the step costs more than it gives.
+constexpr double NEWTON_CEILING = 0.01;
+
+void toBox(const interval* items, box& b) { std::copy(items, items + b.size(), b.items.begin()); }
+void fromBox(const box& b, interval* items) { std::copy(b.items.begin(), b.items.end(), items); }
+
+}  // namespace
+
+branchPrune::newtonVerdict branchPrune::newtonContract(searchThread& t, interval* items) {
+    if (!t.newtonOn) return newtonVerdict::none;
+    for (int c : t.newtonVariables)
+        if (!(width(items[c - 1]) <= NEWTON_CEILING)) return newtonVerdict::none;
+    toBox(items, t.scratch);
+    const newtonResult r = t.newton.contract(t.scratch);
+    if (r.outcome == newtonOutcome::empty) return newtonVerdict::empty;
+    if (r.outcome == newtonOutcome::unchanged) return newtonVerdict::none;
+    // Narrowed, undecided or proven: every solution of the box is in the narrowed one.
+    fromBox(t.scratch, items);
+    return r.outcome == newtonOutcome::proven ? newtonVerdict::solution : newtonVerdict::none;
+}
+
+bool branchPrune::newtonCertify(searchThread& t, interval* items) {
+    if (!t.newtonOn) return false;
+    toBox(items, t.scratch);
+    const std::optional<box> proven = t.newton.certify(t.scratch);
+    if (!proven) return false;
+    // The proven box may lie partly outside this one. Uniqueness over a box holding both says
+    // that this box's solutions, if any, are that one solution: the proven box then stands for
+    // this one.
+    t.trial = t.scratch;
+    for (int c : t.newtonVariables) {
+        interval& x = t.trial.item(c);
+        const interval& p = proven->item(c);
+        const double lo = std::min(x.lo, p.lo), hi = std::max(x.hi, p.hi);
+        const double margin = 0.125 * (hi - lo);
+        x = interval(lo - margin, hi + margin);
+    }
+    const newtonResult r = t.newton.step(t.trial);
+    if (!r.unique()) return false;
+    fromBox(*proven, items);
+    return true;
+}
+
 bool branchPrune::shouldStop(std::int64_t count) {
     if (stop.raised()) return true;
     if (count % STOP_CHECK_PERIOD != 0) return false;
@@ -134,9 +181,18 @@ bool branchPrune::run(const interval* roots, const bisectorTag* tags, std::size_
             ++decided;
             continue;
         }
+        const newtonVerdict nv = newtonContract(thread, current.data());
+        if (nv == newtonVerdict::empty) continue;
+        if (nv == newtonVerdict::solution) {
+            record(r, stack, boxLabel::solution, current.data());
+            ++decided;
+            continue;
+        }
         const bisection cut = split.choose(current.data(), tag);
         if (cut.component == 0) {
-            record(r, stack, leafLabel(worker, current.data()), current.data());
+            boxLabel label = leafLabel(worker, current.data());
+            if (label == boxLabel::boundary && newtonCertify(thread, current.data())) label = boxLabel::solution;
+            record(r, stack, label, current.data());
             ++decided;
             continue;
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/newton.h"
 #include "interval/box.h"
 #include "search/bisector.h"
 #include "search/boxworker.h"
@@ -78,13 +79,18 @@ inline bisectorTag searchStack::pop(interval* items, std::int64_t decided) {
     return tags_[i];
 }
 
-// What one thread searches with: its contraction step, and its stack, whose room stays from one
-// run to the next.
+// What one thread searches with: its contraction step, its Newton step (used when the problem
+// is one Newton takes), and its stack, whose room stays from one run to the next.
 struct searchThread {
-    searchThread(const pavingProblem& problem, const contractionProblem& shared, const innerTest& test,
-                 const pavingSettings& settings, pavingStop& stop)
-        : worker(problem, shared, test, settings, stop) {}
+    searchThread(const pavingProblem& problem, const contractionProblem& shared, const newtonProblem& newtonShared,
+                 const innerTest& test, const pavingSettings& settings, pavingStop& stop)
+        : worker(problem, shared, test, settings, stop), newton(newtonShared), newtonOn(newtonShared.applicable()),
+          newtonVariables(newtonShared.variables()), scratch(problem.inputs), trial(problem.inputs) {}
     boxWorker worker;
+    newtonWorkspace newton;
+    bool newtonOn;
+    std::vector<int> newtonVariables;     // 1-based input components Newton solves for
+    box scratch, trial;                   // Newton's boxes
     searchStack stack;
 };
 
@@ -123,6 +129,16 @@ public:
     // a forward evaluation proves every constraint on it, else boundary. A certification step
     // (an interval Newton test, which may narrow the box further) belongs here.
     static boxLabel leafLabel(boxWorker& worker, interval* items);
+
+    // What Newton made of a contracted box (items, narrowed in place unless empty).
+    enum class newtonVerdict { none, empty, solution };
+    // Newton's contraction on a box small enough for it: empty, a proven solution (the box
+    // narrowed around it), or none (the box narrowed as far as Newton goes, every solution kept).
+    static newtonVerdict newtonContract(searchThread& thread, interval* items);
+    // At a box of the precision that Newton did not prove: a proof around the point Newton's
+    // iteration finds, over a box that holds the whole of this one; on success items becomes
+    // the proven solution's box.
+    static bool newtonCertify(searchThread& thread, interval* items);
 
 private:
     void record(searchRecord& r, searchStack& stack, boxLabel label, const interval* items);

@@ -18,6 +18,7 @@
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
+#include "engine/newton.h"
 #include "search/branchprune.h"
 
 namespace quarvane {
@@ -62,11 +63,18 @@ struct leftmostFirst {
     bool operator()(const chunk* a, const chunk* b) const { return a->key > b->key; }
 };
 
+// Newton's view of the problem, when the settings ask for it.
+newtonProblem newtonOf(const pavingProblem& p, const pavingSettings& s) {
+    if (!s.newton) return newtonProblem();
+    return newtonProblem(p.nodes, p.constants, p.literals, p.inputs, p.outputs, s.bisected);
+}
+
 class paver {
 public:
     paver(const pavingProblem& p, const pavingSettings& s, pavingSink& out)
         : problem(p), settings(s), sink(out), dim(p.inputs.size()), test(innerTestOf(p)),
-          split(s.bisector, p.inputs, s.bisected, s.precision), shared(p.nodes, p.constants),
+          split(s.bisector, p.inputs, s.bisected, s.precision), shared(p.nodes, p.constants, p.literals),
+          newton(newtonOf(p, s)),
           stopper(s.stop, deadlineOf(s, start), s.maxBoxes >= 0), search(p, split, out, stopper, s.progress) {}
 
     pavingResult run() {
@@ -92,7 +100,7 @@ public:
             if (threads == 1) {
                 runAlone(true);
             } else {
-                workers.emplace([this] { return searchThread(problem, shared, test, settings, stopper); });
+                workers.emplace([this] { return searchThread(problem, shared, newton, test, settings, stopper); });
                 tbb::task_arena arena(threads);
                 arena.execute([this] {
                     group.emplace();
@@ -123,6 +131,7 @@ private:
     const innerTest test;
     const bisector split;
     const contractionProblem shared;
+    const newtonProblem newton;           // not applicable unless the settings ask for Newton
     pavingStop stopper;                   // the limits, seen by the workers inside contractions too
     branchPrune search;                   // shared by the workers: it keeps no state of its own
     // What only the arena's threads need is made when the chunks are handed out: a task group
@@ -146,6 +155,7 @@ private:
     bool unexploredOnly = false;          // past the box limit: every later subtree is unexplored
     pavingResult result;
     std::string scratch;
+    std::vector<interval> provenBoxes;    // the solution boxes emitted so far, dim components each
 
     // The deadline the time limit gives; time_point::max() when there is none. Beyond 30 years
     // the limit cannot be reached, and the clock's count could not hold it.
@@ -173,7 +183,7 @@ private:
     // The worker of the thread that asks.
     searchThread& thread() {
         if (std::this_thread::get_id() != caller) return workers->local();
-        if (!callerThread) callerThread.emplace(problem, shared, test, settings, stopper);
+        if (!callerThread) callerThread.emplace(problem, shared, newton, test, settings, stopper);
         return *callerThread;
     }
 
@@ -247,16 +257,44 @@ private:
 
     // Hands one box to the sink, with the counts.
     void put(boxLabel label, const interval* items, std::string_view text) {
+        if (label == boxLabel::solution && provenBefore(items)) {
+            // Two proven boxes that meet hold the same solution as far as anyone can tell (each
+            // holds one, and Newton narrows them to a few units wide): the later one is counted
+            // as undecided, which keeps what it covers and counts the solution once.
+            label = boxLabel::boundary;
+            scratch.clear();
+            sink.encode(label, items, dim, scratch);
+            text = scratch;
+        }
         switch (label) {
         case boxLabel::inner: ++result.inner; break;
         case boxLabel::boundary: ++result.boundary; break;
         case boxLabel::unexplored: ++result.unexplored; break;
+        case boxLabel::solution:
+            ++result.solutions;
+            provenBoxes.insert(provenBoxes.end(), items, items + dim);
+            break;
         }
         if (pavingProgress* p = settings.progress) {
             p->inner.store(result.inner, std::memory_order_relaxed);
             p->boundary.store(result.boundary, std::memory_order_relaxed);
+            p->solutions.store(result.solutions, std::memory_order_relaxed);
         }
         sink.take(label, items, dim, text);
+    }
+
+    // True when a solution box already emitted meets this one.
+    bool provenBefore(const interval* items) const {
+        const std::size_t d = static_cast<std::size_t>(dim);
+        for (std::size_t at = 0; at < provenBoxes.size(); at += d) {
+            bool meets = true;
+            for (std::size_t k = 0; k < d && meets; ++k) {
+                const interval& a = provenBoxes[at + k];
+                meets = !a.empty && !items[k].empty && a.lo <= items[k].hi && items[k].lo <= a.hi;
+            }
+            if (meets) return true;
+        }
+        return false;
     }
 
     void putUnexplored(const std::vector<interval>& boxes, bool stackOrder) {
@@ -281,7 +319,7 @@ private:
         std::size_t take = n;
         bool limited = false;
         if (settings.maxBoxes >= 0) {
-            const std::int64_t room = settings.maxBoxes - (result.inner + result.boundary);
+            const std::int64_t room = settings.maxBoxes - (result.inner + result.boundary + result.solutions);
             if (static_cast<std::int64_t>(n) > room) {
                 if (!final) {
                     stopper.raise(stopCause::maxBoxes);
@@ -384,6 +422,7 @@ const char* labelName(boxLabel label) {
     case boxLabel::inner: return "inner";
     case boxLabel::boundary: return "boundary";
     case boxLabel::unexplored: return "unexplored";
+    case boxLabel::solution: return "solution";
     }
     return "";
 }

@@ -30,6 +30,9 @@ enum class boxLabel : unsigned char {
 struct pavingProblem {
     dag nodes;
     box constants;
+    // The constants as outward-rounded steps read them (one per constant), or empty: each then
+    // widened to the doubles around it.
+    std::vector<interval> literals;
     box inputs;                           // the initial domains: the root of the search
     box outputs;                          // the declared output domains (residuals: [0, 0])
     std::vector<std::string> inputNames;  // entry 0 is the placeholder, entry k names component k
@@ -60,11 +63,15 @@ struct pavingSettings {
     double precision = 1e-3;              // a box whose bisected components are all narrower is output
     double tolerance = 1e-4;              // contraction of one box stops when no bound moves more
     int threads = 0;                      // 0: one per core
-    std::int64_t maxBoxes = -1;           // at most this many inner and boundary boxes; -1: no limit
+    std::int64_t maxBoxes = -1;           // at most this many inner, boundary and solution boxes; -1: no limit
     double timeoutSeconds = -1;           // wall-clock limit; -1 (or 1e9 and more, or NaN): none
     const std::atomic<bool>* stop = nullptr;   // set by another thread to stop the paving
     pavingSchedule schedule = pavingSchedule::sweep;
     bisectorKind bisector = bisectorKind::largest;   // which component a box is split on
+    // Interval Newton on square systems (as many equations as bisected variables): it narrows
+    // small boxes and proves the solutions it finds (boxLabel::solution). Elsewhere it does
+    // nothing. The window and the command line ask for it with the worklist schedule.
+    bool newton = false;
     pavingProgress* progress = nullptr;   // updated as the paving goes when given
 };
 

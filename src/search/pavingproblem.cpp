@@ -28,6 +28,7 @@ std::string loadPavingInput(const std::string& problemPath, pavingInput& input) 
     (void)compiled.loadDomains(p.inputs, p.outputs);
     p.nodes = compiled.nodes;
     p.constants = compiled.constants;
+    p.literals = compiled.literals;
     p.inputNames = compiled.inputNames;
     p.outputNames = compiled.outputNames;
     input.options = readProblemOptions();
