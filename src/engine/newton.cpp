@@ -852,7 +852,12 @@ std::optional<box> newtonWorkspace::certify(const box& inputs) {
         const interval& v = inputs.item(p.variables_[static_cast<std::size_t>(j)]);
         const double cj = x[static_cast<std::size_t>(j)];
         tryCentre[static_cast<std::size_t>(j)] = cj;
-        tryRadius[static_cast<std::size_t>(j)] = std::max({0.5 * width(v), 1e-15 * std::fabs(cj), 1e-300});
+        // A component at or near 0 takes its floor from its domain's scale, so that a try
+        // around a point box (a contraction that ended on the solution itself) is wide enough
+        // to hold the rounding of the equations' values.
+        const interval& dom = p.initial.item(p.variables_[static_cast<std::size_t>(j)]);
+        const double scale = std::min(1.0, std::isfinite(width(dom)) ? width(dom) : 1.0);
+        tryRadius[static_cast<std::size_t>(j)] = std::max({0.5 * width(v), 1e-15 * std::fabs(cj), 1e-15 * scale, 1e-300});
     }
     constexpr int TRIES = 6;
     for (int t = 0; t < TRIES; ++t) {

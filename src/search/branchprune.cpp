@@ -107,7 +107,7 @@ namespace {
 
 // Newton contracts a box once every variable it solves for is at most this wide: on wider boxes
 // its interval Jacobian is too loose to narrow anything, and the step costs more than it gives.
-constexpr double NEWTON_CEILING = 0.01;
+constexpr double NEWTON_CEILING = 1.0;
 
 void toBox(const interval* items, box& b) { std::copy(items, items + b.size(), b.items.begin()); }
 void fromBox(const box& b, interval* items) { std::copy(b.items.begin(), b.items.end(), items); }
@@ -140,7 +140,9 @@ bool branchPrune::newtonCertify(searchThread& t, interval* items) {
         interval& x = t.trial.item(c);
         const interval& p = proven->item(c);
         const double lo = std::min(x.lo, p.lo), hi = std::max(x.hi, p.hi);
-        const double margin = 0.125 * (hi - lo);
+        // Room around both: the proven box is as narrow as rounding lets Newton go, so a box
+        // barely wider could not show its image strictly inside.
+        const double margin = std::max(0.125 * (hi - lo), 4 * (p.hi - p.lo));
         x = interval(lo - margin, hi + margin);
     }
     const newtonResult r = t.newton.step(t.trial);

@@ -490,3 +490,99 @@ TEST_F(PaverTest, StopCausesAreNamed) {
 }
 
 }  // namespace
+
+// Interval Newton in the paving: square systems whose solutions are known exactly.
+TEST_F(PaverTest, NewtonProvesEachSolutionOnceAndLosesNone) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::vector<double>> solutions;   // every real solution, exactly
+    };
+    const Case cases[] = {
+        {"circle and line", CIRCLE_LINE, {{0, 1}, {1, 0}}},
+        {"two circles", "Input variables\nx in [-3,3]\ny in [-3,3]\nConstraints\nx^2 + y^2 = 4\n(x-2)^2 + y^2 = 4\nEnd\n",
+         {{1, 1.7320508075688772}, {1, -1.7320508075688772}}},
+        {"a product and a sum", "Input variables\nx in [-5,5]\ny in [-5,5]\nConstraints\nx*y = 2\nx + y = 3\nEnd\n",
+         {{1, 2}, {2, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pavingInput input = load(c.text);
+        std::vector<recordedBox> reference;
+        for (int threads : {1, 4}) {
+            pavingSettings settings;
+            settings.precision = 1e-6;
+            settings.tolerance = 1e-7;
+            settings.schedule = pavingSchedule::worklist;
+            settings.newton = true;
+            settings.threads = threads;
+            recordingSink sink;
+            const pavingResult result = pave(input.problem, settings, sink);
+            ASSERT_TRUE(result.complete);
+            EXPECT_EQ(result.solutions, static_cast<std::int64_t>(c.solutions.size()));
+            for (const std::vector<double>& s : c.solutions) {
+                int holding = 0;
+                bool covered = false;
+                for (const recordedBox& b : sink.boxes) {
+                    bool inside = true;
+                    for (std::size_t k = 0; k < s.size() && inside; ++k)
+                        inside = containsNear(s[k], b.items[k]);
+                    covered = covered || inside;
+                    if (inside && b.label == boxLabel::solution) ++holding;
+                }
+                // The irrational root is written rounded: near is as close as the test can say.
+                EXPECT_TRUE(covered);
+                EXPECT_EQ(holding, 1);
+            }
+            if (threads == 1) reference = sink.boxes;
+            else EXPECT_TRUE(sameBoxes(reference, sink.boxes));
+        }
+    }
+}
+
+// Points planted exactly (few-bit binary fractions, so every product of the equations is exact):
+// with Newton proving, every planted point stays in the paving, no tolerance.
+TEST_F(PaverTest, NewtonKeepsEveryExactlyPlantedPoint) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> small(-16, 16);
+    for (int trial = 0; trial < 16; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const int n = 2 + trial % 3;
+        std::vector<double> point(static_cast<std::size_t>(n));
+        for (double& v : point) v = small(random) / 32.0;
+        std::string text = "Input variables\n";
+        for (int j = 0; j < n; ++j) text.append("x").append(std::to_string(j)).append(" in [-1,1]\n");
+        text += "Constraints\n";
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            const double a = small(random) / 8.0, b = small(random) / 8.0, c = 1 + small(random) / 8.0;
+            const double xi = point[static_cast<std::size_t>(i)], xj = point[static_cast<std::size_t>(j)];
+            const double d = a * xi * xi + b * xi * xj + c * xj + xi;
+            char line[256];
+            std::snprintf(line, sizeof line, "%.17g*x%d^2 + %.17g*x%d*x%d + %.17g*x%d + x%d = %.17g\n", a, i, b, i,
+                          j, c, j, i, d);
+            text += line;
+        }
+        text += "End\n";
+        const pavingInput input = load(text);
+        pavingSettings settings;
+        settings.precision = 1e-4;
+        settings.tolerance = 1e-5;
+        settings.schedule = pavingSchedule::worklist;
+        settings.newton = true;
+        recordingSink sink;
+        const pavingResult result = pave(input.problem, settings, sink);
+        ASSERT_TRUE(result.complete);
+        bool found = false;
+        for (const recordedBox& b : sink.boxes) {
+            bool inside = true;
+            for (int k = 0; k < n && inside; ++k) {
+                const interval& x = b.items[static_cast<std::size_t>(k)];
+                const double v = point[static_cast<std::size_t>(k)];
+                inside = !x.empty && x.lo <= v && v <= x.hi;
+            }
+            found = found || inside;
+        }
+        EXPECT_TRUE(found);
+    }
+}
