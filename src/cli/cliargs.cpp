@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "compile/contractor.h"
+#include "engine/strategies.h"
 #include "frontend/numbertext.h"
 #include "runs/headlessrun.h"
 
@@ -123,9 +124,10 @@ std::vector<cliOption> makeTable()
                                          "moves no bound by more than EPS (the default), or worklist,\n"
                                          "only the constraints whose variables narrowed",
          [](cliOptions& o, const std::string& v) -> std::string {
-             if (v != "sweep" && v != "worklist") return "sweep or worklist";
-             o.contraction.schedule = v == "worklist" ? scheduleKind::worklist : scheduleKind::sweep;
-             return paveValue("--schedule", v, o) ? "" : "sweep or worklist";
+             const scheduleRow* row = findSchedule(v);
+             if (row == nullptr) return scheduleNames(" or ");
+             o.contraction.schedule = row->kind;
+             return paveValue("--schedule", v, o) ? "" : scheduleNames(" or ");
          }},
         {"--ratio", "R", "worklist: a variable that narrows by more than R of its width\n"
                          "schedules its constraints again (0 < R <= 1, default 1e-3)",
@@ -358,7 +360,7 @@ std::string ignoredBecause(const std::string& name, const cliOptions& o)
                  || name == "--lang" || name == "--stats"))
         return name + " does not apply to --pave";
     if (name == "--ratio" && o.contraction.schedule != scheduleKind::worklist)
-        return "--ratio applies only to --schedule worklist";
+        return std::string("--ratio applies only to --schedule ") + scheduleName(scheduleKind::worklist);
     if (name == "--axes" && !o.pictures.wanted()) return "--axes applies only to --svg and --png";
     // The JSON object has no empty box line, the one line the language changes.
     if (name == "--lang" && o.format == outputFormat::json) return "--lang applies only to the text output";

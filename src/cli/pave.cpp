@@ -251,8 +251,9 @@ bool readPaveOption(const std::string& name, const std::string& value, paveOptio
         if (value != "text" && value != "json") return error = "bad format: " + value, false;
         options.json = value == "json";
     } else if (name == "--schedule") {
-        if (value != "sweep" && value != "worklist") return error = "bad schedule: " + value, false;
-        options.worklist = value == "worklist";
+        const scheduleRow* row = findSchedule(value);
+        if (row == nullptr) return error = "bad schedule: " + value, false;
+        options.schedule = row->kind;
     } else {
         return error = "unknown option: " + name, false;
     }
@@ -279,7 +280,7 @@ int runPave(const std::string& problemPath, const paveOptions& options, const ex
     settings.threads = options.threads;
     settings.maxBoxes = options.maxBoxes;
     settings.timeoutSeconds = options.timeoutSeconds;
-    settings.schedule = options.worklist ? pavingSchedule::worklist : pavingSchedule::sweep;
+    settings.schedule = options.schedule;
 
     const std::vector<std::string>& names = input.problem.inputNames;
     const std::string pavPath = pavPathOf(problemPath);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/schedule.h"
+
 struct paveOptions {
     bool pave = false;                    // --pave
     bool hasEpsilon = false;
@@ -11,7 +13,7 @@ struct paveOptions {
     std::int64_t maxBoxes = -1;           // --max-boxes N
     double timeoutSeconds = -1;           // --timeout S
     bool json = false;                    // --format json
-    bool worklist = false;                // --schedule worklist
+    quarvane::scheduleKind schedule = quarvane::scheduleKind::sweep;   // --schedule NAME
 };
 
 // Reads the value of such an option; false, with the reason in `error`, for a bad value.
