@@ -20,8 +20,9 @@ void accumulate(contractionResult& total, const contractionResult& part) {
         total.outcome = narrowing::narrowed;
 }
 
-// Ends a run of several parts: emptied, interrupted, stopped early or not fitting.
-bool ends(const contractionResult& r) { return r.empty || r.interrupted || r.stoppedEarly || !r.fits; }
+// Ends a run of several parts: emptied, interrupted or not fitting (a part that stops at its
+// pass limit leaves the rest to the next).
+bool ends(const contractionResult& r) { return r.empty || r.interrupted || !r.fits; }
 
 const std::vector<interval> NO_VALUES;
 
