@@ -448,14 +448,16 @@ template <int D, typename Step>
 }
 
 
-// True when some of the `count` first components of `b` differ from `values` (a bound or emptiness).
-bool changedBy(const box& b, const interval* values, int count) {
+// copyOut, and whether it changed a bound or the emptiness of a component.
+bool copyOutChanged(const interval* values, int base, box& b, int count) {
+    bool changed = false;
     for (int k = 0; k < count; ++k) {
-        const interval& x = b.items[static_cast<std::size_t>(k)];
-        const interval& y = values[k];
-        if (x.lo != y.lo || x.hi != y.hi || x.empty != y.empty) return true;
+        interval& x = b.items[static_cast<std::size_t>(k)];
+        const interval& y = values[base + k];
+        changed |= (x.lo != y.lo) | (x.hi != y.hi) | (x.empty != y.empty);
+        x = y;
     }
-    return false;
+    return changed;
 }
 
 const worklistDag& tablesOf(const contractionProblem& problem) {
@@ -728,10 +730,8 @@ contractionResult worklistStrategy::run(box& inputs, box& outputs, const contrac
     }
     // The leaves hold what their components and constants hold.
     for (const std::int32_t k : w.leafNodes) v[k] = v[nodes[k].a];
-    if (!empty && !moved) moved = changedBy(inputs, v + l.inputsBase, inputCount) ||
-                                  changedBy(outputs, v + l.outputsBase, outputCount);
-    copyOut(v, l.inputsBase, inputs, inputCount);
-    copyOut(v, l.outputsBase, outputs, outputCount);
+    moved |= copyOutChanged(v, l.inputsBase, inputs, inputCount);
+    moved |= copyOutChanged(v, l.outputsBase, outputs, outputCount);
     result.stoppedEarly = !goOn && count > 0;
     // Every step that empties a value says so: the boxes hold an empty component exactly then.
     result.empty = empty;

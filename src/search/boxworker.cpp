@@ -12,9 +12,9 @@ namespace {
 
 const interval WHOLE_LINE(-INTERVAL_INF, INTERVAL_INF);
 
-// Node steps of contraction between two looks at the stop request and the clock: a few tens of
-// microseconds, so that a deadline or a request ends even one long contraction at once, while
-// the clock costs nothing next to the steps.
+// Node steps of contraction between two looks at the clock: a few tens of microseconds, so that
+// a deadline ends even one long contraction at once, while the clock costs nothing next to the
+// steps. The stop's flags are read after every pass.
 constexpr std::int64_t STOP_CHECK_STEPS = 1 << 14;
 
 bool anyEmpty(const box& b) {
