@@ -107,7 +107,11 @@ void BM_PaveRing2CostPerBox(benchmark::State& state) {
     state.counters["ns_per_sweep"] = sweep * 1e9;
     state.counters["sweeps_per_box"] = perBox / sweep;
 }
-BENCHMARK(BM_PaveRing2CostPerBox)->DenseRange(0, LAST_SCHEDULE)->ArgName("schedule")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaveRing2CostPerBox)
+    ->DenseRange(0, LAST_SCHEDULE)
+    ->ArgName("schedule")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The fixed cost of a paving that is over at once: the circle and line of the examples, one box
 // at precision 1e-3, with 1 and 8 threads and one per core (0); the fastest of 200 pavings, in
@@ -151,7 +155,11 @@ void BM_PaveScaling(benchmark::State& state) {
     }
     state.counters["boxes"] = static_cast<double>(result.total());
 }
-BENCHMARK(BM_PaveScaling)->DenseRange(0, LAST_SCHEDULE)->ArgName("schedule")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaveScaling)
+    ->DenseRange(0, LAST_SCHEDULE)
+    ->ArgName("schedule")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Broyden banded, 20 variables on [-1, 1]: its one solution as one cluster.
 void BM_PaveBroydenBanded20(benchmark::State& state) {
@@ -224,7 +232,11 @@ void BM_PaveStreamToFile(benchmark::State& state) {
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     fs::remove(path, error);
 }
-BENCHMARK(BM_PaveStreamToFile)->DenseRange(0, LAST_SCHEDULE)->ArgName("schedule")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaveStreamToFile)
+    ->DenseRange(0, LAST_SCHEDULE)
+    ->ArgName("schedule")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,20 +7,20 @@ namespace quarvane {
 
 namespace {
 
-// Adds `part`'s counts to `total`; the outcome is the strongest seen.
-void accumulate(contractionResult& total, const contractionResult& part) {
-    total.passes += part.passes;
-    total.revisions += part.revisions;
-    total.stoppedEarly |= part.stoppedEarly;
-    total.interrupted |= part.interrupted;
-    total.empty |= part.empty;
-    total.fits &= part.fits;
-    if (part.outcome == narrowing::empty) total.outcome = narrowing::empty;
-    else if (part.outcome == narrowing::narrowed && total.outcome == narrowing::unchanged)
+// Adds `stage`'s counts to `total`; the outcome is the strongest seen.
+void accumulate(contractionResult& total, const contractionResult& stage) {
+    total.passes += stage.passes;
+    total.revisions += stage.revisions;
+    total.stoppedEarly |= stage.stoppedEarly;
+    total.interrupted |= stage.interrupted;
+    total.empty |= stage.empty;
+    total.fits &= stage.fits;
+    if (stage.outcome == narrowing::empty) total.outcome = narrowing::empty;
+    else if (stage.outcome == narrowing::narrowed && total.outcome == narrowing::unchanged)
         total.outcome = narrowing::narrowed;
 }
 
-// Ends a run of several parts: emptied, interrupted or not fitting (a part that stops at its
+// Ends a run of several stages: emptied, interrupted or not fitting (a stage that stops at its
 // pass limit leaves the rest to the next).
 bool ends(const contractionResult& r) { return r.empty || r.interrupted || !r.fits; }
 
@@ -28,28 +28,28 @@ const std::vector<interval> NO_VALUES;
 
 class sequenceStrategy final : public contractionStrategy {
 public:
-    explicit sequenceStrategy(std::vector<std::unique_ptr<contractionStrategy>> p) : parts(std::move(p)) {}
+    explicit sequenceStrategy(std::vector<std::unique_ptr<contractionStrategy>> p) : stages(std::move(p)) {}
 
     contractionResult contract(box& inputs, box& outputs, const contractionOptions& options) override {
         contractionResult total;
         last = nullptr;
-        for (const auto& part : parts) {
-            last = part.get();
-            accumulate(total, part->contract(inputs, outputs, options));
+        for (const auto& stage : stages) {
+            last = stage.get();
+            accumulate(total, stage->contract(inputs, outputs, options));
             if (ends(total)) break;
         }
         return total;
     }
     void prepare() override {
-        for (const auto& part : parts) part->prepare();
+        for (const auto& stage : stages) stage->prepare();
     }
-    [[nodiscard]] int nodeCount() const override { return parts.empty() ? 0 : parts.back()->nodeCount(); }
+    [[nodiscard]] int nodeCount() const override { return stages.empty() ? 0 : stages.back()->nodeCount(); }
     [[nodiscard]] const std::vector<interval>& values() const override {
         return last != nullptr ? last->values() : NO_VALUES;
     }
 
 private:
-    std::vector<std::unique_ptr<contractionStrategy>> parts;
+    std::vector<std::unique_ptr<contractionStrategy>> stages;
     const contractionStrategy* last = nullptr;
 };
 
@@ -82,8 +82,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<contractionStrategy> sequence(std::vector<std::unique_ptr<contractionStrategy>> parts) {
-    return std::make_unique<sequenceStrategy>(std::move(parts));
+std::unique_ptr<contractionStrategy> sequence(std::vector<std::unique_ptr<contractionStrategy>> stages) {
+    return std::make_unique<sequenceStrategy>(std::move(stages));
 }
 
 std::unique_ptr<contractionStrategy> fixpoint(std::unique_ptr<contractionStrategy> inner, std::int64_t maxRounds) {

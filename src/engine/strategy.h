@@ -33,9 +33,9 @@ public:
 
 using strategyFactory = std::unique_ptr<contractionStrategy> (*)(const contractionProblem& problem);
 
-// Each part in turn on the same boxes; the first that empties them (or is interrupted) ends
-// the run. Passes and revisions add up; the values are the last part's.
-[[nodiscard]] std::unique_ptr<contractionStrategy> sequence(std::vector<std::unique_ptr<contractionStrategy>> parts);
+// Each stage in turn on the same boxes; the first that empties them (or is interrupted) ends
+// the run. Passes and revisions add up; the values are the last stage's.
+[[nodiscard]] std::unique_ptr<contractionStrategy> sequence(std::vector<std::unique_ptr<contractionStrategy>> stages);
 
 // The inner strategy again and again until a run leaves the boxes unchanged or moves no bound by
 // more than the options' tolerance, empties them, is interrupted or stops early, or until

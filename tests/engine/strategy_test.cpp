@@ -111,7 +111,8 @@ TEST(ScheduleTable, EveryRowNamesItsScheduleAndContractsToTheWorkspacesFixedPoin
         box inputs = c.inputs, outputs = c.outputs;
         const contractionResult again = strategy->contract(inputs, outputs, options);
         EXPECT_LE(boxMovement(c.inputs, inputs, c.outputs, outputs), options.tolerance);
-        EXPECT_EQ(again.outcome == narrowing::unchanged, sameValues(inputs, c.inputs) && sameValues(outputs, c.outputs));
+        const bool same = sameValues(inputs, c.inputs) && sameValues(outputs, c.outputs);
+        EXPECT_EQ(again.outcome == narrowing::unchanged, same);
 
         // No solution: x^2 = -1.
         const dag square = {{'i', 1, -1}, {'^', 0, 2}, {'o', 1, 1}};
@@ -208,20 +209,20 @@ TEST(StopRule, FirstSweepFromPassZeroEndsWhereAPassToPassObserverDid) {
     EXPECT_GT(shorter, 0);
 }
 
-// sequence runs its parts in turn, adding their counts, and stops at the first that empties the
-// boxes; fixpoint runs its part again until a run moves no bound by more than the tolerance, or
+// sequence runs its stages in turn, adding their counts, and stops at the first that empties the
+// boxes; fixpoint runs its stage again until a run moves no bound by more than the tolerance, or
 // as many rounds as it is allowed.
 TEST(Combinators, SequenceAndFixpointCombineTheirPartsRuns) {
     Circle c;
     contractionOptions options;
     options.maxPasses = 1;
-    std::vector<std::unique_ptr<contractionStrategy>> parts;
-    for (const scheduleRow& row : schedules()) parts.push_back(row.make(c.problem));
+    std::vector<std::unique_ptr<contractionStrategy>> stages;
+    for (const scheduleRow& row : schedules()) stages.push_back(row.make(c.problem));
     std::vector<contractionResult> alone;
     box inputs = c.inputs, outputs = c.outputs;
     for (const scheduleRow& row : schedules()) alone.push_back(row.make(c.problem)->contract(inputs, outputs, options));
     box seqInputs = c.inputs, seqOutputs = c.outputs;
-    const contractionResult both = sequence(std::move(parts))->contract(seqInputs, seqOutputs, options);
+    const contractionResult both = sequence(std::move(stages))->contract(seqInputs, seqOutputs, options);
     EXPECT_TRUE(sameBits(seqInputs, inputs));
     std::int64_t revisions = 0;
     for (const contractionResult& r : alone) revisions += r.revisions;
@@ -246,7 +247,7 @@ TEST(Combinators, SequenceAndFixpointCombineTheirPartsRuns) {
     EXPECT_EQ(two.revisions, twoRuns);
     EXPECT_TRUE(sameBits(twoInputs, byHandInputs));
 
-    // The first part that empties the boxes ends the sequence.
+    // The first stage that empties the boxes ends the sequence.
     const dag square = {{'i', 1, -1}, {'^', 0, 2}, {'o', 1, 1}};
     const contractionProblem none(square, box());
     std::vector<std::unique_ptr<contractionStrategy>> twice;
@@ -256,7 +257,8 @@ TEST(Combinators, SequenceAndFixpointCombineTheirPartsRuns) {
     const contractionResult empty = sequence(std::move(twice))->contract(x, minusOne, options);
     EXPECT_EQ(empty.outcome, narrowing::empty);
     box y = makeBox({interval(-3, 3)}), alsoMinusOne = makeBox({interval(-1)});
-    EXPECT_EQ(empty.revisions, scheduleOf(scheduleKind::sweep).make(none)->contract(y, alsoMinusOne, options).revisions);
+    const contractionResult once = scheduleOf(scheduleKind::sweep).make(none)->contract(y, alsoMinusOne, options);
+    EXPECT_EQ(empty.revisions, once.revisions);
 }
 
 }  // namespace
