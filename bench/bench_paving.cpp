@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "engine/schedule.h"
+#include "engine/strategies.h"
 #include "frontend/Flexbisontotree.h"
 #include "problems.h"
 #include "search/paving.h"
@@ -41,8 +42,17 @@ public:
     void take(boxLabel, const interval*, int, std::string_view) override {}
 };
 
-pavingSchedule scheduleOf(const benchmark::State& state) {
-    return state.range(0) == 0 ? pavingSchedule::sweep : pavingSchedule::worklist;
+// The benchmarks below run once per row of the table of schedules, the row's index as argument.
+scheduleKind scheduleOf(const benchmark::State& state) {
+    return schedules()[static_cast<std::size_t>(state.range(0))].kind;
+}
+
+const std::int64_t LAST_SCHEDULE = static_cast<std::int64_t>(schedules().size()) - 1;
+
+std::vector<std::int64_t> everySchedule() {
+    std::vector<std::int64_t> rows;
+    for (std::int64_t k = 0; k <= LAST_SCHEDULE; ++k) rows.push_back(k);
+    return rows;
 }
 
 // Seconds of one full sweep of the problem's DAG: fresh values and full sweeps only, many of
@@ -97,7 +107,11 @@ void BM_PaveRing2CostPerBox(benchmark::State& state) {
     state.counters["ns_per_sweep"] = sweep * 1e9;
     state.counters["sweeps_per_box"] = perBox / sweep;
 }
-BENCHMARK(BM_PaveRing2CostPerBox)->Arg(0)->Arg(1)->ArgName("worklist")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaveRing2CostPerBox)
+    ->DenseRange(0, LAST_SCHEDULE)
+    ->ArgName("schedule")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The fixed cost of a paving that is over at once: the circle and line of the examples, one box
 // at precision 1e-3, with 1 and 8 threads and one per core (0); the fastest of 200 pavings, in
@@ -141,7 +155,11 @@ void BM_PaveScaling(benchmark::State& state) {
     }
     state.counters["boxes"] = static_cast<double>(result.total());
 }
-BENCHMARK(BM_PaveScaling)->Arg(0)->Arg(1)->ArgName("worklist")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaveScaling)
+    ->DenseRange(0, LAST_SCHEDULE)
+    ->ArgName("schedule")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Broyden banded, 20 variables on [-1, 1]: its one solution as one cluster.
 void BM_PaveBroydenBanded20(benchmark::State& state) {
@@ -169,12 +187,12 @@ void BM_PaveBroydenBanded20(benchmark::State& state) {
     state.counters["bisections"] = static_cast<double>(result.bisections);
     state.counters["s"] = result.seconds;
 }
-BENCHMARK(BM_PaveBroydenBanded20)->ArgsProduct({{0, 1}, {1, 8}})->ArgNames({"worklist", "threads"})
+BENCHMARK(BM_PaveBroydenBanded20)->ArgsProduct({everySchedule(), {1, 8}})->ArgNames({"schedule", "threads"})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // About 10^7 boxes of ring2 (precision 4.4e-6) written to a .pav file as quarvane-cli does it,
 // clusters included: the peak resident memory of the process (target: under 100 MB). Run each
-// schedule alone (--benchmark_filter='Stream.*worklist:0', then :1) so that the peak is its own.
+// schedule alone (--benchmark_filter='Stream.*schedule:0', then :1) so that the peak is its own.
 void BM_PaveStreamToFile(benchmark::State& state) {
     const pavingInput input = load(problemKind::ring, 2);
     pavingSettings settings;
@@ -214,7 +232,11 @@ void BM_PaveStreamToFile(benchmark::State& state) {
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     fs::remove(path, error);
 }
-BENCHMARK(BM_PaveStreamToFile)->Arg(0)->Arg(1)->ArgName("worklist")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaveStreamToFile)
+    ->DenseRange(0, LAST_SCHEDULE)
+    ->ArgName("schedule")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 
 #include "compile/contractor.h"
 #include "engine/schedule.h"
+#include "engine/strategies.h"
 #include "frontend/Flexbisontotree.h"
 #include "problems.h"
 
@@ -214,8 +215,7 @@ void fixpointBenchmark(benchmark::State& state, problemKind kind, int n, schedul
         maxWidth = std::max(maxWidth, width(x));
         sumWidth += width(x);
     }
-    state.counters["nodes"] = static_cast<double>(schedule == scheduleKind::sweep ? engine.nodeCount()
-                                                                                   : engine.sharedNodeCount());
+    state.counters["nodes"] = static_cast<double>(engine.nodeCount(schedule));
     state.counters["passes"] = static_cast<double>(result.passes);
     state.counters["revisions"] = static_cast<double>(result.revisions);
     state.counters["empty"] = result.empty ? 1 : 0;
@@ -260,10 +260,9 @@ void registerAll(double ratio) {
     }
     for (const tableRow& row : TABLE) {
         const std::string suffix = std::string(problemName(row.kind)) + "/" + std::to_string(row.n);
-        for (scheduleKind schedule : {scheduleKind::sweep, scheduleKind::worklist}) {
-            const char* name = schedule == scheduleKind::sweep ? "fixpoint/sweep/" : "fixpoint/worklist/";
-            benchmark::RegisterBenchmark((name + suffix).c_str(), fixpointBenchmark, row.kind, row.n, schedule,
-                                         ratio)
+        for (const scheduleRow& schedule : schedules()) {
+            const std::string name = std::string("fixpoint/") + schedule.name + "/" + suffix;
+            benchmark::RegisterBenchmark(name.c_str(), fixpointBenchmark, row.kind, row.n, schedule.kind, ratio)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         }

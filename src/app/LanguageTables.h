@@ -77,7 +77,6 @@ struct mainTexts {
     const char* statusTime;
     const char* saveFailed;         // followed by the file
     const char* cannotOpen;         // followed by the file
-    const char* worklist;           // the Run menu's choice of the worklist schedule
     // the status bar before the first run and after a syntax error; the problem files' filter
     const char* noRunYet;
     const char* syntaxErrorStatus;  // %1 the error's file line from 1, %2 the message's count

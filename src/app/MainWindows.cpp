@@ -2,6 +2,7 @@
 // language switch, editor mode, help and start-up.
 #include "app/MainWindows.h"
 
+#include <algorithm>
 
 #include <QAction>
 #include <QActionGroup>
@@ -35,6 +36,7 @@
 #include "app/UnitSaisieCtr.h"
 #include "app/UnitSaisieVar.h"
 #include "compile/filewrite.h"
+#include "engine/strategies.h"
 #include "platform/FileDialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Shell.h"
@@ -438,8 +440,20 @@ void TForm1::createMenus() {
     StopRun1 = item(Run1, "StopRun1", QKeySequence(Qt::Key_Escape), &TForm1::StopRun1Click);
     StopRun1->setEnabled(false);
     Paving = new PavingCommands(*this, Run1);
-    WorklistPropagation1 = item(Run1, "WorklistPropagation1", QKeySequence(), &TForm1::WorklistPropagation1Click);
-    WorklistPropagation1->setCheckable(true);
+    // The schedules: checking one unchecks the others; unchecking the one checked goes back to
+    // the first (the sweep), as unchecking the single worklist entry once did.
+    Schedules = new QActionGroup(this);
+    Schedules->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const scheduleRow& row : schedules()) {
+        const std::string name = row.kind == scheduleKind::worklist ? std::string("WorklistPropagation1")
+                                                                     : std::string("Schedule_") + row.name;
+        QAction* a = item(Run1, name.c_str(), QKeySequence(), &TForm1::ScheduleItemClick);
+        a->setCheckable(true);
+        a->setChecked(row.kind == RunSchedule);
+        Schedules->addAction(a);
+        ScheduleItems.push_back(a);
+        if (row.kind == scheduleKind::worklist) WorklistPropagation1 = a;
+    }
     Explain1 = item(Run1, "Explain1", QKeySequence(), &TForm1::Explain1Click);
     Run1->addSeparator();
     Run1->addSeparator();
@@ -1227,7 +1241,10 @@ void TForm1::setLanguageTexts(language lang) {
     FontSize1->setText(u8(t.fontUp));
     Run1->setTitle(u8(t.menuRun));
     Run2->setText(u8(t.startContraction));
-    WorklistPropagation1->setText(u8(t.worklist));
+    for (std::size_t k = 0; k < ScheduleItems.size(); ++k) {
+        const scheduleRow& row = schedules()[k];
+        ScheduleItems[k]->setText(u8(lang == language::french ? row.captionFrench : row.captionEnglish));
+    }
     Explain1->setText(u8(explainCaption(lang)));
     ExplainBar2->setText(u8(explainCaption(lang)));
     StopRun1->setText(u8(t.stopRun));
@@ -1323,7 +1340,16 @@ void TForm1::Howto1Click() {
     showHelpDocument(this, WorkDirectory, CurrentLanguage());
 }
 
-void TForm1::WorklistPropagation1Click() { UseWorklist = WorklistPropagation1->isChecked(); }
+void TForm1::ScheduleItemClick() {
+    QAction* checked = Schedules->checkedAction();
+    if (checked == nullptr) {
+        checked = ScheduleItems.front();
+        checked->setChecked(true);
+    }
+    const auto k = static_cast<std::size_t>(std::find(ScheduleItems.begin(), ScheduleItems.end(), checked) -
+                                            ScheduleItems.begin());
+    RunSchedule = schedules()[k].kind;
+}
 
 void TForm1::logoption1Click() {
     LogOption = !LogOption;

@@ -119,7 +119,11 @@ public:
     QAction* ExpertMode = nullptr;
     QAction* SimpleUserMode = nullptr;
     QAction* logoption1 = nullptr;
-    QAction* WorklistPropagation1 = nullptr;   // checked: runs use the worklist schedule
+    // One checkable entry per schedule of the engine's table (engine/strategies.h), in its
+    // order; the schedule of the runs is checked.
+    std::vector<QAction*> ScheduleItems;
+    QActionGroup* Schedules = nullptr;
+    QAction* WorklistPropagation1 = nullptr;   // the worklist's entry among them
     QAction* Explain1 = nullptr;      // Run > Explain
     QAction* ExplainBar2 = nullptr;   // the 1-D popup's Explain
     QMenu* View1 = nullptr;
@@ -138,7 +142,7 @@ public:
     std::string WorkFileName;         // WorkDirectory + "/work_file.csp"
     bool UseNotepad = false;          // editor mode
     bool LogOption = false;           // a run without view opens its log
-    bool UseWorklist = false;         // runs contract with the worklist instead of sweeps
+    quarvane::scheduleKind RunSchedule = quarvane::scheduleKind::sweep;   // how runs and pavings contract
     int ViewMode = quarvane::VIEW_NONE;   // a viewModeCode: no view, one 2-D view, one 1-D view per variable
     std::string AxisVariableY;
     std::string AxisVariableX;
@@ -249,7 +253,7 @@ public:
     void UseEditorNotepad1Click();
     void Howto1Click();
     void logoption1Click();
-    void WorklistPropagation1Click();
+    void ScheduleItemClick();   // a Run menu entry of a schedule, checked or unchecked
     bool OpenInEditor(const std::string& file);   // false when nothing could open it
 
     // ---- the contraction run and the 1-D images (defined with the run). A run works on a

@@ -86,7 +86,7 @@ void TForm1::Explain1Click()
     // The problem as a run would compile it: the lists, or the user's file in editor mode (with
     // no file chosen there is nothing to explain, as there is nothing to run).
     if (UseNotepad && ProblemFileName.empty()) return;
-    if (UseWorklist) {
+    if (RunSchedule != scheduleKind::sweep) {
         MessageMemo->AddLine(QString::fromUtf8(sweepOnlyText(CurrentLanguage())));
         return;
     }
@@ -124,7 +124,7 @@ void TForm1::Explain1Click()
 
 std::string TForm1::ExplainedBar(int k)
 {
-    if (UseWorklist || RunInProgress() || (Paving != nullptr && Paving->Running())) return std::string();
+    if (RunSchedule != scheduleKind::sweep || RunInProgress() || (Paving != nullptr && Paving->Running())) return std::string();
     const explanation& e = CurrentExplanation();
     const int c = componentOfBar(*this, e, k);
     if (e.status != EXPLAINED_BOX || c < 1 || static_cast<std::size_t>(c) > e.causes.size()) return std::string();
@@ -134,7 +134,7 @@ std::string TForm1::ExplainedBar(int k)
 void TForm1::ExplainBar2Click()
 {
     if (RunInProgress() || (Paving != nullptr && Paving->Running())) return;
-    if (UseWorklist) {
+    if (RunSchedule != scheduleKind::sweep) {
         MessageMemo->AddLine(QString::fromUtf8(sweepOnlyText(CurrentLanguage())));
         return;
     }

@@ -341,7 +341,7 @@ void TForm1::Run2Click()
     request.logOption = LogOption;
     request.english = CurrentLanguage() == language::english;
     request.decimalSeparator = localeDecimalSeparator();
-    request.schedule = UseWorklist ? scheduleKind::worklist : scheduleKind::sweep;
+    request.schedule = RunSchedule;
     // Over the editing area: the add-variable button's place, twice its width and 3.5 times its
     // height, and what the window has grown by.
     const QPushButton* button = BitBtnSaisieVar;
@@ -413,7 +413,7 @@ void TForm1::finishRun()
 void TForm1::applyRunResult(const runResult& result)
 {
     // A stopped sweep's passes are its first evaluation pass and its full sweeps.
-    ExplainedSweeps = result.status == runStatus::stopped && !UseWorklist ? std::max(result.passesDone - 1, 0) : -1;
+    ExplainedSweeps = result.status == runStatus::stopped && RunSchedule == scheduleKind::sweep ? std::max(result.passesDone - 1, 0) : -1;
     // The table beside the memo shows this run's results, or none.
     if (const std::optional<resultsData> table = resultsOf(result, ProblemFileName)) Results->SetResults(*table);
     else Results->Clear();

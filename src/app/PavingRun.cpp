@@ -275,7 +275,7 @@ void PavingCommands::PaveClick() {
     settings_.precision = input_->options.epsilonA;
     settings_.tolerance = input_->options.epsilonB;
     settings_.stop = &stop_;
-    settings_.schedule = form_.UseWorklist ? pavingSchedule::worklist : pavingSchedule::sweep;
+    settings_.schedule = form_.RunSchedule;
 
     viewMode_ = form_.ViewMode;
     const std::vector<std::string>& names = problem.inputNames;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "compile/contractor.h"
+#include "engine/strategies.h"
 #include "frontend/numbertext.h"
 #include "runs/headlessrun.h"
 
@@ -122,17 +123,22 @@ std::vector<cliOption> makeTable()
                                          "sweep, the whole DAG forward and backward until a pass\n"
                                          "moves no bound by more than EPS (the default), or worklist,\n"
                                          "only the constraints whose variables narrowed",
-         "sweep or worklist",
+         scheduleNames(" or "),
          [](cliOptions& o, const std::string& v) {
-             if (v != "sweep" && v != "worklist") return false;
-             o.contraction.schedule = v == "worklist" ? scheduleKind::worklist : scheduleKind::sweep;
+             const scheduleRow* row = findSchedule(v);
+             if (row == nullptr) return false;
+             o.contraction.schedule = row->kind;
+             o.scheduleGiven = true;
              return true;
          }},
         {"--bisect", "largest|roundrobin|absolute", "which component of a box the paving splits: the widest\n"
                                                    "relative to its domain (the default), each in turn, or the\n"
                                                    "widest by absolute width (relative beyond 1e6, unbounded first)",
          "largest, roundrobin or absolute",
-         [](cliOptions& o, const std::string& v) { return quarvane::bisectorOfName(v, o.pave.bisector); },
+         [](cliOptions& o, const std::string& v) {
+             o.pave.bisectorGiven = true;
+             return quarvane::bisectorOfName(v, o.pave.bisector);
+         },
          optionRuns::paving},
         {"--ratio", "R", "worklist: a variable that narrows by more than R of its width\n"
                          "schedules its constraints again (0 < R <= 1, default 1e-3)",
@@ -355,7 +361,7 @@ std::string ignoredBecause(const std::string& name, const cliOptions& o)
     if (!o.pave.pave && runs == optionRuns::paving) return name + " applies only to --pave";
     if (o.pave.pave && runs == optionRuns::contraction) return name + " does not apply to --pave";
     if (name == "--ratio" && o.contraction.schedule != scheduleKind::worklist)
-        return "--ratio applies only to --schedule worklist";
+        return std::string("--ratio applies only to --schedule ") + scheduleName(scheduleKind::worklist);
     if (name == "--axes" && !o.pictures.wanted()) return "--axes applies only to --svg and --png";
     // The JSON object has no empty box line, the one line the language changes.
     if (name == "--lang" && o.format == outputFormat::json) return "--lang applies only to the text output";

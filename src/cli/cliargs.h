@@ -22,6 +22,7 @@ enum class outputFormat { text, json };
 struct cliOptions {
     std::string problem;                    // the problem file, or "-" for the standard input
     quarvane::contractionOptions contraction;   // --precision, --max-passes, --schedule, --ratio
+    bool scheduleGiven = false;                  // --schedule was given (a paving's default differs)
     bool english = true;                    // --lang
     outputFormat format = outputFormat::text;
     double timeoutSeconds = -1;             // --timeout, the paving's too; negative for none

@@ -35,11 +35,6 @@ std::string statusName(int status)
     }
 }
 
-std::string scheduleName(scheduleKind schedule)
-{
-    return schedule == scheduleKind::worklist ? "worklist" : "sweep";
-}
-
 std::string jsonReport(const headlessResult& result, scheduleKind schedule, const std::string& message)
 {
     char seconds[32];
@@ -62,7 +57,7 @@ std::string statsLine(const headlessResult& result, scheduleKind schedule)
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", result.contractionSeconds);
     const bool sweep = schedule == scheduleKind::sweep;
-    return "stats: schedule=" + scheduleName(schedule) + " nodes=" + std::to_string(result.dagNodes)
+    return "stats: schedule=" + std::string(scheduleName(schedule)) + " nodes=" + std::to_string(result.dagNodes)
            + (sweep ? " sweeps=" + std::to_string(result.contraction.passes)
                     : " revisions=" + std::to_string(result.contraction.revisions))
            + " time_s=" + seconds + "\n";

@@ -5,13 +5,11 @@
 #include <string>
 
 #include "engine/schedule.h"
+#include "engine/strategies.h"
 #include "runs/headlessrun.h"
 
 // "ok", "empty", "error" or "stopped" for a headlessStatus.
 [[nodiscard]] std::string statusName(int status);
-
-// "sweep" or "worklist".
-[[nodiscard]] std::string scheduleName(quarvane::scheduleKind schedule);
 
 // One JSON object on one line, with its newline: "status", "inputs" and "outputs" (name to
 // [lo, hi]; infinite bounds as "-oo" and "+oo", an empty component as null), "schedule",

@@ -1,6 +1,7 @@
 // The explanation lines of quarvane-cli.
 #include "cli/explainreport.h"
 
+#include "engine/strategies.h"
 #include "explain/explanation.h"
 
 using namespace quarvane;
@@ -12,7 +13,8 @@ std::string explainRefusal(const cliOptions& cli)
     if (cli.format != outputFormat::text) return "--explain prints text lines, not JSON";
     // The causes are those of the sweep schedule's steps; another schedule reaches its box by
     // other steps.
-    if (cli.contraction.schedule != scheduleKind::sweep) return "--explain follows the sweep schedule, not --schedule worklist";
+    if (cli.contraction.schedule != scheduleKind::sweep)
+        return std::string("--explain follows the sweep schedule, not --schedule ") + scheduleName(cli.contraction.schedule);
     return "";
 }
 

@@ -233,10 +233,13 @@ int runPave(const cliOptions& cli) {
     settings.threads = options.threads;
     settings.maxBoxes = options.maxBoxes;
     settings.timeoutSeconds = cli.timeoutSeconds;
-    settings.schedule =
-        cli.contraction.schedule == scheduleKind::worklist ? pavingSchedule::worklist : pavingSchedule::sweep;
-    settings.bisector = options.bisector;
-    settings.newton = settings.schedule == pavingSchedule::worklist;
+    // A paving runs the worklist with interval Newton and bisects by absolute width unless the
+    // command line chose otherwise; --schedule sweep is the paving of the sweep alone.
+    settings.schedule = cli.scheduleGiven ? cli.contraction.schedule : scheduleKind::worklist;
+    settings.newton = settings.schedule == scheduleKind::worklist;
+    settings.bisector = options.bisectorGiven ? options.bisector
+                        : settings.schedule == scheduleKind::worklist ? bisectorKind::absolute
+                                                                       : bisectorKind::largest;
 
     const std::vector<std::string>& names = input.problem.inputNames;
     const std::string pavPath = pavPathOf(problemPath);

@@ -6,6 +6,8 @@
 // --format, --schedule and the pictures are the command line's own (cliOptions).
 #include "search/bisector.h"
 
+#include "engine/schedule.h"
+
 struct paveOptions {
     bool pave = false;                    // --pave
     bool hasEpsilon = false;
@@ -13,6 +15,7 @@ struct paveOptions {
     int threads = 0;                      // --threads K; 0: one per core
     std::int64_t maxBoxes = -1;           // --max-boxes N
     quarvane::bisectorKind bisector = quarvane::bisectorKind::largest;   // --bisect
+    bool bisectorGiven = false;           // --bisect was given
 };
 
 // Paves the problem file: writes FILE.pav beside it and prints the summary (or the JSON object)

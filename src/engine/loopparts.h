@@ -1,7 +1,10 @@
 // What the fixpoint loop's schedules share: where box components sit among the values, the
-// empty-box test, and the recorder's ways of hearing of a step. Internal to the engine.
+// empty-box test, the stop rule, and the recorder's ways of hearing of a step. Internal to the
+// engine.
 #pragma once
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 
 #include "engine/nodecodes.h"
@@ -28,6 +31,28 @@ inline bool anyComponentEmpty(const box& inputs, const box& outputs) {
     const auto empty = [](const interval& x) { return x.empty; };
     return std::any_of(inputs.items.begin(), inputs.items.end(), empty) ||
            std::any_of(outputs.items.begin(), outputs.items.end(), empty);
+}
+
+// The result of a contraction on boxes that do not fit the problem: they stay as they are.
+inline contractionResult unfitResult(const box& inputs, const box& outputs) {
+    contractionResult result;
+    result.fits = false;
+    result.empty = anyComponentEmpty(inputs, outputs);
+    result.outcome = result.empty ? narrowing::empty : narrowing::unchanged;
+    return result;
+}
+
+// After a pass of `steps` node steps: true when the stop rule ends the contraction. The flags
+// are read every time; the clock once `sinceClock` (kept by the strategy across contractions)
+// reaches the rule's count.
+inline bool stopNow(const stopRule& rule, std::int64_t steps, std::int64_t& sinceClock) {
+    for (const std::atomic<bool>* request : rule.requests)
+        if (request != nullptr && request->load(std::memory_order_acquire)) return true;
+    if (rule.deadline == std::chrono::steady_clock::time_point::max()) return false;
+    sinceClock += steps;
+    if (sinceClock < rule.clockEvery) return false;
+    sinceClock = 0;
+    return std::chrono::steady_clock::now() >= rule.deadline;
 }
 
 // How a pass tells its recorder of the steps: not at all, before and after every step, or after

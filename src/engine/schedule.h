@@ -1,6 +1,11 @@
 // The fixpoint loop: a problem built once from a DAG, a workspace per thread, and the schedules
-// (the sweep of every node in order, or a worklist of the nodes that moved) behind one call.
+// (the sweep of every node in order, or a worklist of the nodes that moved) behind one call. The
+// schedules are contraction strategies (engine/strategy.h) listed in one table
+// (engine/strategies.h); this header knows none of them.
 #pragma once
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,7 +18,8 @@
 
 namespace quarvane {
 
-// Which nodes a pass projects, in which order.
+// Which nodes a pass projects, in which order: the key of a row of the table of schedules
+// (engine/strategies.h), which gives its name, captions and strategy. Values run from 0 up.
 enum class scheduleKind {
     sweep,      // a forward sweep of every node, then a backward sweep, until the boxes stop moving
     worklist,   // only the nodes whose operands or value moved, on the DAG with equal nodes merged
@@ -53,10 +59,31 @@ public:
                                const interval& /*beforeA*/, const interval& /*beforeB*/) {}
 };
 
+// When a contraction ends before its fixed point because its caller stops: flags other threads
+// set, and a deadline. The default stops nothing and costs nothing.
+struct stopRule {
+    // Up to two flags set by other threads to stop (null: none), read after every pass: a stop
+    // shared by several contractions and the request of whoever started them, say.
+    std::array<const std::atomic<bool>*, 2> requests{};
+    // The clock is read once the passes since it was last read have done this many node steps,
+    // counted across contractions of one strategy (a few tens of microseconds: a deadline ends
+    // even one long contraction at once, while the clock costs nothing next to the steps).
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    std::int64_t clockEvery = std::int64_t{1} << 14;
+    [[nodiscard]] bool active() const {
+        return requests[0] != nullptr || requests[1] != nullptr ||
+               deadline != std::chrono::steady_clock::time_point::max();
+    }
+};
+
 struct contractionOptions {
     scheduleKind schedule = scheduleKind::sweep;
     // The sweep schedule stops once a pass moves no bound by more than this (equal stops).
     double tolerance = 1e-4;
+    // The sweep schedule measures its first full sweep's movement from the boxes on entry, as
+    // the window counts it; true also measures it from pass 0 and stops when either is within
+    // the tolerance, which spares a box a sweep once pass 0 has done the work (the paver's way).
+    bool firstSweepFromPassZero = false;
     // The worklist schedules the readers of a node whose value narrows by more than this share
     // of its width (or turns finite, or empty).
     double ratio = 1e-3;
@@ -66,18 +93,29 @@ struct contractionOptions {
     // backward sweep before the loop. False: fresh node values and full sweeps only, the first
     // one unconditionally (contractOnce).
     bool firstPass = true;
+    // Looked at after each pass, before the observer; ends the run there (interrupted).
+    stopRule stop;
     // Called after each pass; returning false ends the run after that pass.
     std::function<bool(const passReport&)> observer;
     // Null unless a caller records the steps; costs nothing when null.
     stepRecorder* recorder = nullptr;
 };
 
+// What a contraction did to the boxes.
+enum class narrowing {
+    unchanged,   // no bound moved
+    narrowed,    // some bound moved, none came out empty
+    empty,       // a component of either box came out empty: no solution in the box
+};
+
 struct contractionResult {
     std::int64_t passes = 0;      // full sweeps after pass 0 (worklist: its passes as reported)
     std::int64_t revisions = 0;   // node steps done, the first pass included
     bool stoppedEarly = false;    // ended by maxPasses or by the observer, not at the fixed point
+    bool interrupted = false;     // the stop rule ended it (or fell on its last pass)
     bool empty = false;           // a component of either box came out empty
     bool fits = true;             // false when the boxes did not fit the DAG (left unchanged)
+    narrowing outcome = narrowing::unchanged;
 };
 
 // A node as the schedules run it: its operation, and its operands as places in the workspace's
@@ -89,11 +127,20 @@ struct scheduledNode {
     nodeOp op = nodeOp::literal;
 };
 
+// What a strategy derives from a problem once and shares between threads (the worklist's merged
+// DAG, say); see contractionProblem::derived.
+class derivedTables {
+public:
+    virtual ~derivedTables() = default;
+};
+
+class contractionStrategy;
+
 // The read-only part of a contraction: built once from the DAG and the constants box, then
 // shared by any number of workspaces and threads.
 class contractionProblem {
 public:
-    contractionProblem() = default;   // no nodes: contractions change nothing
+    contractionProblem();   // no nodes: contractions change nothing
     // `literals`, when given (one per constant), are the constants as outward-rounded schedules
     // hold them: enclosures of the decimal numbers written. Without them each constant that is
     // not a small integer is widened to the doubles around it.
@@ -107,68 +154,27 @@ public:
     [[nodiscard]] int nodeCount() const { return static_cast<int>(sweepNodes.size()); }
     // Nodes of the DAG the worklist runs on, equal literals and subexpressions merged. Builds
     // the worklist's tables when no worklist contraction has built them yet.
-    [[nodiscard]] int sharedNodeCount() const { return static_cast<int>(worklistTables().nodes.size()); }
+    [[nodiscard]] int sharedNodeCount() const;
+    // Nodes of the DAG `schedule` runs on.
+    [[nodiscard]] int nodeCount(scheduleKind schedule) const;
+
+    // The tables schedule `kind` derives from the problem, made by `build` on first use by
+    // whichever thread asks first while the others wait: a problem that only the sweep
+    // contracts never pays for the worklist's merging. `build` is the same for a kind.
+    [[nodiscard]] const derivedTables& derived(scheduleKind kind,
+                                               std::unique_ptr<derivedTables> (*build)(const contractionProblem&)) const;
 
 private:
-    friend class contractionWorkspace;
+    friend struct problemParts;   // the strategies' view of the tables (engine/problemparts.h)
 
     // One DAG as a schedule runs it, and where its values go.
     struct layout {
         int nodes = 0;
         int constantsBase = 0, inputsBase = 0, outputsBase = 0, size = 0;
     };
-
-    // A node as a revision runs it: the node k, and its operation with operand places in which
-    // an input or literal leaf stands for its box component or constant (a leaf and its
-    // component always hold the same value in a revision, so no step is spent on copying one to
-    // the other). `constantOperand` says which operand of a sum, difference or product is a
-    // constant, which its backward step then leaves alone: 1 the first, 2 the second, else 0.
-    struct revisionStep {
-        std::int32_t k = 0, a = 0, b = 0, exponent = 0;
-        nodeOp op = nodeOp::literal;
-        std::uint8_t constantOperand = 0;
-        [[nodiscard]] scheduledNode node() const { return {a, b, exponent, op}; }
-    };
-    // A value whose narrowing other constraints (or its own) must hear of: a node read by more
-    // than one constraint, or an input variable. `node` gives the constraints, `slot` its entry
-    // among the values last told; `computed` is true for a node, false for an input variable.
-    struct watchedValue {
-        std::int32_t place = 0, node = 0, slot = 0;
-        bool computed = false;
-        // A subexpression that is a constraint of its own: its readers hear of smaller
-        // narrowings (a ten-thousandth of the ratio), as they would inside one revision.
-        bool fine = false;
-    };
-
-    // The worklist's DAG and its constraints: a node nothing reads with every node below it.
-    // Constraint c revises steps[stepStart[c] .. stepStart[c + 1]) forward and then backward
-    // (operands before users), and then looks at watches[watchStart[c] .. watchStart[c + 1]).
-    // The constraints of every node are nodeConstraints[nodeConstraintStart[k] .. [k + 1]).
-    struct worklistDag {
-        std::vector<scheduledNode> nodes;
-        layout places;
-        std::vector<std::int32_t> stepStart;
-        std::vector<revisionStep> steps;
-        std::vector<std::int32_t> watchStart;
-        std::vector<watchedValue> watches;
-        std::int32_t watchedCount = 0;
-        std::vector<std::int32_t> nodeConstraintStart, nodeConstraints;
-        std::vector<std::int32_t> leafNodes;              // the input and literal leaves
-        // The constants as the worklist holds them: each an enclosure of the number it was read
-        // from (outward::literalEnclosure).
-        std::vector<interval> literals;
-        // 1: no node of the constraint is read twice within it (a variable occurs once), so that a
-        // revision leaves nothing for a second one to narrow (up to rounding).
-        std::vector<unsigned char> constraintIsTree;
-        // 1: the constraint's root is an output leaf defined by a constant less a node, that
-        // difference read by nothing else (how an equation's residual comes out).
-        std::vector<unsigned char> residualRoot;
-    };
-    // Built on first use, by whichever thread asks first while the others wait: a problem that
-    // only the sweep contracts never pays for the merging or the tables.
-    struct lazyWorklist {
+    struct derivedSlot {
         std::once_flag built;
-        worklistDag dag;
+        std::unique_ptr<derivedTables> tables;
     };
 
     bool usable_ = true;
@@ -177,17 +183,18 @@ private:
     std::vector<interval> literalValues;   // the outward schedules' constants, or empty
     std::vector<scheduledNode> sweepNodes;
     layout sweepLayout;
-    std::unique_ptr<lazyWorklist> worklist_ = std::make_unique<lazyWorklist>();
-
-    [[nodiscard]] const worklistDag& worklistTables() const;
-    void buildShared(worklistDag& w) const;
+    std::unique_ptr<derivedSlot[]> derived_;   // one per row of the table of schedules
 };
 
-// The per-thread part: node values and queues, made once for a problem; a contraction then
-// allocates nothing (after the first one on boxes of given sizes) and touches no file.
+// The per-thread part: a strategy of each schedule asked for, made once for a problem; a
+// contraction then allocates nothing (after the first one on boxes of given sizes) and touches
+// no file.
 class contractionWorkspace {
 public:
     explicit contractionWorkspace(const contractionProblem& problem);
+    ~contractionWorkspace();
+    contractionWorkspace(const contractionWorkspace&) = delete;
+    contractionWorkspace& operator=(const contractionWorkspace&) = delete;
 
     // Contracts both boxes in place with the options' schedule. Boxes that do not fit the DAG,
     // or a problem that is not usable, are left unchanged (`fits` false).
@@ -199,20 +206,14 @@ public:
     void prepare(scheduleKind schedule);
 
     // The values of the last contraction, nodes of the schedule's DAG first.
-    [[nodiscard]] const std::vector<interval>& values() const { return values_; }
+    [[nodiscard]] const std::vector<interval>& values() const;
 
 private:
     const contractionProblem* problem;
-    std::vector<interval> values_;
-    box inputsBefore, outputsBefore;
-    std::vector<std::int32_t> queue;       // the worklist's constraints, first in first out
-    std::vector<unsigned char> queued;
-    std::vector<interval> seen;            // per watched value: what its constraints were told
+    std::vector<std::unique_ptr<contractionStrategy>> strategies;   // by kind, made on first use
+    const contractionStrategy* last = nullptr;
 
-    contractionResult sweep(box& inputs, box& outputs, const contractionOptions& options);
-    contractionResult worklist(box& inputs, box& outputs, const contractionOptions& options);
-    template <int Recording>
-    contractionResult runWorklist(box& inputs, box& outputs, const contractionOptions& options);
+    contractionStrategy& strategy(scheduleKind kind);
 };
 
 // The largest bound movement of a pass over both boxes: the larger of the two box distances

@@ -6,13 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/loopparts.h"
-#include "engine/schedule.h"
 #include "engine/outward.h"
+#include "engine/problemparts.h"
+#include "engine/schedule.h"
+#include "engine/strategy.h"
+#include "engine/worklistdag.h"
 #include "interval/projections.h"
 
 namespace quarvane {
@@ -48,11 +52,14 @@ std::uint64_t boundBits(double x) {
     return bits;
 }
 
-
-}  // namespace
-
-void contractionProblem::buildShared(worklistDag& w) const {
-    const layout& from = sweepLayout;
+std::unique_ptr<derivedTables> buildWorklistDag(const contractionProblem& problem) {
+    using layout = problemParts::layout;
+    auto tables = std::make_unique<worklistDag>();
+    worklistDag& w = *tables;
+    const layout& from = problemParts::sweepLayout(problem);
+    const std::vector<scheduledNode>& sweepNodes = problemParts::sweepNodes(problem);
+    const std::vector<interval>& literalValues = problemParts::literalValues(problem);
+    const std::vector<interval>& constantValues = problemParts::constantValues(problem);
     const int n = from.nodes;
     // Node k of the sweep's DAG is node shared[k] of the merged one; operands come first in both,
     // so the merged DAG keeps its operands below their users.
@@ -318,9 +325,8 @@ void contractionProblem::buildShared(worklistDag& w) const {
         w.residualRoot.push_back(residual ? 1 : 0);
         w.watchStart.push_back(static_cast<std::int32_t>(w.watches.size()));
     }
+    return tables;
 }
-
-namespace {
 
 // True when `now` is narrower than `before` by more than `ratio` of its width: a finite width
 // shrinking by that share, an infinite bound turning finite, a finite bound of an unbounded
@@ -429,16 +435,49 @@ template <int D, typename Step>
     }
 }
 
-}  // namespace
 
-void contractionWorkspace::prepare(scheduleKind schedule) {
-    const contractionProblem& p = *problem;
-    if (!p.usable()) return;
-    if (schedule == scheduleKind::sweep) {
-        values_.resize(static_cast<std::size_t>(p.sweepLayout.size));
-        return;
+// copyOut, and whether it changed a bound or the emptiness of a component.
+bool copyOutChanged(const interval* values, int base, box& b, int count) {
+    bool changed = false;
+    for (int k = 0; k < count; ++k) {
+        interval& x = b.items[static_cast<std::size_t>(k)];
+        const interval& y = values[base + k];
+        changed |= (x.lo != y.lo) | (x.hi != y.hi) | (x.empty != y.empty);
+        x = y;
     }
-    const contractionProblem::worklistDag& w = p.worklistTables();
+    return changed;
+}
+
+const worklistDag& tablesOf(const contractionProblem& problem) {
+    return static_cast<const worklistDag&>(problem.derived(scheduleKind::worklist, buildWorklistDag));
+}
+
+class worklistStrategy final : public contractionStrategy {
+public:
+    explicit worklistStrategy(const contractionProblem& p) : problem(p) {}
+    contractionResult contract(box& inputs, box& outputs, const contractionOptions& options) override;
+    void prepare() override;
+    [[nodiscard]] int nodeCount() const override {
+        return problem.usable() ? static_cast<int>(tablesOf(problem).nodes.size()) : 0;
+    }
+    [[nodiscard]] const std::vector<interval>& values() const override { return values_; }
+
+private:
+    const contractionProblem& problem;
+    std::vector<interval> values_;
+    std::vector<std::int32_t> queue;       // the constraints, first in first out
+    std::vector<unsigned char> queued;
+    std::vector<interval> seen;            // per watched value: what its constraints were told
+    std::int64_t stepsSinceClock = 0;      // the stop rule's count, across contractions
+
+    template <int Recording>
+    contractionResult run(box& inputs, box& outputs, const contractionOptions& options);
+};
+
+void worklistStrategy::prepare() {
+    const contractionProblem& p = problem;
+    if (!p.usable()) return;
+    const worklistDag& w = tablesOf(p);
     values_.resize(static_cast<std::size_t>(w.places.size));
     const auto ring = static_cast<std::size_t>(std::max<std::size_t>(w.stepStart.size() - 1, 1));
     queue.resize(ring);
@@ -446,29 +485,31 @@ void contractionWorkspace::prepare(scheduleKind schedule) {
     seen.resize(static_cast<std::size_t>(w.watchedCount));
 }
 
-contractionResult contractionWorkspace::worklist(box& inputs, box& outputs, const contractionOptions& options) {
+contractionResult worklistStrategy::contract(box& inputs, box& outputs, const contractionOptions& options) {
+    if (!problem.fits(inputs, outputs)) return unfitResult(inputs, outputs);
     switch (recordingOf(options.recorder)) {
-    case recording::off: return runWorklist<static_cast<int>(recording::off)>(inputs, outputs, options);
-    case recording::everyStep: return runWorklist<static_cast<int>(recording::everyStep)>(inputs, outputs, options);
+    case recording::off: return run<static_cast<int>(recording::off)>(inputs, outputs, options);
+    case recording::everyStep: return run<static_cast<int>(recording::everyStep)>(inputs, outputs, options);
     case recording::operandMoves: break;
     }
-    return runWorklist<static_cast<int>(recording::operandMoves)>(inputs, outputs, options);
+    return run<static_cast<int>(recording::operandMoves)>(inputs, outputs, options);
 }
 
 template <int Recording>
-contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, const contractionOptions& options) {
+contractionResult worklistStrategy::run(box& inputs, box& outputs, const contractionOptions& options) {
     constexpr auto R = static_cast<recording>(Recording);
-    const contractionProblem& p = *problem;
-    const contractionProblem::worklistDag& w = p.worklistTables();
-    const contractionProblem::layout& l = w.places;
+    const contractionProblem& p = problem;
+    const worklistDag& w = tablesOf(p);
+    const problemParts::layout& l = w.places;
+    const int inputCount = problemParts::inputCount(p), outputCount = problemParts::outputCount(p);
     const int n = l.nodes;
     const auto m = static_cast<std::int32_t>(w.stepStart.size()) - 1;
     values_.resize(static_cast<std::size_t>(l.size));
     interval* v = values_.data();
     const scheduledNode* nodes = w.nodes.data();
-    const contractionProblem::revisionStep* steps = w.steps.data();
+    const revisionStep* steps = w.steps.data();
     const std::int32_t* stepStart = w.stepStart.data();
-    const contractionProblem::watchedValue* watches = w.watches.data();
+    const watchedValue* watches = w.watches.data();
     const std::int32_t* watchStart = w.watchStart.data();
     const std::int32_t* memberStart = w.nodeConstraintStart.data();
     const std::int32_t* members = w.nodeConstraints.data();
@@ -479,6 +520,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     const double ratio = options.ratio;
     const double fineRatio = ratio * 1e-4;
     const bool observed = static_cast<bool>(options.observer);
+    const bool stoppable = options.stop.active();
 
     // The first evaluation pass is the forward half of every constraint's first revision, so
     // both ways of starting are the same here: fresh values and every constraint scheduled.
@@ -495,8 +537,8 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         for (std::size_t k = static_cast<std::size_t>(count); k < b.items.size(); ++k) anyEmpty |= b.items[k].empty;
         return anyEmpty;
     };
-    const bool emptyOnEntry = copyInFindingEmpty(v + l.inputsBase, inputs, p.inputCount) |
-                              copyInFindingEmpty(v + l.outputsBase, outputs, p.outputCount);
+    const bool emptyOnEntry = copyInFindingEmpty(v + l.inputsBase, inputs, inputCount) |
+                              copyInFindingEmpty(v + l.outputsBase, outputs, outputCount);
     // What the constraints of each watched value were last told: its value now.
     seen.resize(static_cast<std::size_t>(w.watchedCount));
     for (std::int32_t i = 0; i < watchStart[m]; ++i) seen[static_cast<std::size_t>(watches[i].slot)] = v[watches[i].place];
@@ -520,15 +562,22 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
     const std::int64_t passSize = std::max<std::int64_t>(2 * static_cast<std::int64_t>(n), 1);
     std::int64_t sincePass = 0;
     bool goOn = true;
-    const auto report = [&] {
+    bool moved = false;   // a report saw a bound move (the boxes then hold what it saw)
+    // The stop rule, then the observer, at each report.
+    const auto report = [&](std::int64_t stepsDone) {
         ++result.passes;
+        if (stoppable && stopNow(options.stop, stepsDone, stepsSinceClock)) {
+            result.interrupted = true;
+            return false;
+        }
         if (observed) {
             // The boxes still hold what the previous report (or the caller) saw.
             // boxMovement's measure, from the values.
-            const double d = std::max(distance(outputs, v + l.outputsBase, p.outputCount),
-                                      distance(inputs, v + l.inputsBase, p.inputCount));
-            copyOut(v, l.inputsBase, inputs, p.inputCount);
-            copyOut(v, l.outputsBase, outputs, p.outputCount);
+            const double d = std::max(distance(outputs, v + l.outputsBase, outputCount),
+                                      distance(inputs, v + l.inputsBase, inputCount));
+            moved |= d != 0;
+            copyOut(v, l.inputsBase, inputs, inputCount);
+            copyOut(v, l.outputsBase, outputs, outputCount);
             if (!options.observer(passReport{result.passes, d, inputs, outputs})) return false;
         }
         return !(options.maxPasses >= 0 && result.passes >= options.maxPasses);
@@ -544,8 +593,8 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         if (++head == ring) head = 0;
         --count;
         queued[static_cast<std::size_t>(c)] = 0;
-        const contractionProblem::revisionStep* first = steps + stepStart[c];
-        const contractionProblem::revisionStep* last = steps + stepStart[c + 1];
+        const revisionStep* first = steps + stepStart[c];
+        const revisionStep* last = steps + stepStart[c + 1];
         [[maybe_unused]] const std::int64_t pass = result.passes + 1;
         // HC4: forward over the constraint's nodes, operands first, then backward, users first.
         // A value turned empty anywhere leaves no solution.
@@ -554,14 +603,14 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         // node cut to each other, which is what its forward step and then its backward step do.
         // A root defined by a constant less a node that only it reads (an equation's residual)
         // runs that node's halves with it, from registers.
-        const contractionProblem::revisionStep* turn = last;
+        const revisionStep* turn = last;
         bool residual = false;
         if constexpr (R == recording::off) {
             residual = residualRoot[c] != 0;
             if (residual) turn = last - 2;
             else if (first != last && last[-1].op == nodeOp::output) turn = last - 1;
         }
-        for (const contractionProblem::revisionStep* s = first; s != turn; ++s) {
+        for (const revisionStep* s = first; s != turn; ++s) {
             if constexpr (R == recording::off) {
                 revisionStepOf<+1>(registry, *s, v);
             } else {
@@ -577,7 +626,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         for (std::int32_t i = watchStart[c]; i < watchStart[c + 1]; ++i)
             if (watches[i].computed) copyParts(seen[static_cast<std::size_t>(watches[i].slot)], v[watches[i].place]);
         if (residual && !turnedEmpty) {
-            const contractionProblem::revisionStep& d = turn[0];
+            const revisionStep& d = turn[0];
             const interval& constant = v[d.a];
             interval& e = v[d.b];
             using U = outward::upwardDirection;
@@ -602,7 +651,7 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
             turnedEmpty = cut.empty | definition.empty;
         }
         if (!turnedEmpty) {
-            for (const contractionProblem::revisionStep* s = turn; s != first;) {
+            for (const revisionStep* s = turn; s != first;) {
                 --s;
                 if constexpr (R == recording::off) {
                     revisionStepOf<-1>(registry, *s, v);
@@ -639,15 +688,16 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
                 }
         for (std::int32_t i = watchStart[c]; i < watchStart[c + 1]; ++i) {
             if (!movedSinceTold(i)) continue;
-            const contractionProblem::watchedValue& watched = watches[i];
+            const watchedValue& watched = watches[i];
             copyParts(seen[static_cast<std::size_t>(watched.slot)], v[watched.place]);
             for (std::int32_t j = memberStart[watched.node]; j < memberStart[watched.node + 1]; ++j)
                 if (members[j] != c) schedule(members[j]);
         }
         if (sincePass >= passSize) {
+            const std::int64_t passSteps = sincePass;
             sincePass = 0;
             if (rounding) rounding->nearest();
-            goOn = report();
+            goOn = report(passSteps);
             if (rounding) rounding->upward();
             if (!goOn) break;
         }
@@ -659,18 +709,26 @@ contractionResult contractionWorkspace::runWorklist(box& inputs, box& outputs, c
         for (interval& x : outputs.items) x = interval();
         std::fill(v + l.inputsBase, v + l.size, interval());
     } else if (goOn && (sincePass > 0 || result.passes == 0)) {
-        goOn = report();
-        // The last report ends the run anyway: only a stop before it counts as early.
+        // The last report ends the run anyway: only a stop before it counts as early. A stop
+        // that falls on it still marks the run interrupted, as it would one pass earlier.
+        report(sincePass);
         goOn = true;
     }
     // The leaves hold what their components and constants hold.
     for (const std::int32_t k : w.leafNodes) v[k] = v[nodes[k].a];
-    copyOut(v, l.inputsBase, inputs, p.inputCount);
-    copyOut(v, l.outputsBase, outputs, p.outputCount);
+    moved |= copyOutChanged(v, l.inputsBase, inputs, inputCount);
+    moved |= copyOutChanged(v, l.outputsBase, outputs, outputCount);
     result.stoppedEarly = !goOn && count > 0;
     // Every step that empties a value says so: the boxes hold an empty component exactly then.
     result.empty = empty;
+    result.outcome = empty ? narrowing::empty : moved ? narrowing::narrowed : narrowing::unchanged;
     return result;
+}
+
+}  // namespace
+
+std::unique_ptr<contractionStrategy> makeWorklistStrategy(const contractionProblem& problem) {
+    return std::make_unique<worklistStrategy>(problem);
 }
 
 }  // namespace quarvane

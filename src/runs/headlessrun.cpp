@@ -51,9 +51,7 @@ headlessResult runWithoutView(const std::string& problemPath, const headlessOpti
     problem.prepareContraction(options.contraction.schedule);
     result.contraction = problem.contractToFixpoint(result.inputs, result.outputs, options.contraction);
     result.contractionSeconds = problem.lastContractionSeconds();
-    result.dagNodes = options.contraction.schedule == scheduleKind::worklist
-                          ? problem.engineProblem().sharedNodeCount()
-                          : problem.engineProblem().nodeCount();
+    result.dagNodes = problem.engineProblem().nodeCount(options.contraction.schedule);
     const long t2 = processClockMilliseconds();
     result.seconds = elapsedSeconds(t1, t2);
     result.lines.push_back(timeLine(0, result.seconds, options.decimalSeparator));

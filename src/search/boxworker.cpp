@@ -12,9 +12,9 @@ namespace {
 
 const interval WHOLE_LINE(-INTERVAL_INF, INTERVAL_INF);
 
-// Node steps of contraction between two looks at the stop request and the clock: a few tens of
-// microseconds, so that a deadline or a request ends even one long contraction at once, while
-// the clock costs nothing next to the steps.
+// Node steps of contraction between two looks at the clock: a few tens of microseconds, so that
+// a deadline ends even one long contraction at once, while the clock costs nothing next to the
+// steps. The stop's flags are read after every pass.
 constexpr std::int64_t STOP_CHECK_STEPS = 1 << 14;
 
 bool anyEmpty(const box& b) {
@@ -62,6 +62,14 @@ pavingStop::pavingStop(const std::atomic<bool>* request, std::chrono::steady_clo
     : request_(request), deadline_(deadline),
       possible_(request != nullptr || deadline != std::chrono::steady_clock::time_point::max() || boxLimit) {}
 
+stopRule pavingStop::rule(std::int64_t clockEvery) const {
+    stopRule r;
+    r.requests = {&raised_, request_};
+    r.deadline = deadline_;
+    r.clockEvery = clockEvery;
+    return r;
+}
+
 void pavingStop::raise(stopCause cause) {
     stopCause none = stopCause::none;
     cause_.compare_exchange_strong(none, cause);
@@ -79,40 +87,16 @@ bool pavingStop::check() {
 boxWorker::boxWorker(const pavingProblem& p, const contractionProblem& shared, const innerTest& t,
                      const pavingSettings& settings, pavingStop& s)
     : problem(p), test(t), stop(s), workspace(shared), values(p.nodes.size(), WHOLE_LINE), inputs(p.inputs),
-      outputs(p.outputs), evaluated(p.outputs), passInputs(p.inputs), passOutputs(p.outputs) {
-    options.schedule = settings.schedule == pavingSchedule::worklist ? scheduleKind::worklist : scheduleKind::sweep;
+      outputs(p.outputs), evaluated(p.outputs) {
+    options.schedule = settings.schedule;
     options.tolerance = settings.tolerance;
-    // Both schedules report a pass about every two steps per node of the DAG they run on.
-    const int nodes = options.schedule == scheduleKind::worklist ? shared.sharedNodeCount() : shared.nodeCount();
-    stepsPerPass = std::max<std::int64_t>(2 * static_cast<std::int64_t>(nodes), 1);
-    if (options.schedule == scheduleKind::sweep) {
-        // The loop's own test measures its second full sweep from the boxes on entry, which
-        // costs a box a sweep it does not need once pass 0 has done the work: stop as soon as
-        // one pass moves no bound by more than the tolerance.
-        const double tolerance = settings.tolerance;
-        options.observer = [this, tolerance](const passReport& report) {
-            if (cutShort()) return false;
-            bool goOn = true;
-            if (report.pass > 0)
-                goOn = boxMovement(passInputs, report.inputs, passOutputs, report.outputs) > tolerance;
-            passInputs.items = report.inputs.items;
-            passOutputs.items = report.outputs.items;
-            return goOn;
-        };
-    } else if (stop.possible()) {
-        // The worklist ends at its own fixed point; it is observed only where a stop may come,
-        // so that a paving without limits pays nothing for the observer.
-        options.observer = [this](const passReport&) { return !cutShort(); };
-    }
-}
-
-bool boxWorker::cutShort() {
-    if (!interruptible) return false;
-    if (stop.raised()) return interrupted = true;
-    stepsUnchecked += stepsPerPass;
-    if (stepsUnchecked < STOP_CHECK_STEPS) return false;
-    stepsUnchecked = 0;
-    return interrupted = stop.check();
+    // The loop's own test measures its second full sweep from the boxes on entry, which costs a
+    // box a sweep it does not need once pass 0 has done the work: stop as soon as one pass moves
+    // no bound by more than the tolerance.
+    options.firstSweepFromPassZero = true;
+    // The stop is looked at only where one may come, so that a paving without limits pays
+    // nothing for it.
+    if (stop.possible()) stopping = stop.rule(STOP_CHECK_STEPS);
 }
 
 bool boxWorker::innerAfterEvaluation() const {
@@ -166,12 +150,15 @@ boxWorker::outcome boxWorker::decide(interval* items, bool interruptibleNow) {
     if (isInner(items)) return outcome::inner;
     std::copy(items, items + inputs.size(), inputs.items.begin());
     std::copy(problem.outputs.items.begin(), problem.outputs.items.end(), outputs.items.begin());
-    interruptible = interruptibleNow;
-    interrupted = false;
+    options.stop = interruptibleNow ? stopping : stopRule{};
     const contractionResult result = workspace.contract(inputs, outputs, options);
     // A contraction cut short decides nothing: its box is neither empty nor contracted, and
-    // whatever it showed so far stays out of the paving.
-    if (interrupted) return outcome::interrupted;
+    // whatever it showed so far stays out of the paving. The stop is raised with its cause
+    // (the request or the deadline the loop saw) unless it already was.
+    if (result.interrupted) {
+        stop.check();
+        return outcome::interrupted;
+    }
     if (result.empty || anyEmpty(inputs)) return outcome::empty;
     std::copy(inputs.items.begin(), inputs.items.end(), items);
     return outcome::contracted;

@@ -46,6 +46,9 @@ public:
     [[nodiscard]] stopCause cause() const { return cause_.load(); }
     // False when nothing can ever raise the stop: no request flag, no deadline, no box limit.
     [[nodiscard]] bool possible() const { return possible_; }
+    // The stop as the fixpoint loop looks at it inside a contraction: the raised flag and the
+    // request after every pass, the deadline every `clockEvery` node steps.
+    [[nodiscard]] stopRule rule(std::int64_t clockEvery) const;
 
 private:
     const std::atomic<bool>* request_;
@@ -62,10 +65,9 @@ public:
     enum class outcome { empty, inner, contracted, interrupted };
 
     // `shared` is the problem's DAG as the fixpoint loop runs it, made once for all workers;
-    // `stop` is the paving's, looked at after every pass of a contraction.
+    // `stop` is the paving's, looked at after every pass of a contraction (the loop's stop rule).
     boxWorker(const pavingProblem& problem, const contractionProblem& shared, const innerTest& test,
               const pavingSettings& settings, pavingStop& stop);
-    // The loop's observer holds this worker's address.
     boxWorker(const boxWorker&) = delete;
     boxWorker& operator=(const boxWorker&) = delete;
 
@@ -83,22 +85,15 @@ private:
     const pavingProblem& problem;
     const innerTest& test;
     pavingStop& stop;
-    std::int64_t stepsPerPass = 1;    // node steps of one pass of the schedule
-    std::int64_t stepsUnchecked = 0;  // node steps since the stop's request and clock were read
-    bool interruptible = false;       // for the contraction running now
-    bool interrupted = false;
+    stopRule stopping;                // the paving's stop, for interruptible contractions
     contractionWorkspace workspace;
     contractionOptions options;
     std::vector<interval> values;
     box inputs;
     box outputs;
     box evaluated;      // the output leaves' values after a forward evaluation
-    box passInputs;     // the boxes after the previous pass of the sweep schedule
-    box passOutputs;
 
     bool innerAfterEvaluation() const;
-    // After each pass: true when the contraction must end because the paving stops.
-    bool cutShort();
 };
 
 }  // namespace quarvane

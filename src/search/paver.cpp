@@ -437,10 +437,6 @@ const char* stopCauseName(stopCause cause) {
     return "";
 }
 
-const char* scheduleName(pavingSchedule schedule) {
-    return schedule == pavingSchedule::worklist ? "worklist" : "sweep";
-}
-
 void pavingSink::encode(boxLabel, const interval*, int, std::string&) const {}
 
 pavingResult pave(const pavingProblem& problem, const pavingSettings& settings, pavingSink& sink) {

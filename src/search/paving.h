@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compile/dagfile.h"
+#include "engine/strategies.h"
 #include "interval/box.h"
 #include "search/bisector.h"
 
@@ -39,15 +40,6 @@ struct pavingProblem {
     std::vector<std::string> outputNames;
 };
 
-// How each box of the search tree is contracted.
-enum class pavingSchedule {
-    sweep,     // full forward/backward sweeps until no bound moves by more than the tolerance
-    worklist,  // only the nodes whose operands moved are visited again
-};
-
-// "sweep", "worklist".
-[[nodiscard]] const char* scheduleName(pavingSchedule schedule);
-
 // Counts a paving publishes as it goes, for a progress display; any thread may read them while
 // the paving runs. They never change what the paving outputs.
 struct pavingProgress {
@@ -66,7 +58,7 @@ struct pavingSettings {
     std::int64_t maxBoxes = -1;           // at most this many inner, boundary and solution boxes; -1: no limit
     double timeoutSeconds = -1;           // wall-clock limit; -1 (or 1e9 and more, or NaN): none
     const std::atomic<bool>* stop = nullptr;   // set by another thread to stop the paving
-    pavingSchedule schedule = pavingSchedule::sweep;
+    scheduleKind schedule = scheduleKind::sweep;
     bisectorKind bisector = bisectorKind::largest;   // which component a box is split on
     // Interval Newton on square systems (as many equations as bisected variables): it narrows
     // small boxes and proves the solutions it finds (boxLabel::solution). Elsewhere it does

@@ -729,13 +729,13 @@ TEST_F(RunTest, LogOptionHandsTheEditorACopyOfTheLog) {
 // checked still finds the golden problems' outcomes (a box, or the empty box line).
 TEST_F(RunTest, WorklistItemChoosesTheScheduleOfTheRuns) {
     EXPECT_FALSE(form->WorklistPropagation1->isChecked());
-    EXPECT_FALSE(form->UseWorklist);
+    EXPECT_EQ(form->RunSchedule, scheduleKind::sweep);
     EXPECT_EQ(form->WorklistPropagation1->text().remove(QLatin1Char('&')), "Worklist propagation");
     form->SpeedButtonVersionFrancaise->click();
     EXPECT_EQ(form->WorklistPropagation1->text().remove(QLatin1Char('&')), u8("Propagation par liste de travail"));
     form->SpeedButtonEnglishVersion->click();
     form->WorklistPropagation1->trigger();
-    EXPECT_TRUE(form->UseWorklist);
+    EXPECT_EQ(form->RunSchedule, scheduleKind::worklist);
     for (const char* name : {"g01_two_circles", "g06_infeasible"}) {
         SCOPED_TRACE(name);
         const std::string golden = dataFile(std::string("golden/") + name);
@@ -750,7 +750,7 @@ TEST_F(RunTest, WorklistItemChoosesTheScheduleOfTheRuns) {
         }
     }
     form->WorklistPropagation1->trigger();
-    EXPECT_FALSE(form->UseWorklist);
+    EXPECT_EQ(form->RunSchedule, scheduleKind::sweep);
 }
 
 

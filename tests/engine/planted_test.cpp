@@ -584,7 +584,7 @@ std::string pavingLoss(const TempDir& dir, const std::string& text, const soluti
         }
     } sink(kept);
     pavingSettings settings;
-    settings.schedule = pavingSchedule::worklist;
+    settings.schedule = scheduleKind::worklist;
     settings.threads = 1;
     settings.maxBoxes = 400;
     // An unbounded domain can take the bisection far from the point for long: the boxes left at

@@ -254,10 +254,10 @@ TEST_F(PaverTest, LimitsAndStopLeaveUnexploredBoxesThatStillCoverTheSolutions) {
 
 TEST_F(PaverTest, ATimeLimitEndsOneLongContraction) {
     // Generous bounds: the limit is 1 s, the contraction alone would take far longer.
-    struct Case { const char* name; const char* text; pavingSchedule schedule; std::vector<double> solution; };
+    struct Case { const char* name; const char* text; scheduleKind schedule; std::vector<double> solution; };
     const Case cases[] = {
-        {"sweep", LONG_SWEEP, pavingSchedule::sweep, {std::acos(0.25), 2}},
-        {"worklist", SPINNING_WORKLIST, pavingSchedule::worklist, {-1.1914105208064949 * 1.1914105208064949}},
+        {"sweep", LONG_SWEEP, scheduleKind::sweep, {std::acos(0.25), 2}},
+        {"worklist", SPINNING_WORKLIST, scheduleKind::worklist, {-1.1914105208064949 * 1.1914105208064949}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,7 +312,7 @@ TEST_F(PaverTest, AStopRequestFromAnotherThreadEndsOneLongContraction) {
 TEST_F(PaverTest, LimitsThatDoNotBiteLeaveThePavingAsItIs) {
     // Enough boxes for several chunks of work, inner and boundary ones.
     const pavingInput input = load(RING2);
-    for (pavingSchedule schedule : {pavingSchedule::sweep, pavingSchedule::worklist}) {
+    for (scheduleKind schedule : {scheduleKind::sweep, scheduleKind::worklist}) {
         SCOPED_TRACE(scheduleName(schedule));
         std::vector<recordedBox> reference;
         for (bool limited : {false, true}) {
@@ -389,7 +389,7 @@ TEST_F(PaverTest, AnUnboundedDomainTakesFewBisectionsWithEveryBisector) {
     // At precision 1e-6 a bounded x of [-1e8, 1e8] takes some 2 600 bisections; the unbounded one
     // must take about as many, not run until a limit.
     const pavingInput input = load(CYCLOHEXANE);
-    for (pavingSchedule schedule : {pavingSchedule::sweep, pavingSchedule::worklist})
+    for (scheduleKind schedule : {scheduleKind::sweep, scheduleKind::worklist})
         for (bisectorKind kind : BISECTORS) {
             SCOPED_TRACE(std::string(scheduleName(schedule)) + ", " + bisectorName(kind));
             pavingSettings settings;
@@ -513,7 +513,7 @@ TEST_F(PaverTest, NewtonProvesEachSolutionOnceAndLosesNone) {
             pavingSettings settings;
             settings.precision = 1e-6;
             settings.tolerance = 1e-7;
-            settings.schedule = pavingSchedule::worklist;
+            settings.schedule = scheduleKind::worklist;
             settings.newton = true;
             settings.threads = threads;
             recordingSink sink;
@@ -568,7 +568,7 @@ TEST_F(PaverTest, NewtonKeepsEveryExactlyPlantedPoint) {
         pavingSettings settings;
         settings.precision = 1e-4;
         settings.tolerance = 1e-5;
-        settings.schedule = pavingSchedule::worklist;
+        settings.schedule = scheduleKind::worklist;
         settings.newton = true;
         recordingSink sink;
         const pavingResult result = pave(input.problem, settings, sink);
