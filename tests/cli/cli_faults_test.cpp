@@ -521,7 +521,7 @@ TEST(CliOutputs, WhatIsNotARegularFileIsWrittenIntoAndStaysWhatItIs)
 #ifndef QUARVANE_NO_PNG
         {"png", {"--png", "out.png"}, "out.png", "\x89PNG\r\n"},
 #endif
-        {"paving", {"--pave", "--eps", "0.1"}, "p.pav", "paving schedule=sweep "},
+        {"paving", {"--pave", "--eps", "0.1"}, "p.pav", "paving schedule=worklist "},
     };
     enum class kind { fifo, link, nullDevice, fullDevice, folder };
     bool devicesMade = true;
@@ -656,7 +656,7 @@ TEST(CliPave, InfiniteBoundsPrintAsOoInEveryText)
     writeFile(folder.path / "p.csp", "Input variables\r\nx in [1, +oo]\r\ny in [0, 1]\r\nOutput variables\r\n"
                                      "Constraints\r\nx - 1e308 in [1e308, +oo]\r\ny = 0.5\r\n"
                                      "Projected variables\r\nx\r\nEnd\r\n");
-    const cliRun text = runCli(folder, {"--pave", "p.csp"});
+    const cliRun text = runCli(folder, {"--pave", "--schedule", "sweep", "p.csp"});
     EXPECT_EQ(text.status, 0) << text.err;
     const std::string pav = readFile(folder.path / "p.pav");
     EXPECT_TRUE(contains(text.out, "  cluster 1 (1 box): x in oo y in [")) << text.out;
@@ -666,7 +666,7 @@ TEST(CliPave, InfiniteBoundsPrintAsOoInEveryText)
         EXPECT_FALSE(contains(output, "inf")) << output;
     }
     // JSON has no infinity: the strings of the contraction's report.
-    const cliRun json = runCli(folder, {"--pave", "--format", "json", "p.csp"});
+    const cliRun json = runCli(folder, {"--pave", "--schedule", "sweep", "--format", "json", "p.csp"});
     EXPECT_TRUE(contains(json.out, "{\"label\": \"boundary\", \"box\": {\"x\": [\"+oo\", \"+oo\"], \"y\": [")) << json.out;
     EXPECT_TRUE(contains(json.out, "\"projections\": {\"x\": [[\"+oo\", \"+oo\"]]}")) << json.out;
 }

@@ -196,7 +196,7 @@ TEST(CliPave, WritesThePavingFileAndPrintsTheClustersAsJson)
     TempDir folder;
     writeFile(folder.path / "c.csp", "Input variables\nx in [-2,2]\ny in [-2,2]\nConstraints\n"
                                      "x^2 + y^2 = 1\nx + y = 1\nProjected variables\nx\nEnd\n");
-    const cliRun json = runCli(folder, {"--pave", "--format", "json", "--threads", "2", "c.csp"});
+    const cliRun json = runCli(folder, {"--pave", "--schedule", "sweep", "--format", "json", "--threads", "2", "c.csp"});
     EXPECT_EQ(json.status, 0) << json.err;
     for (const char* piece : {"\"status\": \"complete\"", "\"counts\": {\"inner\": 0, \"boundary\": 2, \"unexplored\": 0}",
                               "\"solutions\": 0,\n", "{\"label\": \"boundary\", \"box\": {\"x\": [",
@@ -208,12 +208,22 @@ TEST(CliPave, WritesThePavingFileAndPrintsTheClustersAsJson)
     EXPECT_EQ(std::count(pav.begin(), pav.end(), '\n'), 3);
     EXPECT_NE(pav.find("\nboundary ["), std::string::npos);
 
-    const cliRun limited = runCli(folder, {"--pave", "--eps", "1e-9", "--max-boxes", "1", "c.csp"});
+    const cliRun limited = runCli(folder, {"--pave", "--schedule", "sweep", "--eps", "1e-9", "--max-boxes", "1", "c.csp"});
     EXPECT_EQ(limited.status, 3);
     EXPECT_TRUE(startsWith(limited.out, "paving incomplete (stopped by the box limit): 0 inner, 1 boundary, ")) << limited.out;
     EXPECT_NE(limited.out.find("\n0 solutions proven (existence and uniqueness), 1 undecided box\nclusters: "),
               std::string::npos) << limited.out;
     EXPECT_NE(readFile(folder.path / "c.pav").find("status=incomplete"), std::string::npos);
+
+    // By default a paving runs the worklist with interval Newton: both points are proven.
+    const cliRun proven = runCli(folder, {"--pave", "--eps", "1e-6", "c.csp"});
+    EXPECT_EQ(proven.status, 0) << proven.err;
+    EXPECT_TRUE(startsWith(proven.out, "paving complete: 0 inner, 0 boundary, 0 unexplored\n"
+                                       "2 solutions proven (existence and uniqueness), 0 undecided boxes\n")) << proven.out;
+    const std::string provenPav = readFile(folder.path / "c.pav");
+    EXPECT_TRUE(startsWith(provenPav, "paving schedule=worklist precision=1e-06 tolerance=1e-07 bisector=absolute ")) << provenPav;
+    EXPECT_EQ(std::count(provenPav.begin(), provenPav.end(), '\n'), 3);
+    EXPECT_NE(provenPav.find("\nsolution ["), std::string::npos);
 
     struct Case { std::vector<std::string> args; const char* err; };
     const Case cases[] = {
@@ -705,9 +715,9 @@ TEST(CliPaveProgress, ClusterSizesTakeTheRightNumber)
                                        "x = 0.5\r\nEnd\r\n");
     writeFile(folder.path / "two.csp", "Input variables\r\nx in [-2,2]\r\nOutput variables\r\nConstraints\r\n"
                                        "x^2 = 1\r\nEpsilon\r\n0.5\r\nEnd\r\n");
-    const cliRun one = runCli(folder, {"--pave", "one.csp"});
+    const cliRun one = runCli(folder, {"--pave", "--schedule", "sweep", "one.csp"});
     EXPECT_NE(one.out.find("\n  cluster 1 (1 box): x in "), std::string::npos) << one.out;
-    const cliRun two = runCli(folder, {"--pave", "--eps", "1e-9", "two.csp"});
+    const cliRun two = runCli(folder, {"--pave", "--schedule", "sweep", "--eps", "1e-9", "two.csp"});
     EXPECT_TRUE(std::regex_search(two.out, std::regex("\n  cluster 1 \\([0-9]*[02-9] boxes\\): x in "))) << two.out;
     EXPECT_EQ(two.out.find(" box): "), std::string::npos) << two.out;
 }
