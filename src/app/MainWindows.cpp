@@ -1349,6 +1349,7 @@ void TForm1::ScheduleItemClick() {
     const auto k = static_cast<std::size_t>(std::find(ScheduleItems.begin(), ScheduleItems.end(), checked) -
                                             ScheduleItems.begin());
     RunSchedule = schedules()[k].kind;
+    ScheduleChosen = true;
 }
 
 void TForm1::logoption1Click() {

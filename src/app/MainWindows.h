@@ -143,6 +143,9 @@ public:
     bool UseNotepad = false;          // editor mode
     bool LogOption = false;           // a run without view opens its log
     quarvane::scheduleKind RunSchedule = quarvane::scheduleKind::sweep;   // how runs and pavings contract
+    // False until a schedule is picked in the Run menu: a paving then runs the worklist with
+    // interval Newton, a run the sweep.
+    bool ScheduleChosen = false;
     int ViewMode = quarvane::VIEW_NONE;   // a viewModeCode: no view, one 2-D view, one 1-D view per variable
     std::string AxisVariableY;
     std::string AxisVariableX;
