@@ -69,7 +69,7 @@ bool overlap(const std::vector<interval>& a, const std::vector<interval>& b) {
 
 void checkPaving(const pavingProblem& problem, const pavingSettings& settings, const pavingResult& result,
                  const std::vector<recordedBox>& boxes, const char* run) {
-    std::int64_t counts[3] = {0, 0, 0};
+    std::int64_t counts[4] = {0, 0, 0, 0};
     const int dim = problem.inputs.size();
     bool equation = false;
     for (const interval& d : problem.outputs.items) equation = equation || (!d.empty && d.lo == d.hi);
@@ -87,21 +87,30 @@ void checkPaving(const pavingProblem& problem, const pavingSettings& settings, c
         }
         if (b.label == boxLabel::inner && equation) fail(TARGET, "%s: box %zu is inner in a problem with an equation", run, i);
     }
-    if (counts[0] != result.inner || counts[1] != result.boundary || counts[2] != result.unexplored)
-        fail(TARGET, "%s: counts %lld/%lld/%lld for %lld/%lld/%lld boxes given", run, static_cast<long long>(result.inner),
-             static_cast<long long>(result.boundary), static_cast<long long>(result.unexplored),
-             static_cast<long long>(counts[0]), static_cast<long long>(counts[1]), static_cast<long long>(counts[2]));
+    const std::int64_t* c = counts;
+    if (c[static_cast<int>(boxLabel::inner)] != result.inner || c[static_cast<int>(boxLabel::boundary)] != result.boundary ||
+        c[static_cast<int>(boxLabel::unexplored)] != result.unexplored || c[static_cast<int>(boxLabel::solution)] != result.solutions)
+        fail(TARGET, "%s: counts %lld/%lld/%lld/%lld for %lld/%lld/%lld/%lld boxes given", run,
+             static_cast<long long>(result.inner), static_cast<long long>(result.boundary),
+             static_cast<long long>(result.unexplored), static_cast<long long>(result.solutions),
+             static_cast<long long>(c[static_cast<int>(boxLabel::inner)]), static_cast<long long>(c[static_cast<int>(boxLabel::boundary)]),
+             static_cast<long long>(c[static_cast<int>(boxLabel::unexplored)]), static_cast<long long>(c[static_cast<int>(boxLabel::solution)]));
     if (result.complete != result.stoppedBy.empty()) fail(TARGET, "%s: complete and stopped by '%s'", run, result.stoppedBy.c_str());
     if (result.complete && result.unexplored != 0) fail(TARGET, "%s: a complete paving with unexplored boxes", run);
-    if (result.stoppedBy == "max-boxes" && result.inner + result.boundary != settings.maxBoxes)
+    const std::int64_t decided = result.inner + result.boundary + result.solutions;
+    if (result.stoppedBy == "max-boxes" && decided != settings.maxBoxes)
         fail(TARGET, "%s: stopped by the box limit %lld with %lld boxes", run, static_cast<long long>(settings.maxBoxes),
-             static_cast<long long>(result.inner + result.boundary));
+             static_cast<long long>(decided));
     if (!result.complete && result.stoppedBy != "max-boxes" && result.stoppedBy != "timeout")
         fail(TARGET, "%s: stopped by '%s'", run, result.stoppedBy.c_str());
     if (boxes.size() <= OVERLAP_CHECK_LIMIT)
         for (std::size_t i = 0; i < boxes.size(); ++i)
             for (std::size_t j = i + 1; j < boxes.size(); ++j)
-                if (overlap(boxes[i].items, boxes[j].items)) fail(TARGET, "%s: boxes %zu and %zu overlap", run, i, j);
+                // A proven solution's box may reach past the leaf it stands for, into an
+                // undecided neighbour (which then joins its cluster): only other boxes are apart.
+                if (boxes[i].label != boxLabel::solution && boxes[j].label != boxLabel::solution &&
+                    overlap(boxes[i].items, boxes[j].items))
+                    fail(TARGET, "%s: boxes %zu and %zu overlap", run, i, j);
 }
 
 // A precision that splits the widest finite bisected domain a few times.
@@ -135,9 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool many = std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(data), size)) % 8 == 0;
     const std::vector<std::vector<double>> solutions =
         exactSolutions(problem.nodes, problem.constants, problem.inputs, problem.outputs);
-    for (const pavingSchedule schedule : {pavingSchedule::sweep, pavingSchedule::worklist}) {
+    for (const scheduleKind schedule : {scheduleKind::sweep, scheduleKind::worklist}) {
         pavingSettings settings;
         settings.schedule = schedule;
+        settings.newton = schedule == scheduleKind::worklist;
         settings.bisected = input.bisected;
         settings.precision = precisionFor(problem, input.bisected, many);
         settings.maxBoxes = many ? MANY_BOXES : FEW_BOXES;
@@ -149,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             results[t] = pave(problem, settings, sinks[t]);
             const std::string run = std::string(scheduleName(schedule)) + (t == 0 ? ", 1 thread" : ", 2 threads");
             checkPaving(problem, settings, results[t], sinks[t].boxes, run.c_str());
-            if (schedule != pavingSchedule::worklist) continue;
+            if (schedule != scheduleKind::worklist) continue;
             for (const std::vector<double>& point : solutions) {
                 bool covered = false;
                 for (const recordedBox& b : sinks[t].boxes) covered = covered || contains(b.items, point);

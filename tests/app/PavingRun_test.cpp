@@ -89,7 +89,10 @@ TEST_F(PaveTest, EachViewModeEndsWithTheSummaryAndTheClusters) {
         form->Paving->Pave1->trigger();
         EXPECT_TRUE(form->Paving->Running() || memo().find("paving complete") != std::string::npos) << memo();
         waitForEnd();
-        EXPECT_NE(memo().find("paving complete: 0 inner, 2 boundary, 0 unexplored"), std::string::npos) << memo();
+        // A paving runs the worklist with Newton until a schedule is picked: both points proven.
+        EXPECT_NE(memo().find("paving complete: 0 inner, 0 boundary, 0 unexplored\n"
+                              "2 solutions proven (existence and uniqueness), 0 undecided boxes"),
+                  std::string::npos) << memo();
         EXPECT_NE(memo().find("clusters: 2"), std::string::npos);
         EXPECT_EQ(form->DisplayStateShowing(), mode != 0);
         if (mode == 2) {
