@@ -105,38 +105,32 @@ boxLabel branchPrune::leafLabel(boxWorker& worker, interval* items) {
 
 namespace {
 
-// Newton contracts a box once every variable it solves for is at most this wide: on wider boxes
-// its interval Jacobian is too loose to narrow anything, and the step costs more than it gives.
-constexpr double NEWTON_CEILING = 1.0;
-
 void toBox(const interval* items, box& b) { std::copy(items, items + b.size(), b.items.begin()); }
 void fromBox(const box& b, interval* items) { std::copy(b.items.begin(), b.items.end(), items); }
 
 }  // namespace
 
 branchPrune::newtonVerdict branchPrune::newtonContract(searchThread& t, interval* items) {
-    if (!t.newtonOn) return newtonVerdict::none;
-    for (int c : t.newtonVariables)
-        if (!(width(items[c - 1]) <= NEWTON_CEILING)) return newtonVerdict::none;
+    if (!t.newton.applicable()) return newtonVerdict::none;
     toBox(items, t.scratch);
-    const newtonResult r = t.newton.contract(t.scratch);
-    if (r.outcome == newtonOutcome::empty) return newtonVerdict::empty;
-    if (r.outcome == newtonOutcome::unchanged) return newtonVerdict::none;
-    // Narrowed, undecided or proven: every solution of the box is in the narrowed one.
+    const contractionResult r = t.newton.contract(t.scratch, t.trial, contractionOptions());
+    if (r.outcome == narrowing::empty) return newtonVerdict::empty;
+    if (r.outcome == narrowing::unchanged) return newtonVerdict::none;
+    // Every solution of the box is in the narrowed one.
     fromBox(t.scratch, items);
-    return r.outcome == newtonOutcome::proven ? newtonVerdict::solution : newtonVerdict::none;
+    return t.newton.proven() ? newtonVerdict::solution : newtonVerdict::none;
 }
 
 bool branchPrune::newtonCertify(searchThread& t, interval* items) {
-    if (!t.newtonOn) return false;
+    if (!t.newton.applicable()) return false;
     toBox(items, t.scratch);
-    const std::optional<box> proven = t.newton.certify(t.scratch);
+    const std::optional<box> proven = t.newton.workspace().certify(t.scratch);
     if (!proven) return false;
     // The proven box may lie partly outside this one. Uniqueness over a box holding both says
     // that this box's solutions, if any, are that one solution: the proven box then stands for
     // this one.
     t.trial = t.scratch;
-    for (int c : t.newtonVariables) {
+    for (int c : t.newton.variables()) {
         interval& x = t.trial.item(c);
         const interval& p = proven->item(c);
         const double lo = std::min(x.lo, p.lo), hi = std::max(x.hi, p.hi);
@@ -145,7 +139,7 @@ bool branchPrune::newtonCertify(searchThread& t, interval* items) {
         const double margin = std::max(0.125 * (hi - lo), 4 * (p.hi - p.lo));
         x = interval(lo - margin, hi + margin);
     }
-    const newtonResult r = t.newton.step(t.trial);
+    const newtonResult r = t.newton.workspace().step(t.trial);
     if (!r.unique()) return false;
     fromBox(*proven, items);
     return true;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/newton.h"
+#include "engine/newtonstrategy.h"
 #include "interval/box.h"
 #include "search/bisector.h"
 #include "search/boxworker.h"
@@ -84,12 +84,15 @@ inline bisectorTag searchStack::pop(interval* items, std::int64_t decided) {
 struct searchThread {
     searchThread(const pavingProblem& problem, const contractionProblem& shared, const newtonProblem& newtonShared,
                  const innerTest& test, const pavingSettings& settings, pavingStop& stop)
-        : worker(problem, shared, test, settings, stop), newton(newtonShared), newtonOn(newtonShared.applicable()),
-          newtonVariables(newtonShared.variables()), scratch(problem.inputs), trial(problem.inputs) {}
+        : worker(problem, shared, test, settings, stop), newton(newtonShared, NEWTON_CEILING),
+          scratch(problem.inputs), trial(problem.inputs) {}
+    // Newton contracts a box once every variable it solves for is at most this wide: on wider
+    // boxes its interval Jacobian is too loose to narrow anything, and a step costs more than it
+    // gives (0.01 took three times the bisections of 1 on a system of four equations; no
+    // ceiling slowed larger systems down).
+    static constexpr double NEWTON_CEILING = 1.0;
     boxWorker worker;
-    newtonWorkspace newton;
-    bool newtonOn;
-    std::vector<int> newtonVariables;     // 1-based input components Newton solves for
+    newtonStrategy newton;
     box scratch, trial;                   // Newton's boxes
     searchStack stack;
 };

@@ -2,6 +2,7 @@
 // loop's stop rule.
 #include "engine/strategies.h"
 #include "engine/strategy.h"
+#include "engine/newtonstrategy.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,40 @@ TEST(Combinators, SequenceAndFixpointCombineTheirPartsRuns) {
     box y = makeBox({interval(-3, 3)}), alsoMinusOne = makeBox({interval(-1)});
     const contractionResult once = scheduleOf(scheduleKind::sweep).make(none)->contract(y, alsoMinusOne, options);
     EXPECT_EQ(empty.revisions, once.revisions);
+}
+
+// Newton is one more strategy: it composes with a schedule and says when it proved its box.
+TEST(Combinators, NewtonNarrowsAfterTheWorklistAndProvesTheSolution) {
+    Circle c;
+    const newtonProblem equations(c.nodes, c.constants, {}, c.inputs, c.outputs);
+    ASSERT_TRUE(equations.applicable()) << equations.whyNot();
+    contractionOptions options;
+
+    // Too wide for the ceiling: left alone.
+    newtonStrategy ceiling(equations, 1.0);
+    box wide = c.inputs, wideOutputs = c.outputs;
+    EXPECT_EQ(ceiling.contract(wide, wideOutputs, options).outcome, narrowing::unchanged);
+    EXPECT_TRUE(sameBits(wide, c.inputs));
+    EXPECT_FALSE(ceiling.proven());
+
+    // Newton, then the worklist, on a box around (0, 1) only: one proven solution, kept. (The
+    // worklist first would end on the point itself, where no image lies strictly inside.)
+    std::vector<std::unique_ptr<contractionStrategy>> stages;
+    auto newton = std::make_unique<newtonStrategy>(equations);
+    newtonStrategy* proof = newton.get();
+    stages.push_back(std::move(newton));
+    stages.push_back(scheduleOf(scheduleKind::worklist).make(c.problem));
+    box near = makeBox({interval(-0.25, 0.5), interval(0.5, 1.25)}), nearOutputs = c.outputs;
+    const contractionResult r = sequence(std::move(stages))->contract(near, nearOutputs, options);
+    EXPECT_NE(r.outcome, narrowing::empty);
+    EXPECT_TRUE(proof->proven());
+    EXPECT_TRUE(inside(0.0, near.item(1)) && inside(1.0, near.item(2)));
+    EXPECT_LT(near.item(1).hi - near.item(1).lo, 1e-12);
+
+    // A box without a solution comes out empty.
+    newtonStrategy empty(equations);
+    box none = makeBox({interval(0.25, 0.375), interval(0.25, 0.375)}), noneOutputs = c.outputs;
+    EXPECT_EQ(empty.contract(none, noneOutputs, options).outcome, narrowing::empty);
 }
 
 }  // namespace
