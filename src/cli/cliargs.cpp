@@ -131,10 +131,13 @@ std::vector<cliOption> makeTable()
              o.scheduleGiven = true;
              return true;
          }},
-        {"--bisect", "largest|roundrobin|absolute", "which component of a box the paving splits: the widest\n"
-                                                   "relative to its domain (the default), each in turn, or the\n"
-                                                   "widest by absolute width (relative beyond 1e6, unbounded first)",
-         "largest, roundrobin or absolute",
+        {"--bisect", "absolute|largest|roundrobin|smear",
+         "which component of a box the paving splits: the widest by\n"
+         "absolute width (relative beyond 1e6, unbounded first; the\n"
+         "worklist's default), the widest relative to its domain (the\n"
+         "sweep's default), each in turn, or the one the equations feel\n"
+         "most (Newton's Jacobian times the widths, shared per equation)",
+         "absolute, largest, roundrobin or smear",
          [](cliOptions& o, const std::string& v) {
              o.pave.bisectorGiven = true;
              return quarvane::bisectorOfName(v, o.pave.bisector);

@@ -12,12 +12,13 @@ const char* bisectorName(bisectorKind kind) {
     case bisectorKind::largest: return "largest";
     case bisectorKind::roundRobin: return "roundrobin";
     case bisectorKind::absolute: return "absolute";
+    case bisectorKind::smear: return "smear";
     }
     return "";
 }
 
 bool bisectorOfName(std::string_view name, bisectorKind& kind) {
-    for (bisectorKind k : {bisectorKind::largest, bisectorKind::roundRobin, bisectorKind::absolute})
+    for (bisectorKind k : {bisectorKind::largest, bisectorKind::roundRobin, bisectorKind::absolute, bisectorKind::smear})
         if (name == bisectorName(k)) {
             kind = k;
             return true;
@@ -71,7 +72,8 @@ bisection bisector::choose(const interval* items, bisectorTag tag) const {
     switch (kind_) {
     case bisectorKind::largest: return largestRelative(items);
     case bisectorKind::roundRobin: return inTurn(items, tag);
-    case bisectorKind::absolute: return largestAbsolute(items);
+    case bisectorKind::absolute:
+    case bisectorKind::smear: return largestAbsolute(items);
     }
     return {};
 }
@@ -125,6 +127,24 @@ bisection bisector::largestAbsolute(const interval* items) const {
         }
     }
     return best;
+}
+
+bisection bisector::chooseByMeasure(const interval* items, const double* measures) const {
+    bisection best;
+    double bestMeasure = 0;
+    for (int k : bisected_) {
+        const interval& x = items[k - 1];
+        const double w = absoluteMeasure(x);
+        const double measure = measures[k - 1];
+        double m = 0;
+        if (!(w >= precision_ || w == UNBOUNDED_MEASURE) || !splitPoint(x, m)) continue;
+        if (measure > bestMeasure) {
+            bestMeasure = measure;
+            best.component = k;
+            best.at = m;
+        }
+    }
+    return best.component != 0 ? best : largestAbsolute(items);
 }
 
 }  // namespace quarvane

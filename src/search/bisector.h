@@ -13,9 +13,12 @@ enum class bisectorKind {
     largest,     // the widest component, widths relative to the initial domains'
     roundRobin,  // the components in turn, from the one after the last split
     absolute,    // the widest component by absolute width; relative where values are huge
+    smear,       // the component whose width the equations feel most: the largest sum over the
+                 // equations of |df/dx| x width (Newton's interval Jacobian); absolute where
+                 // Newton does not apply or its Jacobian is not finite
 };
 
-// "largest", "roundrobin", "absolute".
+// "largest", "roundrobin", "absolute", "smear".
 [[nodiscard]] const char* bisectorName(bisectorKind kind);
 // The kind of that name; false when no bisector has it.
 [[nodiscard]] bool bisectorOfName(std::string_view name, bisectorKind& kind);
@@ -56,6 +59,10 @@ public:
 
     // The split of a box (its components at items[0] ..), given the tag it carries.
     [[nodiscard]] bisection choose(const interval* items, bisectorTag tag) const;
+    // The split of the component with the largest measure (measures[k - 1] for component k,
+    // each finite and not negative) among those wide enough to split; the absolute bisector's
+    // choice when no measure is above 0.
+    [[nodiscard]] bisection chooseByMeasure(const interval* items, const double* measures) const;
 
     [[nodiscard]] bisectorKind kind() const { return kind_; }
 

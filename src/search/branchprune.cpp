@@ -2,6 +2,7 @@
 #include "search/branchprune.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -145,6 +146,36 @@ bool branchPrune::newtonCertify(searchThread& t, interval* items) {
     return true;
 }
 
+bisection branchPrune::chooseSplit(searchThread& t, const interval* items, bisectorTag tag) const {
+    if (split.kind() != bisectorKind::smear || !t.newton.applicable()) return split.choose(items, tag);
+    toBox(items, t.scratch);
+    newtonWorkspace& w = t.newton.workspace();
+    if (!w.differentiate(t.scratch)) return split.choose(items, tag);
+    const std::vector<int>& variables = t.newton.variables();
+    const std::size_t n = variables.size();
+    const std::vector<interval>& jacobian = w.jacobian();
+    t.measures.assign(static_cast<std::size_t>(dim), 0.0);
+    // Each equation shares one unit among its variables in proportion to |df/dx| x width, so
+    // that an equation of large values does not decide alone; a variable's measure is its sum.
+    for (std::size_t i = 0; i < n; ++i) {
+        double row = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const interval& d = jacobian[i * n + j];
+            const interval& x = items[variables[j] - 1];
+            row += std::max(std::fabs(d.lo), std::fabs(d.hi)) * (x.hi - x.lo);
+        }
+        if (!std::isfinite(row)) return split.choose(items, tag);
+        if (!(row > 0)) continue;
+        for (std::size_t j = 0; j < n; ++j) {
+            const interval& d = jacobian[i * n + j];
+            const interval& x = items[variables[j] - 1];
+            t.measures[static_cast<std::size_t>(variables[j] - 1)] +=
+                std::max(std::fabs(d.lo), std::fabs(d.hi)) * (x.hi - x.lo) / row;
+        }
+    }
+    return split.chooseByMeasure(items, t.measures.data());
+}
+
 bool branchPrune::shouldStop(std::int64_t count) {
     if (stop.raised()) return true;
     if (count % STOP_CHECK_PERIOD != 0) return false;
@@ -184,7 +215,7 @@ bool branchPrune::run(const interval* roots, const bisectorTag* tags, std::size_
             ++decided;
             continue;
         }
-        const bisection cut = split.choose(current.data(), tag);
+        const bisection cut = chooseSplit(thread, current.data(), tag);
         if (cut.component == 0) {
             boxLabel label = leafLabel(worker, current.data());
             if (label == boxLabel::boundary && newtonCertify(thread, current.data())) label = boxLabel::solution;

@@ -94,6 +94,7 @@ struct searchThread {
     boxWorker worker;
     newtonStrategy newton;
     box scratch, trial;                   // Newton's boxes
+    std::vector<double> measures;         // per input component, for the smear bisector
     searchStack stack;
 };
 
@@ -142,6 +143,9 @@ public:
     // iteration finds, over a box that holds the whole of this one; on success items becomes
     // the proven solution's box.
     static bool newtonCertify(searchThread& thread, interval* items);
+    // The split of a contracted box: the bisector's, or for the smear bisector the component
+    // with the largest sum over the equations of |df/dx| x width.
+    [[nodiscard]] bisection chooseSplit(searchThread& thread, const interval* items, bisectorTag tag) const;
 
 private:
     void record(searchRecord& r, searchStack& stack, boxLabel label, const interval* items);

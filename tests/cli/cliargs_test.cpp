@@ -173,7 +173,7 @@ TEST(CliArgs, TheBisectorIsChosenByName)
     EXPECT_EQ(chosen.error, "");
     EXPECT_EQ(chosen.options.pave.bisector, bisectorKind::roundRobin);
     EXPECT_EQ(parseCommandLine({"--pave", "--bisect=absolute", "p.csp"}).options.pave.bisector, bisectorKind::absolute);
-    EXPECT_NE(parseCommandLine({"--pave", "--bisect", "smear", "p.csp"}).error, "");
+    EXPECT_NE(parseCommandLine({"--pave", "--bisect", "widest", "p.csp"}).error, "");
 }
 
 // A target that is not a regular file (a FIFO here; a device where the test may make one)

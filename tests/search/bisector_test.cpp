@@ -72,6 +72,24 @@ TEST(BisectorTest, PicksTheComponentAndThePointOfEachRule) {
     }
 }
 
+TEST(BisectorTest, AMeasurePicksAmongTheComponentsWideEnough) {
+    const box initial = quarvane_testing::makeBox({interval(0, 4), interval(0, 1), interval(0, 0.05)});
+    const bisector smear(bisectorKind::smear, initial, {}, 0.1);
+    struct Case { const char* name; std::vector<double> measures; int component; };
+    const Case cases[] = {
+        {"the largest measure, not the widest", {1, 3, 0}, 2},
+        {"a component narrower than the precision is never split", {1, 0, 9}, 1},
+        {"no measure above 0: the widest", {0, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bisection cut = smear.chooseByMeasure(initial.items.data(), c.measures.data());
+        EXPECT_EQ(cut.component, c.component);
+        const interval& x = initial.item(c.component);
+        EXPECT_TRUE(x.lo < cut.at && cut.at < x.hi);
+    }
+}
+
 TEST(BisectorTest, AbsoluteMeasureIsFiniteAndOrdersUnboundedFirst) {
     EXPECT_EQ(absoluteMeasure({2, 5}), 3);
     EXPECT_EQ(absoluteMeasure({0, HUGE_MAGNITUDE}), HUGE_MAGNITUDE);
@@ -85,13 +103,13 @@ TEST(BisectorTest, AbsoluteMeasureIsFiniteAndOrdersUnboundedFirst) {
 }
 
 TEST(BisectorTest, NamesReadBack) {
-    for (bisectorKind k : {bisectorKind::largest, bisectorKind::roundRobin, bisectorKind::absolute}) {
+    for (bisectorKind k : {bisectorKind::largest, bisectorKind::roundRobin, bisectorKind::absolute, bisectorKind::smear}) {
         bisectorKind read = bisectorKind::largest;
         EXPECT_TRUE(bisectorOfName(bisectorName(k), read));
         EXPECT_EQ(read, k);
     }
     bisectorKind read = bisectorKind::absolute;
-    EXPECT_FALSE(bisectorOfName("smear", read));
+    EXPECT_FALSE(bisectorOfName("widest", read));
     EXPECT_EQ(read, bisectorKind::absolute);
 }
 

@@ -376,7 +376,8 @@ const char* const CYCLOHEXANE = "Input variables\nx in [-oo,+oo]\ny in [-1e08,1e
                                 "x^2 * (1 + y^2) + y * (y - 24 * x) = -13\n"
                                 "z^2 * (1 + x^2) + x * (x - 24 * z) = -13\nEnd\n";
 
-const bisectorKind BISECTORS[] = {bisectorKind::largest, bisectorKind::roundRobin, bisectorKind::absolute};
+const bisectorKind BISECTORS[] = {bisectorKind::largest, bisectorKind::roundRobin, bisectorKind::absolute,
+                                  bisectorKind::smear};
 
 // True when the box lies inside the other, bounds included.
 bool within(const std::vector<interval>& inner, const std::vector<interval>& outer) {
@@ -509,8 +510,10 @@ TEST_F(PaverTest, NewtonProvesEachSolutionOnceAndLosesNone) {
         SCOPED_TRACE(c.name);
         const pavingInput input = load(c.text);
         std::vector<recordedBox> reference;
-        for (int threads : {1, 4}) {
+        for (int run = 0; run < 4; ++run) {
+            const int threads = run % 2 == 0 ? 1 : 4;
             pavingSettings settings;
+            settings.bisector = run < 2 ? bisectorKind::absolute : bisectorKind::smear;
             settings.precision = 1e-6;
             settings.tolerance = 1e-7;
             settings.schedule = scheduleKind::worklist;
@@ -535,7 +538,7 @@ TEST_F(PaverTest, NewtonProvesEachSolutionOnceAndLosesNone) {
                 EXPECT_EQ(holding, 1);
             }
             if (threads == 1) reference = sink.boxes;
-            else EXPECT_TRUE(sameBoxes(reference, sink.boxes));
+            else EXPECT_TRUE(sameBoxes(reference, sink.boxes)) << bisectorName(settings.bisector);
         }
     }
 }
