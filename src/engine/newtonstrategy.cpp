@@ -1,9 +1,22 @@
 // Interval Newton behind the strategy interface.
 #include "engine/newtonstrategy.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace quarvane {
 
-newtonStrategy::newtonStrategy(const newtonProblem& p, double c) : problem(&p), ceiling(c), newton(p) {}
+newtonStrategy::newtonStrategy(const newtonProblem& p, double ceiling, double share, const box* initial)
+    : problem(&p), newton(p) {
+    for (int c : p.variables()) {
+        double limit = ceiling;
+        if (initial != nullptr && c <= initial->size()) {
+            const double w = width(initial->item(c));
+            if (std::isfinite(w)) limit = std::max(limit, share * w);
+        }
+        ceilings.push_back(limit);
+    }
+}
 
 contractionResult newtonStrategy::contract(box& inputs, box&, const contractionOptions&) {
     contractionResult result;
@@ -13,8 +26,9 @@ contractionResult newtonStrategy::contract(box& inputs, box&, const contractionO
         result.fits = false;
         return result;
     }
-    for (int c : problem->variables())
-        if (!(width(inputs.item(c)) <= ceiling)) return result;
+    const std::vector<int>& variables = problem->variables();
+    for (std::size_t j = 0; j < variables.size(); ++j)
+        if (!(width(inputs.item(variables[j])) <= ceilings[j])) return result;
     const newtonResult r = newton.contract(inputs);
     result.passes = r.steps;
     switch (r.outcome) {

@@ -11,9 +11,13 @@ namespace quarvane {
 
 class newtonStrategy final : public contractionStrategy {
 public:
-    // `problem` outlives the strategy. Boxes with a Newton variable wider than `ceiling` are
-    // left as they are: there the interval Jacobian is too loose to narrow anything.
-    explicit newtonStrategy(const newtonProblem& problem, double ceiling = INTERVAL_INF);
+    // `problem` outlives the strategy. Boxes with a Newton variable wider than its ceiling are
+    // left as they are: there the interval Jacobian is too loose to narrow anything. The ceiling
+    // of variable j is the larger of `ceiling` and `share` times the width of its domain in
+    // `initial` (when given: a system of huge domains gains from Newton on boxes that are
+    // small only next to them).
+    explicit newtonStrategy(const newtonProblem& problem, double ceiling = INTERVAL_INF, double share = 0,
+                            const box* initial = nullptr);
 
     // Narrows the input box with Newton steps while they narrow it noticeably; the output box is
     // not read. `proven` says the box holds exactly one solution of the equations, every
@@ -32,7 +36,7 @@ public:
 
 private:
     const newtonProblem* problem;
-    double ceiling;
+    std::vector<double> ceilings;         // per Newton variable
     newtonWorkspace newton;
     bool proven_ = false;
     std::vector<interval> noValues;

@@ -84,13 +84,16 @@ inline bisectorTag searchStack::pop(interval* items, std::int64_t decided) {
 struct searchThread {
     searchThread(const pavingProblem& problem, const contractionProblem& shared, const newtonProblem& newtonShared,
                  const innerTest& test, const pavingSettings& settings, pavingStop& stop)
-        : worker(problem, shared, test, settings, stop), newton(newtonShared, NEWTON_CEILING),
+        : worker(problem, shared, test, settings, stop), newton(newtonShared, NEWTON_CEILING, NEWTON_SHARE, &problem.inputs),
           scratch(problem.inputs), trial(problem.inputs) {}
     // Newton contracts a box once every variable it solves for is at most this wide: on wider
     // boxes its interval Jacobian is too loose to narrow anything, and a step costs more than it
     // gives (0.01 took three times the bisections of 1 on a system of four equations; no
     // ceiling slowed larger systems down).
     static constexpr double NEWTON_CEILING = 1.0;
+    // ... or at most this share of its domain: a linear part over domains of 1e8 is solved by
+    // Newton long before a box is 1 wide (Brown's system: 7 933 bisections without, 1 934 with).
+    static constexpr double NEWTON_SHARE = 0.01;
     boxWorker worker;
     newtonStrategy newton;
     box scratch, trial;                   // Newton's boxes
