@@ -137,7 +137,7 @@ std::vector<cliOption> makeTable()
          "worklist's default), the widest relative to its domain (the\n"
          "sweep's default), each in turn, or the one the equations feel\n"
          "most (Newton's Jacobian times the widths, shared per equation)",
-         "absolute, largest, roundrobin or smear",
+         quarvane::bisectorNames(", ", " or "),
          [](cliOptions& o, const std::string& v) {
              o.pave.bisectorGiven = true;
              return quarvane::bisectorOfName(v, o.pave.bisector);

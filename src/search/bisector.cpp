@@ -7,23 +7,42 @@
 
 namespace quarvane {
 
+namespace {
+
+// Every bisector under its name, in the order the command line lists them.
+constexpr bisectorRow BISECTORS[] = {
+    {bisectorKind::absolute, "absolute"},
+    {bisectorKind::largest, "largest"},
+    {bisectorKind::roundRobin, "roundrobin"},
+    {bisectorKind::smear, "smear"},
+};
+
+}  // namespace
+
+std::span<const bisectorRow> bisectors() { return BISECTORS; }
+
 const char* bisectorName(bisectorKind kind) {
-    switch (kind) {
-    case bisectorKind::largest: return "largest";
-    case bisectorKind::roundRobin: return "roundrobin";
-    case bisectorKind::absolute: return "absolute";
-    case bisectorKind::smear: return "smear";
-    }
+    for (const bisectorRow& row : BISECTORS)
+        if (row.kind == kind) return row.name;
     return "";
 }
 
 bool bisectorOfName(std::string_view name, bisectorKind& kind) {
-    for (bisectorKind k : {bisectorKind::largest, bisectorKind::roundRobin, bisectorKind::absolute, bisectorKind::smear})
-        if (name == bisectorName(k)) {
-            kind = k;
+    for (const bisectorRow& row : BISECTORS)
+        if (name == row.name) {
+            kind = row.kind;
             return true;
         }
     return false;
+}
+
+std::string bisectorNames(std::string_view separator, std::string_view last) {
+    std::string names;
+    for (std::size_t i = 0; i < std::size(BISECTORS); ++i) {
+        if (i > 0) names += i + 1 == std::size(BISECTORS) ? last : separator;
+        names += BISECTORS[i].name;
+    }
+    return names;
 }
 
 bool splitPoint(const interval& x, double& m) {

@@ -1,6 +1,8 @@
 // Bisectors: which component of a box the paver splits next, and where.
 #pragma once
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,8 +20,18 @@ enum class bisectorKind {
                  // Newton does not apply or its Jacobian is not finite
 };
 
+struct bisectorRow {
+    bisectorKind kind;
+    const char* name;   // as --bisect reads it and the .pav header writes it
+};
+// Every bisector, in the order the command line lists them: a new bisector is its kind, its row
+// and its rule.
+[[nodiscard]] std::span<const bisectorRow> bisectors();
+
 // "largest", "roundrobin", "absolute", "smear".
 [[nodiscard]] const char* bisectorName(bisectorKind kind);
+// The names, joined by `separator` and the last two by `last` ("absolute, largest or smear").
+[[nodiscard]] std::string bisectorNames(std::string_view separator, std::string_view last);
 // The kind of that name; false when no bisector has it.
 [[nodiscard]] bool bisectorOfName(std::string_view name, bisectorKind& kind);
 
