@@ -162,13 +162,8 @@ BENCHMARK(BM_PaveScaling)
     ->Unit(benchmark::kMillisecond);
 
 // Broyden banded, 20 variables on [-1, 1]: its one solution as one cluster.
-void BM_PaveBroydenBanded20(benchmark::State& state) {
+void paveBroydenBanded20(benchmark::State& state, const pavingSettings& settings) {
     const pavingInput input = load(problemKind::broydenBandedUnit, 20);
-    pavingSettings settings;
-    settings.precision = 1e-3;
-    settings.tolerance = 1e-4;
-    settings.threads = static_cast<int>(state.range(1));
-    settings.schedule = scheduleOf(state);
     pavingResult result;
     std::int64_t clusters = 0;
     for (auto _ : state) {
@@ -184,11 +179,35 @@ void BM_PaveBroydenBanded20(benchmark::State& state) {
     }
     state.counters["clusters"] = static_cast<double>(clusters);
     state.counters["boxes"] = static_cast<double>(result.total());
+    state.counters["solutions"] = static_cast<double>(result.solutions);
     state.counters["bisections"] = static_cast<double>(result.bisections);
     state.counters["s"] = result.seconds;
 }
+
+void BM_PaveBroydenBanded20(benchmark::State& state) {
+    pavingSettings settings;
+    settings.precision = 1e-3;
+    settings.tolerance = 1e-4;
+    settings.threads = static_cast<int>(state.range(1));
+    settings.schedule = scheduleOf(state);
+    paveBroydenBanded20(state, settings);
+}
 BENCHMARK(BM_PaveBroydenBanded20)->ArgsProduct({everySchedule(), {1, 8}})->ArgNames({"schedule", "threads"})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same with the command line's default paving: the worklist, interval Newton and the
+// absolute bisector, which proves the solution.
+void BM_PaveBroydenBanded20Newton(benchmark::State& state) {
+    pavingSettings settings;
+    settings.precision = 1e-3;
+    settings.tolerance = 1e-4;
+    settings.threads = static_cast<int>(state.range(0));
+    settings.schedule = scheduleKind::worklist;
+    settings.newton = true;
+    settings.bisector = bisectorKind::absolute;
+    paveBroydenBanded20(state, settings);
+}
+BENCHMARK(BM_PaveBroydenBanded20Newton)->Arg(1)->Arg(8)->ArgName("threads")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // About 10^7 boxes of ring2 (precision 4.4e-6) written to a .pav file as quarvane-cli does it,
 // clusters included: the peak resident memory of the process (target: under 100 MB). Run each
