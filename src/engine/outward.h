@@ -60,11 +60,13 @@ inline double libraryUp(double v) {
 // A bound product where 0 times an infinity counts as 0, as for the bounds of closed intervals.
 inline bool zeroFactor(double p, double q) { return p == 0.0 || q == 0.0; }
 
+// A sum or difference with a zero operand is exact: it keeps its bound, so that a sum of values
+// that are at least 0 is at least 0 (an inequality `... in [0, c]` can then be proven).
 struct anyDirection {
-    static double addDown(double a, double b) { return nextDown(a + b); }
-    static double addUp(double a, double b) { return nextUp(a + b); }
-    static double subDown(double a, double b) { return nextDown(a - b); }
-    static double subUp(double a, double b) { return nextUp(a - b); }
+    static double addDown(double a, double b) { return b == 0.0 ? a : a == 0.0 ? b : nextDown(a + b); }
+    static double addUp(double a, double b) { return b == 0.0 ? a : a == 0.0 ? b : nextUp(a + b); }
+    static double subDown(double a, double b) { return b == 0.0 ? a : a == 0.0 ? -b : nextDown(a - b); }
+    static double subUp(double a, double b) { return b == 0.0 ? a : a == 0.0 ? -b : nextUp(a - b); }
     static double mulDown(double a, double b) { return zeroFactor(a, b) ? 0.0 : nextDown(a * b); }
     static double mulUp(double a, double b) { return zeroFactor(a, b) ? 0.0 : nextUp(a * b); }
     static double divDown(double a, double b) { return nextDown(a / b); }

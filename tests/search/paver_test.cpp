@@ -505,6 +505,11 @@ TEST_F(PaverTest, NewtonProvesEachSolutionOnceAndLosesNone) {
          {{1, 1.7320508075688772}, {1, -1.7320508075688772}}},
         {"a product and a sum", "Input variables\nx in [-5,5]\ny in [-5,5]\nConstraints\nx*y = 2\nx + y = 3\nEnd\n",
          {{1, 2}, {2, 1}}},
+        // The inequality's value is exactly 0 at the solution: its lower bound must stay 0.
+        {"an inequality at its bound",
+         "Input variables\nx in [-10,10]\ny in [-10,10]\nConstraints\nx^3 = 8\nsqrt(y + x) = 3\n"
+         "abs(y - 7) + sqr(x - 2) in [0,0.01]\nEnd\n",
+         {{2, 7}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
