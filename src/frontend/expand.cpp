@@ -417,7 +417,7 @@ const std::string& expander::constantText(const std::string& name) {
     constant& c = constants.at(name);
     if (c.textState == 2) return c.text;
     if (c.textState == 1) fail("the constant " + name + " is defined through itself");
-    if (c.textState == 3) fail("the constant " + name + " has a wrong definition (line " + std::to_string(c.line) + ")");
+    if (c.textState == 3) fail("the constant " + name + " rests on a wrong definition");
     c.textState = 1;
     std::string text;
     const bool wasStrict = strictNames;

@@ -126,8 +126,9 @@ TEST_F(Expansion, TheSolverSuiteRewrittenWithVectorsGivesTheSameDag) {
         // The same domains under the names x[k] for xk.
         std::string renamed = expanded.inputs;
         for (int k = 10; k >= 1; --k) {
-            const std::string from = "x" + std::to_string(k) + " in";
-            const std::string to = "x[" + std::to_string(k) + "] in";
+            const std::string number = std::to_string(k);
+            const std::string from = std::string("x").append(number).append(" in");
+            const std::string to = std::string("x[").append(number).append("] in");
             for (std::size_t at = renamed.find(from); at != std::string::npos; at = renamed.find(from, at + to.size()))
                 if (at == 0 || renamed[at - 1] == '\n') renamed.replace(at, from.size(), to);
         }
