@@ -14,6 +14,10 @@ namespace quarvane {
 
 namespace {
 
+// Nesting of parentheses, sums, loops and constants through one another that the stage follows;
+// deeper text is refused rather than overflowing the stack (the parser itself stops at 200).
+constexpr int DEEPEST_NESTING = 1000;
+
 // Indices and loop bounds stay within this; their products and counts then fit a long long.
 constexpr double LARGEST_INDEX = 1e9;
 
@@ -135,6 +139,25 @@ struct expandError : std::runtime_error {
 [[noreturn]] void fail(const std::string& message) {
     throw expandError(message);
 }
+
+// Counts one level of nesting for as long as it lives.
+class nesting {
+public:
+    explicit nesting(int& counter) : level(counter) {
+        if (++level > DEEPEST_NESTING) {
+            --level;
+            fail("the line is nested more than " + std::to_string(DEEPEST_NESTING) + " levels deep");
+        }
+    }
+    ~nesting() { --level; }
+    nesting(const nesting&) = delete;
+    nesting& operator=(const nesting&) = delete;
+
+private:
+    int& level;
+};
+
+int nestingLevel = 0;
 
 // Words that name something else in the language and cannot be constants.
 bool reservedName(const std::string& name) {
@@ -308,6 +331,7 @@ private:
     bool at(char c) const { return i < end && isPunct(t, i, c); }
 
     double sum() {
+        const nesting deeper(nestingLevel);
         double v = product();
         while (at('+') || at('-')) {
             const bool plus = at('+');
@@ -328,6 +352,7 @@ private:
         return v;
     }
     double unary() {
+        const nesting deeper(nestingLevel);
         if (at('-')) {
             ++i;
             return -unary();
@@ -391,6 +416,7 @@ private:
 };
 
 double expander::evaluate(const tokens& t, std::size_t b, std::size_t e, const environment& env) {
+    const nesting deeper(nestingLevel);
     const std::function<double(const std::string&)> value = [this](const std::string& n) { return constantValue(n); };
     return calculator(t, b, e, env, value).whole();
 }
@@ -414,6 +440,7 @@ long long expander::integerOf(const tokens& t, std::size_t b, std::size_t e, con
 }
 
 const std::string& expander::constantText(const std::string& name) {
+    const nesting deeper(nestingLevel);
     constant& c = constants.at(name);
     if (c.textState == 2) return c.text;
     if (c.textState == 1) fail("the constant " + name + " is defined through itself");
@@ -438,6 +465,7 @@ const std::string& expander::constantText(const std::string& name) {
 }
 
 double expander::constantValue(const std::string& name) {
+    const nesting deeper(nestingLevel);
     const auto it = constants.find(name);
     if (it == constants.end()) fail(name + " is neither a constant nor a loop variable");
     constant& c = it->second;
@@ -501,6 +529,7 @@ std::string expander::element(const tokens& t, std::size_t nameAt, std::size_t c
 
 std::string expander::expandSpan(const tokens& t, std::size_t b, std::size_t e, const environment& env,
                                  bool valueContext) {
+    const nesting deeper(nestingLevel);
     std::string out;
     for (std::size_t i = b; i < e; ++i) {
         const token& tk = t[i];
@@ -641,6 +670,7 @@ void expander::declaration(const tokens& t, int line) {
 // The number of constraints that the line [b, e) writes, counted without writing them; stops
 // counting once past `cap`.
 long long expander::countLoop(const tokens& t, std::size_t b, std::size_t e, environment& env, long long cap) {
+    const nesting deeper(nestingLevel);
     if (!isIdent(t, b, "for")) return 1;
     if (b + 2 >= e || t[b + 1].k != kind::ident || !isPunct(t, b + 2, '='))
         fail("a loop is written for i = first..last: constraint");
@@ -665,6 +695,7 @@ long long expander::countLoop(const tokens& t, std::size_t b, std::size_t e, env
 }
 
 void expander::constraintLine(const tokens& t, std::size_t b, std::size_t e, environment& env, int line) {
+    const nesting deeper(nestingLevel);
     if (!isIdent(t, b, "for")) {
         emit(expandSpan(t, b, e, env, false), line);
         return;

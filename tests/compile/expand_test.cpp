@@ -218,6 +218,19 @@ TEST_F(Expansion, TooLargeALoopIsRefusedBeforeItExpands) {
     EXPECT_EQ(expandProblem("Input variables\nx[1..20]\nConstraints\nx[1] = 0\nEnd\n", 10).errors.rfind("line : 1 ", 0), 0u);
 }
 
+TEST_F(Expansion, DeepNestingIsAnErrorNotACrash) {
+    const std::string deepIndex = "Input variables\nx[1..2]\nConstraints\nx[" + std::string(100000, '(') + "1"
+                                  + std::string(100000, ')') + "] = 0\nEnd\n";
+    EXPECT_NE(expandProblem(deepIndex).errors.find("line : 3 the index"), std::string::npos);
+    std::string chain = "Constants\nc0 = 1\n";
+    for (int k = 1; k <= 5000; ++k) chain += "c" + std::to_string(k) + " = c" + std::to_string(k - 1) + "\n";
+    chain += "Input variables\nx\nConstraints\nx = c5000\nEnd\n";
+    EXPECT_NE(expandProblem(chain).errors.find("nested more than"), std::string::npos);
+    std::string loops = "Input variables\nx\nConstraints\n";
+    for (int k = 0; k < 5000; ++k) loops += "for i = 1..1: ";
+    EXPECT_NE(expandProblem(loops + "x = 0\nEnd\n").errors.find("line : 3 "), std::string::npos);
+}
+
 TEST_F(Expansion, APlainProblemIsReadAsWritten) {
     // Forms the scanner always read keep their meaning: "in[1]" is a point domain, an indexed
     // End still ends the input, a name that merely looks like a keyword stays a name.
