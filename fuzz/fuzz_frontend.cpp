@@ -1,4 +1,5 @@
 // libFuzzer target: arbitrary bytes as a problem file, as a domain line and as a problem text.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "frontend/Flexbisontotree.h"
+#include "frontend/expand.h"
 #include "frontend/flex_bison.h"
 
 using namespace quarvane;
@@ -77,6 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     frontEnd.lineCount = 0;
     scanString(bytes.c_str());
     checkTables(parse());
+
+    // Constants, vectors and loops: the expansion, with a limit small enough for a fuzzer,
+    // parsed as the compiler parses it; every line it writes names a line of the input.
+    const expansion expanded = expandProblem(bytes, 10000);
+    if (expanded.changed && expanded.errors.empty()) {
+        if (expanded.sourceLines.size() < static_cast<std::size_t>(std::count(expanded.text.begin(), expanded.text.end(), '\n')))
+            std::abort();
+        frontEnd.reset();
+        frontEnd.sourceLines = expanded.sourceLines;
+        scanString(expanded.text.c_str());
+        checkTables(parse());
+    }
 
     frontEnd.reset();
     return 0;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "frontend/Flexbisontotree.h"
+#include "frontend/expand.h"
 #include "frontend/flex_bison.h"
 
 using namespace quarvane;
@@ -19,6 +20,11 @@ struct parseOutcome {
 };
 
 // Parses text as a whole problem, or as one domain-file line (a declaration with its line end).
+std::string trimmedEnd(const std::string& s) {
+    const std::size_t last = s.find_last_not_of(" \t");
+    return last == std::string::npos ? std::string() : s.substr(0, last + 1);
+}
+
 parseOutcome parseScratch(const std::string& text, bool domainLine) {
     const Flex_Bison saved = frontEnd;
     std::FILE* previous = diagnosticsStream();
@@ -49,6 +55,22 @@ parseOutcome parseScratch(const std::string& text, bool domainLine) {
     }
     frontEnd = saved;
     return outcome;
+}
+
+// A dialog's line never needs more than this many constraints, elements or terms to be checked.
+constexpr long long kEntryExpansionLimit = 100000;
+
+// Parses a problem text as the compiler does, through the expansion of constants, vectors
+// and loops; `why` gets the expansion's first message (without its line) when it fails.
+parseOutcome parseExpanded(const std::string& text, std::string& why) {
+    const expansion expanded = expandProblem(text, kEntryExpansionLimit);
+    if (!expanded.errors.empty()) {
+        std::string first = expanded.errors.substr(0, expanded.errors.find('\n'));
+        const std::size_t message = first.find(' ', std::string("line : ").size());
+        why = trimmedEnd(message == std::string::npos ? first : first.substr(message + 1));
+        return {};
+    }
+    return parseScratch(expanded.changed ? expanded.text : text, false);
 }
 
 std::string trimmed(const std::string& s) {
@@ -104,8 +126,27 @@ entryCheck checkName(const std::string& name) {
 
 } // namespace
 
-entryCheck checkVariableEntry(const std::string& nameField, const std::string& domain) {
+entryCheck checkVariableEntry(const std::string& nameField, const std::string& domain, const std::string& constants) {
     const std::string name = trimmed(nameField);
+    const std::size_t bracket = name.find('[');
+    if (bracket != std::string::npos && bracket > 0) {
+        // A vector or one of its elements: the base is a name; the whole line must expand.
+        if (entryCheck c = checkName(name.substr(0, bracket)); !c.ok())
+            return c;
+        if (name.back() != ']' || !balanced(name))
+            return fault(entryFault::badName, name);
+        const std::string shownDomain = trimmed(domain);
+        const std::string line = shownDomain.empty() || domain == "[   ,   ]" ? name : name + " in " + domain;
+        std::string why;
+        const parseOutcome outcome = parseExpanded(constants + "Input variables\n" + line + "\nConstraints\n", why);
+        if (!why.empty())
+            return fault(entryFault::badVectorForm, why);
+        if (!outcome.unknown.empty())
+            return fault(entryFault::unknownCharacter, outcome.unknown.substr(0, 1));
+        if (!outcome.accepted)
+            return fault(entryFault::badDomain);
+        return {};
+    }
     if (entryCheck c = checkName(name); !c.ok())
         return c;
     const std::string shownDomain = trimmed(domain);
@@ -119,7 +160,8 @@ entryCheck checkVariableEntry(const std::string& nameField, const std::string& d
     return {};
 }
 
-entryCheck checkConstraintEntry(const std::string& line) {
+entryCheck checkConstraintEntry(const std::string& line, const std::string& constants,
+                                const std::vector<std::string>& variableLines) {
     if (trimmed(line).empty())
         return fault(entryFault::emptyConstraint);
     // Read back, such a line would close the constraint section or open the variable one.
@@ -128,7 +170,20 @@ entryCheck checkConstraintEntry(const std::string& line) {
             return fault(entryFault::headerLine, header);
     if (trimmed(line).rfind("//", 0) == 0)
         return {};
-    const parseOutcome outcome = parseScratch("Input variables\nConstraints\n" + line + "\n", false);
+    const std::string alone = "Input variables\nConstraints\n" + line + "\n";
+    parseOutcome outcome;
+    if (const expansion plain = expandProblem(alone, kEntryExpansionLimit); !plain.changed && plain.errors.empty()) {
+        outcome = parseScratch(alone, false);
+    } else {
+        // A line with constants, vector elements, sums or a loop is read in its problem.
+        std::string problem = constants + "Input variables\n";
+        for (const std::string& v : variableLines)
+            problem += v + "\n";
+        std::string why;
+        outcome = parseExpanded(problem + "Constraints\n" + line + "\n", why);
+        if (!why.empty())
+            return fault(entryFault::badVectorForm, why);
+    }
     if (!outcome.unknown.empty())
         return fault(entryFault::unknownCharacter, outcome.unknown.substr(0, 1));
     if (!outcome.accepted)
@@ -184,6 +239,8 @@ std::string entryFaultText(const entryCheck& check, language lang) {
     case entryFault::unknownCharacter:
         return fr ? "Le caractère " + quoted + " ne fait pas partie du langage"
                   : "The character " + quoted + " is not part of the language";
+    case entryFault::badVectorForm:
+        return fr ? "Forme vectorielle invalide" + nb + ": " + d : "Not a valid vector form: " + d;
     case entryFault::emptyAxis:
         return fr ? "Choisir une variable pour chaque axe" : "Choose a variable for each axis";
     case entryFault::unknownAxis:

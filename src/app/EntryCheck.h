@@ -21,6 +21,7 @@ enum class entryFault {
     unknownCharacter,   // a character outside the language, which the compiler would drop
     emptyAxis,          // an axis without a variable
     unknownAxis,        // an axis name that the variable list does not declare
+    badVectorForm,      // a vector, sum or loop that does not expand; detail: why
 };
 
 struct entryCheck {
@@ -33,11 +34,16 @@ struct entryCheck {
     }
 };
 
-// A variable entry: the name and the domain field's text as the dialog holds them.
-[[nodiscard]] entryCheck checkVariableEntry(const std::string& name, const std::string& domain);
+// A variable entry: the name and the domain field's text as the dialog holds them. The name may
+// be a vector, x[1..n] or x[3]; `constants` is the problem's Constants section (header and
+// lines, as constantsSectionText gives it), against which its bounds are read.
+[[nodiscard]] entryCheck checkVariableEntry(const std::string& name, const std::string& domain,
+                                            const std::string& constants = {});
 
-// A constraint entry: the line as typed. A comment line is accepted.
-[[nodiscard]] entryCheck checkConstraintEntry(const std::string& line);
+// A constraint entry: the line as typed. A comment line is accepted. Vector elements, sums and
+// for lines are checked against the problem's Constants section and its variable lines.
+[[nodiscard]] entryCheck checkConstraintEntry(const std::string& line, const std::string& constants = {},
+                                              const std::vector<std::string>& variableLines = {});
 
 // An axis of the 2-D view: a name among `declared`; any name of the language when the list
 // declares none (the problem is then kept in a file, as in editor mode).

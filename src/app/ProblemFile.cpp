@@ -105,6 +105,40 @@ lineList splitLines(const std::string& text) {
     return lines;
 }
 
+// The header of the problem language's named constants, which come before the variables. Its
+// lines are no list's: the window keeps them where they are. Other lines that start with
+// "Const" open the constraints.
+static bool isConstantsHeader(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t");
+    const size_t last = line.find_last_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    const std::string word = line.substr(first, last - first + 1);
+    return word == "Constants" || word == "constants";
+}
+
+static bool opensConstraints(const std::string& line) {
+    return startsWith(line, "Const") && !isConstantsHeader(line);
+}
+
+std::string constantsSectionText(const std::vector<layoutLine>& layout) {
+    std::string text;
+    bool inside = false;
+    for (const layoutLine& line : layout) {
+        if (line.isItem)
+            break;
+        if (!inside && isConstantsHeader(line.text)) {
+            inside = true;
+        } else if (inside && (startsWith(line.text, "Input") || startsWith(line.text, "Outpu")
+                              || startsWith(line.text, "Const") || startsWith(line.text, "End"))) {
+            break;
+        }
+        if (inside)
+            text += line.text + "\n";
+    }
+    return text;
+}
+
 problemDocument::problemDocument() {
     for (const char* header : {"Input variables", "Output variables", "Constraints", "End"})
         layout.push_back(layoutLine{false, problemList::variables, header});
@@ -130,7 +164,7 @@ bool isCommentLine(const std::string& line) {
 }
 
 problemDocument readProblemDocument(const std::string& text) {
-    enum class section { none, inputLines, outputLines, constraintLines, pavingLines, endLines };
+    enum class section { none, constantLines, inputLines, outputLines, constraintLines, pavingLines, endLines };
     problemDocument document;
     const lineList lines = splitLines(text);
     if (lines.empty())
@@ -167,8 +201,10 @@ problemDocument readProblemDocument(const std::string& text) {
         document.layout.push_back(std::move(entry));
         if (startsWith(line, "Input"))
             current = section::inputLines;
-        if (startsWith(line, "Const"))
+        if (opensConstraints(line))
             current = section::constraintLines;
+        else if (current == section::none && isConstantsHeader(line))
+            current = section::constantLines;
     }
     return document;
 }
@@ -209,7 +245,7 @@ bool headerAfter(const std::string& line, problemList list) {
         return true;
     if (list == problemList::variables && startsWith(line, "Outpu"))
         return true;
-    return list != problemList::constraints && startsWith(line, "Const");
+    return list != problemList::constraints && opensConstraints(line);
 }
 
 } // namespace
@@ -232,7 +268,7 @@ std::string problemDocumentText(const problemDocument& document, std::vector<lin
             continue;
         for (int i = 0; i < n && afterHeader[l] < 0; ++i) {
             const layoutLine& line = document.layout[static_cast<size_t>(i)];
-            if (!line.isItem && startsWith(line.text, headerPrefix(list)))
+            if (!line.isItem && startsWith(line.text, headerPrefix(list)) && !isConstantsHeader(line.text))
                 afterHeader[l] = i;
         }
         if (afterHeader[l] >= 0)

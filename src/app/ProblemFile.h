@@ -56,6 +56,10 @@ struct lineOrigin {
 [[nodiscard]] std::string problemDocumentText(const problemDocument& document,
                                               std::vector<lineOrigin>* origins = nullptr);
 
+// The Constants section of a layout (its header and its lines, each with a line end), "" when
+// the problem has none: the dialogs check vector forms against it.
+[[nodiscard]] std::string constantsSectionText(const std::vector<layoutLine>& layout);
+
 // Whether a line is a comment line of the problem language: "//" after optional blanks.
 [[nodiscard]] bool isCommentLine(const std::string& line);
 

@@ -11,6 +11,7 @@
 #include "app/EntryCheck.h"
 #include "app/LanguageTables.h"
 #include "app/MainWindows.h"
+#include "app/ProblemFile.h"
 #include "app/UnitSaisieVar.h"
 #include "platform/Fonts.h"
 
@@ -77,13 +78,26 @@ TFormSaisieCtr::~TFormSaisieCtr() {
         FormSaisieCtr = nullptr;
 }
 
+namespace {
+
+// A constraint is checked in its problem: the Constants section and the variable lines.
+entryCheck checkInProblem(const TForm1& owner, const std::string& line) {
+    std::vector<std::string> variables;
+    for (const platform::TListBox* list : {owner.ListBoxVariables, owner.ListBoxOutputs})
+        for (const QString& item : list->Items())
+            variables.push_back(item.toStdString());
+    return checkConstraintEntry(line, constantsSectionText(owner.ProblemLayout), variables);
+}
+
+} // namespace
+
 void TFormSaisieCtr::CheckEntry() {
     if (!entryParsingAvailable(owner_)) {
         showEntryFault(LabelFault, LabelSaisieCtr, EditConstraint, std::string());
         BitBtnOKCtr->setEnabled(true);
         return;
     }
-    const entryCheck check = checkConstraintEntry(EditConstraint->text().toStdString());
+    const entryCheck check = checkInProblem(owner_, EditConstraint->text().toStdString());
     showEntryFault(LabelFault, LabelSaisieCtr, EditConstraint,
                    check.shown() ? entryFaultText(check, owner_.CurrentLanguage()) : std::string());
     BitBtnOKCtr->setEnabled(check.ok());
@@ -92,7 +106,7 @@ void TFormSaisieCtr::CheckEntry() {
 void TFormSaisieCtr::BitBtnOKCtrClick() {
     const QString line = EditConstraint->text();
     // A line that would not compile is not committed; the dialog stays open with its message.
-    if (!line.isEmpty() && entryParsingAvailable(owner_) && !checkConstraintEntry(line.toStdString()).ok())
+    if (!line.isEmpty() && entryParsingAvailable(owner_) && !checkInProblem(owner_, line.toStdString()).ok())
         return;
     platform::TListBox* list = owner_.ListBoxConstraints;
     if (!line.isEmpty()) {

@@ -12,6 +12,7 @@
 #include "app/LanguageTables.h"
 #include "app/MainWindows.h"
 #include "app/PavingRun.h"
+#include "app/ProblemFile.h"
 #include "platform/Fonts.h"
 
 using namespace quarvane;
@@ -144,7 +145,8 @@ void TFormSaisieVar::CheckEntry() {
         BitBtnOKVar->setEnabled(true);
         return;
     }
-    const entryCheck check = checkVariableEntry(EditVariable->text().toStdString(), EditDomain->text().toStdString());
+    const entryCheck check = checkVariableEntry(EditVariable->text().toStdString(), EditDomain->text().toStdString(),
+                                                  constantsSectionText(owner_.ProblemLayout));
     const bool domainAtFault = check.fault == entryFault::badDomain || check.fault == entryFault::unknownCharacter;
     showEntryFault(LabelFault, LabelSaisieVar, domainAtFault ? EditDomain : EditVariable,
                    check.shown() ? entryFaultText(check, owner_.CurrentLanguage()) : std::string());
@@ -155,7 +157,7 @@ void TFormSaisieVar::BitBtnOKVarClick() {
     const std::string name = EditVariable->text().trimmed().toStdString();
     // A line that would not compile is not committed; the dialog stays open with its message.
     if (!name.empty() && entryParsingAvailable(owner_)
-        && !checkVariableEntry(name, EditDomain->text().toStdString()).ok())
+        && !checkVariableEntry(name, EditDomain->text().toStdString(), constantsSectionText(owner_.ProblemLayout)).ok())
         return;
     if (!name.empty()) {
         platform::TListBox* list = list_;

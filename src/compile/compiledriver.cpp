@@ -8,6 +8,7 @@
 #include "compile/filewrite.h"
 #include "compile/problemoptions.h"
 #include "frontend/Flexbisontotree.h"
+#include "frontend/expand.h"
 #include "frontend/flex_bison.h"
 
 namespace quarvane {
@@ -29,6 +30,17 @@ bool writeText(const std::string& path, const std::string& text, bool append = f
 std::string frontEndFailure() {
     if (!frontEnd.errorFlag) return {};
     return frontEnd.errorText.empty() ? std::string("the problem could not be compiled\n") : frontEnd.errorText;
+}
+
+// Reads the rest of an open file; false when it cannot be read to its end (the scanner then
+// reads the file itself and meets the failure as it would without this stage).
+bool readWholeFile(std::FILE* file, std::string& text) {
+    char block[65536];
+    for (;;) {
+        const std::size_t got = std::fread(block, 1, sizeof block, file);
+        text.append(block, got);
+        if (got < sizeof block) return !std::ferror(file);
+    }
 }
 
 }  // namespace
@@ -61,11 +73,36 @@ compileOutcome compileProblem(const std::string& baseName) {
 
     const std::string problemPath = baseName + "csp";
     if (std::FILE* problem = std::fopen(problemPath.c_str(), "r")) {
-        restartScanner(problem);
-        parse();
-        if (!frontEnd.errorFlag) checkProblemOptions();
+        // Constants, vectors and loops are expanded first; a problem without them is read
+        // from its file exactly as written.
+        std::string text;
+        const bool readWhole = readWholeFile(problem, text);
+        const expansion expanded = readWhole ? expandProblem(text) : expansion();
+        std::FILE* expandedFile = nullptr;
+        if (!expanded.errors.empty()) {
+            frontEnd.errorFlag = true;
+            frontEnd.errorText += expanded.errors;
+        } else {
+            if (!expanded.changed) {
+                std::rewind(problem);
+                restartScanner(problem);
+            } else {
+                frontEnd.sourceLines = expanded.sourceLines;
+                if (expanded.text.empty()) scanString("");
+                else if ((expandedFile = fmemopen(const_cast<char*>(expanded.text.data()), expanded.text.size(), "r")))
+                    restartScanner(expandedFile);
+            }
+            if (expanded.changed && !expanded.text.empty() && expandedFile == nullptr) {
+                frontEnd.errorFlag = true;
+                frontEnd.errorText += "Cannot hold the expanded problem of " + problemPath + " in memory\n";
+            } else {
+                parse();
+                if (!frontEnd.errorFlag) checkProblemOptions();
+            }
+        }
         // Leave the scanner on an empty text rather than on a closed file.
         scanString("");
+        if (expandedFile != nullptr) std::fclose(expandedFile);
         std::fclose(problem);
     } else {
         // Never let the scanner fall back to the standard input: report the file instead.

@@ -41,7 +41,7 @@ int variableLeaf(int p) {
 // The root of a constraint: node {code, left, right} marked with the current line.
 int constraintRoot(char code, int left, int right) {
     const int n = frontEnd.newNode(code, left, right);
-    frontEnd.markLastNode(frontEnd.lineCount);
+    frontEnd.markLastNode(frontEnd.sourceLine(frontEnd.lineCount));
     return n;
 }
 
@@ -73,7 +73,7 @@ int angle(int e1, int e2, int e3, int e4, int e5) {
     trees.push_back(NodeTree{'a', e3, -1, -1, -1, -1});
     const int c = static_cast<int>(trees.size()) - 1;
     for (const int e : {e1, e2, e4, e5, e3}) trees[e].Father = c;
-    frontEnd.markLastNode(frontEnd.lineCount);
+    frontEnd.markLastNode(frontEnd.sourceLine(frontEnd.lineCount));
     return c;
 }
 
@@ -267,7 +267,7 @@ void yyerror(const char* message) {
                         : std::strcmp(message, "memory exhausted") == 0 ? "parser stack overflow"
                                                                         : "parse error";
     frontEnd.errorFlag = true;
-    frontEnd.errorText += "line : " + std::to_string(frontEnd.lineCount);
+    frontEnd.errorText += "line : " + std::to_string(frontEnd.sourceLine(frontEnd.lineCount));
     if (tooLong) {
         frontEnd.errorText += " Line too long: it holds a name, a number, a comment or a run of blanks of more than "
                               + std::to_string(longestToken()) + " characters, the longest the scanner reads \n";

@@ -29,11 +29,16 @@ int Flex_Bison::lookupOrCreate(std::string_view name, bool useSectionKind) {
 }
 
 void Flex_Bison::addListEntry(int position, std::string_view name) {
-    options.push_back(Option_Tools{position, -1.0, listKind, std::string(name), lineCount});
+    options.push_back(Option_Tools{position, -1.0, listKind, std::string(name), sourceLine(lineCount)});
 }
 
 void Flex_Bison::addEpsilon(double value) {
-    epsilons.push_back(Option_Tools{-1, value, epsilonKind, std::string(), lineCount + 1});
+    epsilons.push_back(Option_Tools{-1, value, epsilonKind, std::string(), sourceLine(lineCount + 1)});
+}
+
+int Flex_Bison::sourceLine(int line) const {
+    if (line < 0 || static_cast<std::size_t>(line) >= sourceLines.size()) return line;
+    return sourceLines[static_cast<std::size_t>(line)];
 }
 
 void Flex_Bison::clearTables() {
@@ -76,6 +81,7 @@ void Flex_Bison::reset() {
     listKind = 0;
     options.clear();
     epsilons.clear();
+    sourceLines.clear();
     clearTables();
 }
 

@@ -91,6 +91,13 @@ public:
     // Per literal, where the decimal number written lies from its value (numberSpellingSide).
     std::deque<signed char> literalSides;
     HashTable identifiers;                // variable name -> position in `variables`
+    // When the text parsed is an expansion of the problem (expand.h): per line of it, the line
+    // of the problem it comes from. Empty when the problem is read as written.
+    std::vector<int> sourceLines;
+
+    // The line of the problem that line `line` of the parsed text stands for (line itself
+    // when the text is the problem as written). Messages and marks name lines through it.
+    [[nodiscard]] int sourceLine(int line) const;
 
     // Position of the variable called name; creates it (kind sectionKind, or VARIABLE_OUTPUT
     // when useSectionKind is false) if the name is new. An existing variable is left untouched.

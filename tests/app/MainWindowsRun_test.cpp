@@ -23,9 +23,11 @@
 #include <QTest>
 
 #include "app/AffichageForm.h"
+#include "app/EntryCheck.h"
 #include "app/MainWindows.h"
 #include "platform/QtCanvas.h"
 #include "app/ProblemFile.h"
+#include "app/UnitSaisieCtr.h"
 #include "app_testing.h"
 #include "display/axes.h"
 #include "platform/SceneImage.h"
@@ -839,4 +841,65 @@ TEST_F(RunTest, EditorModeWithoutAnEditorShowsTheResultsItself) {
     EXPECT_EQ(lines[1], "The editor could not be started: " + wd("work_file.sol"));
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
               textLines(readFileText(dataFile("golden/g01_two_circles.lines"))));
+}
+
+TEST_F(RunTest, AProblemWithConstantsVectorsAndLoopsOpensSavesAndRuns) {
+    const std::string source = dir.file("chain.csp");
+    const std::string text = "Constants\r\nn = 3\r\nc = 0.5\r\nInput variables\r\nx[1..n] in [-1,1]\r\n"
+                             "Output variables\r\nConstraints\r\nx[1] = c\r\n"
+                             "for i = 1..n-1: x[i+1] = x[i]^2 - c\r\nBisected variables\r\nx[1..2]\r\nEnd\r\n";
+    writeFile(source, text);
+    openChoice = source;
+    form->Open1->trigger();
+    // The constants are kept as the file has them; the lists hold the vector and the loop lines.
+    EXPECT_EQ(form->ListBoxVariables->Items(), QStringList{"x[1..n] in [-1,1]"});
+    EXPECT_EQ(form->ListBoxConstraints->Items(),
+              (QStringList{"x[1] = c", "for i = 1..n-1: x[i+1] = x[i]^2 - c"}));
+    form->Save1Click();
+    EXPECT_EQ(readFileText(source), text);
+
+    // A constraint added through the list goes with the constraints, not after the constants.
+    form->ListBoxConstraints->Add(QStringLiteral("x[3] in [-1, 0]"));
+    form->Save1Click();
+    EXPECT_NE(readFileText(source).find("x[i]^2 - c\r\nx[3] in [-1, 0]\r\nBisected"), std::string::npos)
+        << readFileText(source);
+
+    chooseView(0);
+    form->BitBtnRun->click();
+    form->WaitForRun();
+    EXPECT_EQ(results(), (std::vector<std::string>{"x[1] in [0.4999999;0.5000001]",
+                                                   "x[2] in [-0.25000019999999;-0.24999979999999]",
+                                                   "x[3] in [-0.437500199999965;-0.437499799999965]"}))
+        << form->MessageMemo->Text().toStdString();
+}
+
+TEST_F(RunTest, TheDialogsTakeVectorFormsCheckedAgainstTheProblem) {
+    writeFile(dir.file("v.csp"), "Constants\nn = 4\nInput variables\nx[1..n] in [0,1]\nOutput variables\nConstraints\nx[1] = 0\nEnd\n");
+    openChoice = dir.file("v.csp");
+    form->Open1->trigger();
+    const std::string constants = constantsSectionText(form->ProblemLayout);
+    EXPECT_EQ(constants, "Constants\nn = 4\n");
+    EXPECT_TRUE(checkVariableEntry("y[1..n]", "[0,2]", constants).ok());
+    EXPECT_TRUE(checkVariableEntry("y[1..3]", "[0,1], [0,2], [0,3]", constants).ok());
+    EXPECT_EQ(checkVariableEntry("y[1..m]", "[0,1]", constants).fault, entryFault::badVectorForm);
+    EXPECT_EQ(checkVariableEntry("sin[1..2]", "[0,1]", constants).fault, entryFault::reservedName);
+    EXPECT_EQ(checkVariableEntry("y[1..2]", "[0,", constants).fault, entryFault::badDomain);
+    const std::vector<std::string> variables{"x[1..n] in [0,1]"};
+    EXPECT_TRUE(checkConstraintEntry("for i = 1..n-1: x[i+1] = x[i]^2", constants, variables).ok());
+    EXPECT_TRUE(checkConstraintEntry("sum(i = 1..n, x[i]) = 1", constants, variables).ok());
+    EXPECT_TRUE(checkConstraintEntry("x = y", constants, variables).ok());
+    const entryCheck outside = checkConstraintEntry("x[n+1] = 0", constants, variables);
+    EXPECT_EQ(outside.fault, entryFault::badVectorForm);
+    EXPECT_EQ(entryFaultText(outside, language::english),
+              "Not a valid vector form: the index 5 is out of the range of x (declared 1..4)");
+    EXPECT_EQ(checkConstraintEntry("for i = 1..n: x[i] = = 1", constants, variables).fault, entryFault::badConstraint);
+
+    // Typed into the constraint dialog of the open problem, a loop line is added as it is.
+    TFormSaisieCtr dialog(*form);
+    dialog.EditConstraint->setText(QStringLiteral("for i = 2..n: x[i] = x[i-1] / 2"));
+    EXPECT_TRUE(dialog.BitBtnOKCtr->isEnabled()) << dialog.LabelFault->text().toStdString();
+    dialog.BitBtnOKCtrClick();
+    EXPECT_EQ(form->ListBoxConstraints->Items(), (QStringList{"x[1] = 0", "for i = 2..n: x[i] = x[i-1] / 2"}));
+    dialog.EditConstraint->setText(QStringLiteral("x[0] = 1"));
+    EXPECT_FALSE(dialog.BitBtnOKCtr->isEnabled());
 }

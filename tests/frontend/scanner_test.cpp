@@ -112,6 +112,11 @@ TEST_F(Scanner, TokensOfTexts) {
         {"\x80 \xff", "reserved reserved", ""},
         {"a // \xc3\xa9t\xc3\xa9\nb", "id:a nl id:b", ""},
         {"a\x7f\x01" "b", "id:a id:b", "\x7f\x01"},
+        // An indexed name is one identifier unless its base is a keyword.
+        {"x[12] = x_b[-3]*#k[0]", "id:x[12] = id:x_b[-3] * id:#k[0]", ""},
+        {"x [1] x[ 1] x[1.5] x[a]", "id:x [ num:1=1 ] id:x [ num:1=1 ] id:x [ num:1.5=1.5 ] id:x [ id:a ]", ""},
+        {"x in[1] sin[2] e5[3] x[1]^2", "id:x in [ num:1=1 ] fn:S [ num:2=2 ] num:e5=0 [ num:3=3 ] id:x[1] pow:2", ""},
+        {"x[7]End[1] y", "id:x[7]", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
