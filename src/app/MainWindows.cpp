@@ -625,7 +625,7 @@ void TForm1::restoreLastSession() {
     if (!recent.empty() && platform::fileExists(recent.front())) {
         std::string failure;
         const problemDocument last = readProblemDocument(readFileText(recent.front(), failure));
-        if (failure.empty() && listsState{last.variables, last.outputs, last.constraints} == restored) {
+        if (failure.empty() && listsState{last.variables, last.outputs, last.constraints, last.paving} == restored) {
             ProblemFileName = recent.front();
             readProblem(ProblemFileName);
             restoredAsFile_ = true;
