@@ -19,8 +19,8 @@ constexpr double HALF_PI = 1.5707963267948966;
 
 // The sweep's arithmetic: library values as they come, meets with the point tolerance.
 struct sweepArithmetic {
-    static double down(double v) { return v; }
-    static double up(double v) { return v; }
+    static double down(double v, int = 0) { return v; }
+    static double up(double v, int = 0) { return v; }
     // The bounds of one monotone piece, ordered if a rounding crossed them.
     static void meet(interval& x, double lo, double hi) {
         if (x.empty) return;
@@ -35,8 +35,17 @@ struct sweepArithmetic {
 
 // The outward arithmetic: every library value moved out by LIBRARY_ULPS, exact cuts.
 struct outwardArithmetic {
-    static double down(double v) { return outward::libraryDown(v); }
-    static double up(double v) { return outward::libraryUp(v); }
+    // `extra` units more for a function whose library error may exceed LIBRARY_ULPS.
+    static double down(double v, int extra = 0) {
+        v = outward::libraryDown(v);
+        for (int i = 0; i < extra; ++i) v = outward::nextDown(v);
+        return v;
+    }
+    static double up(double v, int extra = 0) {
+        v = outward::libraryUp(v);
+        for (int i = 0; i < extra; ++i) v = outward::nextUp(v);
+        return v;
+    }
     static void meet(interval& x, double lo, double hi) { outward::cut(x, lo, hi); }
     static void meetWith(interval& x, const interval& v) { outward::meet(x, v); }
     static interval times(const interval& a, const interval& b) {
@@ -64,6 +73,7 @@ struct increasingPiece {
     double (*f)(double);
     double (*g)(double);
     double domLo, domHi, rangeLo, rangeHi;
+    int extraUlps = 0;   // outward: units beyond LIBRARY_ULPS by which f's values are moved
 };
 
 template <class R, int D> void increasing(const increasingPiece& m, interval& y, interval& x) {
@@ -74,7 +84,8 @@ template <class R, int D> void increasing(const increasingPiece& m, interval& y,
             y = interval();
             return;
         }
-        R::meet(y, std::max(m.rangeLo, R::down(m.f(d.lo))), std::min(m.rangeHi, R::up(m.f(d.hi))));
+        R::meet(y, std::max(m.rangeLo, R::down(m.f(d.lo), m.extraUlps)),
+                std::min(m.rangeHi, R::up(m.f(d.hi), m.extraUlps)));
     } else {
         R::meet(x, m.domLo, m.domHi);
         interval v = y;
@@ -104,7 +115,10 @@ constexpr increasingPiece TANH{tanhOf, atanhOf, -INF, INF, -1.0, 1.0};
 constexpr increasingPiece ATANH{atanhOf, tanhOf, -1.0, 1.0, -INF, INF};
 constexpr increasingPiece ACOSH{acoshOf, coshOf, 1.0, INF, 0.0, INF};
 constexpr increasingPiece LOG10{log10Of, tenTo, 0.0, INF, -INF, INF};
-constexpr increasingPiece CBRT{cbrtOf, cubeOf, -INF, INF, -INF, INF};
+// The C library's cube root is at the edge of LIBRARY_ULPS in the directed roundings (4 units
+// from the nearest double of the real root, measured against multiple precision; the tests
+// found a bound it crossed): 8 more are allowed.
+constexpr increasingPiece CBRT{cbrtOf, cubeOf, -INF, INF, -INF, INF, 8};
 
 // y = asin(x) in [-pi/2, pi/2]: backward the sine of angles inside the branch, 1 (or -1) where
 // the angle may reach its end.

@@ -3,6 +3,7 @@
 // and the option and epsilon lists of frontEnd while it recognises a problem or a domain line.
 #include "frontend/Flexbisontotree.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -105,7 +106,8 @@ bool numberLeaf(int node, double& value, int& side) {
 // Removes a number leaf (a literal, or a negation over one, made just before it) from the
 // trees and its literal from the literal list; the nodes made after it move down, and every
 // position and literal number that pointed past it follows.
-void dropNumberLeaf(int node) {
+// Returns the number of nodes removed.
+int dropNumberLeaf(int node) {
     std::deque<NodeTree>& trees = frontEnd.trees;
     const int count = trees[static_cast<std::size_t>(node)].Code == '_' ? 2 : 1;
     const int first = node - count + 1;
@@ -134,6 +136,13 @@ void dropNumberLeaf(int node) {
                 }
         }
     }
+    return count;
+}
+
+// The position of node `other` once the number leaf at `dropped` is gone.
+int afterDrop(int other, int dropped) {
+    const int count = dropNumberLeaf(dropped);
+    return other > dropped ? other - count : other;
 }
 
 // A number that may bound a relation as a domain bound: an upper bound must be at or above the
@@ -150,15 +159,14 @@ bool boundOf(int node, int direction, double& value) {
 int inequality(int lo, int hi) {
     double c = 0;
     if (boundOf(hi, +1, c)) {
-        dropNumberLeaf(hi);
+        lo = afterDrop(lo, hi);
         frontEnd.domain = interval(-INTERVAL_INF, c);
         return membership(lo);
     }
     if (boundOf(lo, -1, c)) {
-        dropNumberLeaf(lo);
+        hi = afterDrop(hi, lo);
         frontEnd.domain = interval(c, INTERVAL_INF);
-        // hi was made last: it is the last node once lo is gone.
-        return membership(static_cast<int>(frontEnd.trees.size()) - 1);
+        return membership(hi);
     }
     frontEnd.domain = interval(-INTERVAL_INF, 0.0);
     return membership(frontEnd.newNode('-', lo, hi));
@@ -168,12 +176,12 @@ int inequality(int lo, int hi) {
 bool chain(int lo, int e, int hi) {
     double a = 0, b = 0;
     if (!boundOf(lo, -1, a) || !boundOf(hi, +1, b) || a > b) return false;
-    dropNumberLeaf(hi);
-    dropNumberLeaf(lo);
+    // The later end first, so that the earlier one keeps its position.
+    const int later = std::max(lo, hi), earlier = std::min(lo, hi);
+    e = afterDrop(e, later);
+    e = afterDrop(e, earlier);
     frontEnd.domain = interval(a, b);
-    // e was made just before hi: with both ends gone it is the last node.
-    (void)e;
-    membership(static_cast<int>(frontEnd.trees.size()) - 1);
+    membership(e);
     return true;
 }
 
