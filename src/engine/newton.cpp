@@ -292,6 +292,14 @@ partials partialsOf(nodeOp op, const interval& y, const interval& a, const inter
     case nodeOp::cubeRoot:
         if (!excludesZero(y)) return declined();
         return unaryOf(div(interval(1.0), scale(3.0, sqr(y))));
+    case nodeOp::oddRoot:
+        // d x^(1/n) = 1 / (n y^(n-1)), away from 0.
+        if (!excludesZero(y) || exponent < 3) return declined();
+        {
+            interval v = y, q = WHOLE;
+            outward::steps::integerPower<+1>(q, v, exponent - 1);
+            return unaryOf(div(interval(1.0), scale(static_cast<double>(exponent), q)));
+        }
     case nodeOp::realPower: {
         // d(a^b) = b a^(b-1) da + a^b ln a db, for a > 0.
         if (!(a.lo > 0) || same) return declined();

@@ -91,6 +91,23 @@ template <projection F, int D> void piecewiseOutward(interval& y, interval& a, i
     outward::steps::piecewise(F, D, y, a);
 }
 
+// y = x^(1/n) for an odd n is x = y^n: each direction is the power's other one, with the
+// node's value as the power's base.
+template <int D> void oddRootStep(interval& y, interval& a, interval&, int n) {
+    interval x = a;
+    if constexpr (D > 0) powerProjection(x, y, n, -1);
+    else powerProjection(a, y, n, +1);
+}
+template <int D> void outwardOddRoot(interval& y, interval& a, interval&, int n) {
+    interval x = a;
+    if constexpr (D > 0) outward::steps::integerPower<-1>(x, y, n);
+    else outward::steps::integerPower<+1>(a, y, n);
+}
+void oddRootEvaluate(interval& y, interval& a, interval& b, int n) {
+    y = WHOLE_LINE;
+    oddRootStep<+1>(y, a, b, n);
+}
+
 // Restrictions narrow their operand in every pass and leave their own value alone.
 template <void (*F)(interval&)> void restrictStep(interval&, interval& a, interval&, int) { F(a); }
 
@@ -265,6 +282,9 @@ constexpr std::array REGISTRY = {
     with(binaryEntry(REAL_POWER, nodeOp::realPower, "real power", imageEvaluateBinary<fn::realPower<+1>>,
                      fn::realPower<+1>, fn::realPower<-1>, fn::outward_realPower<+1>, fn::outward_realPower<-1>),
          D::operandPositive),
+    with({ODD_ROOT, nodeOp::oddRoot, operandKind::power, "odd root", oddRootEvaluate,
+          oddRootStep<+1>, oddRootStep<-1>, outwardOddRoot<+1>, outwardOddRoot<-1>},
+         D::everywhere),
 };
 
 #undef QUARVANE_FUNCTION_ROW
@@ -275,7 +295,7 @@ constexpr bool inOpOrder() {
     return true;
 }
 static_assert(inOpOrder(), "registry entries must follow the order of nodeOp");
-static_assert(REGISTRY.size() == static_cast<std::size_t>(nodeOp::realPower) + 1,
+static_assert(REGISTRY.size() == static_cast<std::size_t>(nodeOp::oddRoot) + 1,
               "every operation has its entry");
 
 // Every entry has its caption and the domain of its function; commutativity and inverses only on

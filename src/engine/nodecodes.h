@@ -18,7 +18,7 @@ enum class nodeOp : std::uint8_t {
     upperBound, unitStep, triangle,
     boolean, integer,
     arcSine, arcCosine, arcTangent2, hyperbolicSine, hyperbolicCosine, hyperbolicTangent,
-    areaSine, areaCosine, areaTangent, decimalLogarithm, cubeRoot, realPower,
+    areaSine, areaCosine, areaTangent, decimalLogarithm, cubeRoot, realPower, oddRoot,
 };
 
 // What arg1 and arg2 of a node of the code are.
@@ -78,6 +78,7 @@ inline constexpr char AREA_TANGENT = 'q';
 inline constexpr char DECIMAL_LOGARITHM = 'l';
 inline constexpr char CUBE_ROOT = '3';
 inline constexpr char REAL_POWER = 'P';               // arg1 ^ arg2, for arg1 >= 0
+inline constexpr char ODD_ROOT = 'Q';                 // arg1 ^ (1 / arg2), arg2 odd
 }  // namespace nodeCode
 
 // Where a node's function is defined, as the paver's inner test reads it: a box is inner only

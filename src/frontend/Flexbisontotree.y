@@ -199,8 +199,8 @@ bool exactInteger(int node, double& value) {
 }
 
 // base ^ exponent for an exponent that is not digits glued to the "^": an exact integer (x^-1,
-// x^(-2)) is the integer power; 1/3 is the cube root (defined for negative x too); any other
-// exponent makes the real power, defined for x >= 0.
+// x^(-2)) is the integer power; 1/n for an odd n is the n-th root (defined for negative x too,
+// 1/3 the cube root); any other exponent makes the real power, defined for x >= 0.
 int power(int base, int exponent) {
     std::deque<NodeTree>& trees = frontEnd.trees;
     double n = 0;
@@ -211,17 +211,23 @@ int power(int base, int exponent) {
         return node;
     }
     const NodeTree& top = trees[static_cast<std::size_t>(exponent)];
-    double one = 0, three = 0;
+    double one = 0, odd = 0;
     if (top.Code == '/' && top.LeftSon >= 0 && top.RightSon == exponent - 1 &&
         trees[static_cast<std::size_t>(top.LeftSon)].Code == 'N' && exactInteger(top.LeftSon, one) && one == 1.0 &&
-        trees[static_cast<std::size_t>(top.RightSon)].Code == 'N' && exactInteger(top.RightSon, three) && three == 3.0) {
+        trees[static_cast<std::size_t>(top.RightSon)].Code == 'N' && exactInteger(top.RightSon, odd) && odd >= 1.0 &&
+        std::fmod(odd, 2.0) == 1.0) {
+        // 1/n for an odd n: the n-th root, defined for every x (the cube root has its own code).
         const int numerator = top.LeftSon;
         trees.pop_back();                 // the quotient node; its operands are the two before it
         trees[static_cast<std::size_t>(numerator)].Father = -1;
         trees[static_cast<std::size_t>(numerator + 1)].Father = -1;
         dropNumberLeaf(numerator + 1);
         dropNumberLeaf(numerator);
-        return frontEnd.newNode('3', base, -1);
+        const int n = static_cast<int>(odd);
+        if (n == 3) return frontEnd.newNode('3', base, -1);
+        const int node = frontEnd.newNode(n == 1 ? '^' : 'Q', base, -1);
+        frontEnd.markLastNode(n);
+        return node;
     }
     return frontEnd.newNode('P', base, exponent);
 }

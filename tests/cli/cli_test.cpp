@@ -748,6 +748,7 @@ TEST(Cli, RelationsExponentsAndFunctionsGiveTheirClosedFormSolutions)
         {"x in [0.1, 10]", "x^-1 = 4", 0.25, 0.25},
         {"x in [0.1, 10]", "x^(-2) = 4", 0.5, 0.5},
         {"x in [-10, 10]", "x^(1/3) = -2", -8, -8},
+        {"x in [-40, 40]", "x^(1/5) = -2", -32, -32},
         {"x in [1, 5]\ny in [0.1, 3]", "x^y = 8\nx = 2", 2, 2},
         {"y in [0.1, 3]\nx in [1, 5]", "x^y = 8\nx = 2", 3, 3},
         {"x in [0, 10]", "sinh(x) = 1", std::asinh(1.0), std::asinh(1.0)},

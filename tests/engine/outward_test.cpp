@@ -134,6 +134,8 @@ const Op OPS[] = {
     {'l', 0, 1e3,
      [](real& r, const real& a, const real&) { return mpfr_sgn(a.v) <= 0 ? false : (mpfr_log10(r.v, a.v, MPFR_RNDN), true); }},
     {'3', 0, 1e3, [](real& r, const real& a, const real&) { return mpfr_cbrt(r.v, a.v, MPFR_RNDN), true; }},
+    {'Q', 5, 1e3, [](real& r, const real& a, const real&) { return mpfr_rootn_ui(r.v, a.v, 5, MPFR_RNDN), true; }},
+    {'Q', 7, 1e3, [](real& r, const real& a, const real&) { return mpfr_rootn_ui(r.v, a.v, 7, MPFR_RNDN), true; }},
     // a^b for a >= 0 (0^b only for b > 0); atan2 away from the origin.
     {'P', 0, 10,
      [](real& r, const real& a, const real& b) {

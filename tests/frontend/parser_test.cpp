@@ -127,7 +127,7 @@ TEST_F(Parser, ExpressionShapes) {
         // Exponents other than digits after the "^": integers, the cube root, real powers.
         {"x^-1 = y^(-2)", "=(^-1(x),^-2(y))"},
         {"x ^ 2 = x^1.5", "=(^2(x),P(x,1.5))"},
-        {"x^(1/3) = x^(1/5)", "=(3(x),P(x,/(1,5)))"},
+        {"x^(1/3) = x^(1/5) + x^(2/3) + x^(1/1)", "=(3(x),+(+(Q(x),P(x,/(2,3))),^1(x)))"},
         {"-x^y = 2^x", "=(_(P(x,y)),P(2,x))"},
         {"asin(x) + atan2(y, x) = cosh(z) - log10(a)", "=(+(j(x),Y(y,x)),-(K(z),l(a)))"},
         {"acos(a) * sinh(b) * tanh(c) = asinh(d) + acosh(e) + atanh(x) + cbrt(y)",
