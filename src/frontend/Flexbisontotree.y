@@ -145,17 +145,21 @@ int afterDrop(int other, int dropped) {
     return other > dropped ? other - count : other;
 }
 
-// A number that may bound a relation as a domain bound: an upper bound must be at or above the
-// number written (side <= 0), a lower one at or below it (side >= 0), so that the domain keeps
-// every real solution.
+// A number leaf as the bound of a relation's domain, on the side `direction` (+1 upper, -1
+// lower). A domain bound is a double: when the number written lies beyond its double on that
+// side (0.3 above, pi above, -pi below), the next double outward is taken, so that the domain
+// keeps every real solution.
 bool boundOf(int node, int direction, double& value) {
     int side = 0;
     if (!numberLeaf(node, value, side)) return false;
-    return direction > 0 ? side <= 0 : side >= 0;
+    if (direction > 0 && side > 0) value = std::nextafter(value, INTERVAL_INF);
+    if (direction < 0 && side < 0) value = std::nextafter(value, -INTERVAL_INF);
+    return true;
 }
 
 // lo <= hi (also written hi >= lo, < and > alike: intervals are closed). A number on either
 // side makes a membership of the other in a half line; otherwise lo - hi lies in [-oo, 0].
+// (Both sides numbers: the right one is the bound.)
 int inequality(int lo, int hi) {
     double c = 0;
     if (boundOf(hi, +1, c)) {

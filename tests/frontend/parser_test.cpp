@@ -123,7 +123,8 @@ TEST_F(Parser, ExpressionShapes) {
         {"3 >= x >= -1", "=(x,#1)"},
         {"1 >= x + y", "=(+(x,y),#1)"},
         {"x = pi", "=(x,3.14159)"},
-        {"x <= pi", "=(-(x,3.14159),#1)"},
+        {"x <= pi", "=(x,#1)"},
+        {"x <= y + pi", "=(-(x,+(y,3.14159)),#1)"},
         // Exponents other than digits after the "^": integers, the cube root, real powers.
         {"x^-1 = y^(-2)", "=(^-1(x),^-2(y))"},
         {"x ^ 2 = x^1.5", "=(^2(x),P(x,1.5))"},
@@ -395,8 +396,11 @@ TEST_F(Parser, RelationsGiveDomainsAndKeepTheTablesConsistent) {
         {"5 > x^2 - 2.5 > -7", interval(-7.0, 5.0), 1},
         {"0.5 < x", interval(0.5, INTERVAL_INF), 0},
         {"4 > y * x", interval(-INTERVAL_INF, 4.0), 0},
-        // 0.3 lies above its double, so it cannot be the upper bound of a domain.
-        {"x <= 0.3", interval(-INTERVAL_INF, 0.0), 1},
+        // 0.3 and pi lie above their doubles: the upper bound is the next double, -pi the
+        // double below -pi's.
+        {"x <= 0.3", interval(-INTERVAL_INF, std::nextafter(0.3, 1.0)), 0},
+        {"-pi <= x <= pi", interval(std::nextafter(-3.141592653589793, -4.0), std::nextafter(3.141592653589793, 4.0)), 0},
+        {"x >= 0.3", interval(0.3, INTERVAL_INF), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.constraint);
