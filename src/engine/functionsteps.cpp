@@ -223,7 +223,8 @@ template <class R, int D> void realPowerStep(interval& y, interval& x, interval&
     }
 }
 
-// theta = atan2(a, b), the angle of the point (b, a) in [-pi, pi]. Forward: where the box may
+// theta = atan2(a, b), the angle of the point (b, a) in [-pi, pi]; none at the origin alone.
+// Forward: where the box may
 // hold the origin or the half line b < 0, a = 0 (where the angle jumps), the whole range;
 // elsewhere the angle is continuous and its extremes are at the box's corners. Backward: the
 // signs the angle gives a and b, and a within b * tan(theta) where b > 0.
@@ -231,6 +232,11 @@ template <class R, int D> void arcTangent2Step(interval& theta, interval& a, int
     const double top = R::up(PI);
     if constexpr (D > 0) {
         if (a.empty || b.empty) {
+            theta = interval();
+            return;
+        }
+        // The origin alone has no angle.
+        if (a.lo == 0 && a.hi == 0 && b.lo == 0 && b.hi == 0) {
             theta = interval();
             return;
         }

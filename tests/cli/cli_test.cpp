@@ -762,6 +762,12 @@ TEST(Cli, RelationsExponentsAndFunctionsGiveTheirClosedFormSolutions)
         {"t in [-4, 4]", "atan2(1, -1) = t", 3 * pi / 4, 3 * pi / 4},
         {"t in [-4, 4]", "atan2(-1, -1) = t", -3 * pi / 4, -3 * pi / 4},
     };
+    // atan2 of the origin alone is no angle: the empty box.
+    {
+        TempDir folder;
+        writeFile((folder.path / "p.csp").string(), "Input variables\nt in [-4, 4]\nConstraints\natan2(0, 0) = t\nEnd\n");
+        EXPECT_EQ(runCli(folder, {"p.csp"}).status, 1);
+    }
     const std::regex line(R"(^\S+ in \[?([-+0-9.eE]+);?([-+0-9.eE]*)\]?$)");
     for (const Case& c : cases) {
         for (const char* schedule : {"sweep", "worklist"}) {
