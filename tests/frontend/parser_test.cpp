@@ -131,6 +131,8 @@ TEST_F(Parser, ExpressionShapes) {
         {"x^(1/3) = x^(1/5) + x^(2/3) + x^(1/1)", "=(3(x),+(+(Q(x),P(x,/(2,3))),^1(x)))"},
         {"-x^y = 2^x", "=(_(P(x,y)),P(2,x))"},
         {"asin(x) + atan2(y, x) = cosh(z) - log10(a)", "=(+(j(x),Y(y,x)),-(K(z),l(a)))"},
+        // The functions added later are names too where no "(" follows.
+        {"cosh + cbrt = cosh (cbrt) + atan2", "=(+(cosh,cbrt),+(K(cbrt),atan2))"},
         {"acos(a) * sinh(b) * tanh(c) = asinh(d) + acosh(e) + atanh(x) + cbrt(y)",
          "=(*(*(k(a),H(b)),G(c)),+(+(+(x(d),y(e)),q(x)),3(y)))"},
         {"x + 1 in 3", "=(+(x,1),#1)"},
