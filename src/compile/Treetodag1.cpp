@@ -268,7 +268,8 @@ private:
     void unaryStep(int p, int c) {
         const int e = tree(p).Indice;
         const int m = tree(c).Indice;
-        const int o = tree(p).Code == '^' ? tree(p).Mark : -1;
+        // A power or an odd root carries its exponent in the DAG line.
+        const int o = tree(p).Code == '^' || tree(p).Code == 'Q' ? tree(p).Mark : -1;
         if (e < 0) {
             tree(p).Indice = emitNode(tree(p).Code, m, o);
             queue.push_back(p);

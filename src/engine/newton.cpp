@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "engine/functionsteps.h"
 #include "engine/nodecodes.h"
 #include "engine/outward.h"
 
@@ -244,6 +245,84 @@ partials partialsOf(nodeOp op, const interval& y, const interval& a, const inter
     case nodeOp::upperBound:
     case nodeOp::boolean:
     case nodeOp::integer: return declined();
+    // 1 / sqrt(1 - a^2) for the arc sine, its negation for the arc cosine, inside (-1, 1).
+    case nodeOp::arcSine:
+    case nodeOp::arcCosine: {
+        if (!(a.lo > -1.0 && a.hi < 1.0)) return declined();
+        interval r = WHOLE, q = sub(interval(1.0), sqr(a));
+        outward::steps::squareRoot<+1>(r, q, q, 0);
+        const interval d = div(interval(1.0), r);
+        return unaryOf(op == nodeOp::arcSine ? d : negate(d));
+    }
+    case nodeOp::hyperbolicSine: {
+        interval x = a, c = WHOLE;
+        functionsteps::outward_hyperbolicCosine<+1>(c, x, x, 0);
+        return unaryOf(c);
+    }
+    case nodeOp::hyperbolicCosine: {
+        interval x = a, s = WHOLE;
+        functionsteps::outward_hyperbolicSine<+1>(s, x, x, 0);
+        return unaryOf(s);
+    }
+    case nodeOp::hyperbolicTangent: return unaryOf(sub(interval(1.0), sqr(y)));
+    case nodeOp::areaSine: {
+        interval r = WHOLE, q = add(interval(1.0), sqr(a));
+        outward::steps::squareRoot<+1>(r, q, q, 0);
+        return unaryOf(div(interval(1.0), r));
+    }
+    case nodeOp::areaCosine: {
+        if (!(a.lo > 1.0)) return declined();
+        interval r = WHOLE, q = sub(sqr(a), interval(1.0));
+        outward::steps::squareRoot<+1>(r, q, q, 0);
+        if (!excludesZero(r)) return declined();
+        return unaryOf(div(interval(1.0), r));
+    }
+    case nodeOp::areaTangent: {
+        if (!(a.lo > -1.0 && a.hi < 1.0)) return declined();
+        const interval q = sub(interval(1.0), sqr(a));
+        if (!excludesZero(q)) return declined();
+        return unaryOf(div(interval(1.0), q));
+    }
+    case nodeOp::decimalLogarithm: {
+        if (!(a.lo > 0)) return declined();
+        // ln 10 between two doubles.
+        const interval ln10(2.3025850929940455, 2.302585092994046);
+        return unaryOf(div(interval(1.0), mul(a, ln10)));
+    }
+    case nodeOp::cubeRoot:
+        if (!excludesZero(y)) return declined();
+        return unaryOf(div(interval(1.0), scale(3.0, sqr(y))));
+    case nodeOp::oddRoot:
+        // d x^(1/n) = 1 / (n y^(n-1)), away from 0.
+        if (!excludesZero(y) || exponent < 3) return declined();
+        {
+            interval v = y, q = WHOLE;
+            outward::steps::integerPower<+1>(q, v, exponent - 1);
+            return unaryOf(div(interval(1.0), scale(static_cast<double>(exponent), q)));
+        }
+    case nodeOp::realPower: {
+        // d(a^b) = b a^(b-1) da + a^b ln a db, for a > 0.
+        if (!(a.lo > 0) || same) return declined();
+        interval x = a, l = WHOLE;
+        outward::steps::logarithm<+1>(l, x, x, 0);
+        partials p;
+        p.a = p.b = coef::value;
+        p.ca = div(mul(b, y), a);
+        p.cb = mul(y, l);
+        p.differentiable = finite(p.ca) && finite(p.cb);
+        return p;
+    }
+    case nodeOp::arcTangent2: {
+        // d atan2(a, b) = (b da - a db) / (a^2 + b^2), away from the origin.
+        const interval r = add(sqr(a), sqr(b));
+        if (!excludesZero(r) || same) return declined();
+        partials p;
+        p.a = p.b = coef::value;
+        p.ca = div(b, r);
+        p.cb = negate(div(a, r));
+        p.differentiable = finite(p.ca) && finite(p.cb);
+        return p;
+    }
     }
     return declined();
 }
@@ -266,6 +345,10 @@ bool definedOn(const nodeCodeEntry& entry, const nodedag& nd, const interval& y,
     case definedWhere::operandPositive: return !a.empty && a.lo > 0;
     case definedWhere::divisorNonZero: return excludesZero(b);
     case definedWhere::finiteImage: return finite(y);
+    case definedWhere::operandInUnit: return !a.empty && a.lo >= -1.0 && a.hi <= 1.0;
+    case definedWhere::operandInOpenUnit: return !a.empty && a.lo > -1.0 && a.hi < 1.0;
+    case definedWhere::operandAtLeastOne: return !a.empty && a.lo >= 1.0;
+    case definedWhere::notOrigin: return excludesZero(a) || excludesZero(b);
     case definedWhere::unset:
     case definedWhere::never: return false;
     }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/functionsteps.h"
 #include "engine/outward.h"
 #include "interval/elementary.h"
 #include "interval/piecewise.h"
@@ -90,6 +91,23 @@ template <projection F, int D> void piecewiseOutward(interval& y, interval& a, i
     outward::steps::piecewise(F, D, y, a);
 }
 
+// y = x^(1/n) for an odd n is x = y^n: each direction is the power's other one, with the
+// node's value as the power's base.
+template <int D> void oddRootStep(interval& y, interval& a, interval&, int n) {
+    interval x = a;
+    if constexpr (D > 0) powerProjection(x, y, n, -1);
+    else powerProjection(a, y, n, +1);
+}
+template <int D> void outwardOddRoot(interval& y, interval& a, interval&, int n) {
+    interval x = a;
+    if constexpr (D > 0) outward::steps::integerPower<-1>(x, y, n);
+    else outward::steps::integerPower<+1>(a, y, n);
+}
+void oddRootEvaluate(interval& y, interval& a, interval& b, int n) {
+    y = WHOLE_LINE;
+    oddRootStep<+1>(y, a, b, n);
+}
+
 // Restrictions narrow their operand in every pass and leave their own value alone.
 template <void (*F)(interval&)> void restrictStep(interval&, interval& a, interval&, int) { F(a); }
 
@@ -129,6 +147,21 @@ constexpr nodeCodeEntry binaryEntry(char code, nodeOp op, const char* name, node
 
 using namespace nodeCode;
 namespace out = outward::steps;
+namespace fn = functionsteps;
+
+// A function of functionsteps.h: the first pass is its forward step from the whole line.
+template <nodeStep F> void imageEvaluateUnary(interval& y, interval& a, interval& b, int e) {
+    y = WHOLE_LINE;
+    F(y, a, b, e);
+}
+template <nodeStep F> void imageEvaluateBinary(interval& y, interval& a, interval& b, int e) {
+    y = WHOLE_LINE;
+    F(y, a, b, e);
+}
+// The entry of a unary function of functionsteps.h, by the name of its steps.
+#define QUARVANE_FUNCTION_ROW(code, op, name, step)                                                  \
+    unaryEntry(code, op, name, imageEvaluateUnary<fn::step<+1>>, fn::step<+1>, fn::step<-1>, \
+               fn::outward_##step<+1>, fn::outward_##step<-1>)
 
 // An entry with the properties that are not steps.
 constexpr nodeCodeEntry with(nodeCodeEntry e, definedWhere defined, bool commutative = false, char inverse = 0) {
@@ -221,7 +254,40 @@ constexpr std::array REGISTRY = {
     with({INTEGER, nodeOp::integer, operandKind::unary, "restriction to integers", restrictStep<toInteger>,
           restrictStep<toInteger>, restrictStep<toInteger>, out::restrictInteger, out::restrictInteger},
          D::never),
+    with(QUARVANE_FUNCTION_ROW(ARC_SINE, nodeOp::arcSine, "arc sine", arcSine), D::operandInUnit),
+    with(QUARVANE_FUNCTION_ROW(ARC_COSINE, nodeOp::arcCosine, "arc cosine", arcCosine),
+         D::operandInUnit),
+    with(binaryEntry(ARC_TANGENT2, nodeOp::arcTangent2, "arc tangent of two operands",
+                     imageEvaluateBinary<fn::arcTangent2<+1>>, fn::arcTangent2<+1>, fn::arcTangent2<-1>,
+                     fn::outward_arcTangent2<+1>, fn::outward_arcTangent2<-1>),
+         D::notOrigin),
+    with(QUARVANE_FUNCTION_ROW(HYPERBOLIC_SINE, nodeOp::hyperbolicSine, "hyperbolic sine", hyperbolicSine),
+         D::everywhere),
+    with(QUARVANE_FUNCTION_ROW(HYPERBOLIC_COSINE, nodeOp::hyperbolicCosine, "hyperbolic cosine", hyperbolicCosine),
+         D::everywhere),
+    with(QUARVANE_FUNCTION_ROW(HYPERBOLIC_TANGENT, nodeOp::hyperbolicTangent, "hyperbolic tangent", hyperbolicTangent),
+         D::everywhere),
+    with(QUARVANE_FUNCTION_ROW(AREA_SINE, nodeOp::areaSine, "area hyperbolic sine", areaSine),
+         D::everywhere),
+    with(QUARVANE_FUNCTION_ROW(AREA_COSINE, nodeOp::areaCosine, "area hyperbolic cosine", areaCosine),
+         D::operandAtLeastOne),
+    with(QUARVANE_FUNCTION_ROW(AREA_TANGENT, nodeOp::areaTangent, "area hyperbolic tangent", areaTangent),
+         D::operandInOpenUnit),
+    with(QUARVANE_FUNCTION_ROW(DECIMAL_LOGARITHM, nodeOp::decimalLogarithm, "decimal logarithm", decimalLogarithm),
+         D::operandPositive),
+    with(QUARVANE_FUNCTION_ROW(CUBE_ROOT, nodeOp::cubeRoot, "cube root", cubeRoot),
+         D::everywhere),
+    // The real power is taken for a base at or above 0, and defined (for the inner test) where
+    // the base is above 0.
+    with(binaryEntry(REAL_POWER, nodeOp::realPower, "real power", imageEvaluateBinary<fn::realPower<+1>>,
+                     fn::realPower<+1>, fn::realPower<-1>, fn::outward_realPower<+1>, fn::outward_realPower<-1>),
+         D::operandPositive),
+    with({ODD_ROOT, nodeOp::oddRoot, operandKind::power, "odd root", oddRootEvaluate,
+          oddRootStep<+1>, oddRootStep<-1>, outwardOddRoot<+1>, outwardOddRoot<-1>},
+         D::everywhere),
 };
+
+#undef QUARVANE_FUNCTION_ROW
 
 constexpr bool inOpOrder() {
     for (std::size_t i = 0; i < REGISTRY.size(); ++i)
@@ -229,7 +295,7 @@ constexpr bool inOpOrder() {
     return true;
 }
 static_assert(inOpOrder(), "registry entries must follow the order of nodeOp");
-static_assert(REGISTRY.size() == static_cast<std::size_t>(nodeOp::integer) + 1,
+static_assert(REGISTRY.size() == static_cast<std::size_t>(nodeOp::oddRoot) + 1,
               "every operation has its entry");
 
 // Every entry has its caption and the domain of its function; commutativity and inverses only on

@@ -17,6 +17,8 @@ enum class nodeOp : std::uint8_t {
     absolute, sineCardinal, constant, heaviside, sign, ramp, rectangle, centre, lowerBound,
     upperBound, unitStep, triangle,
     boolean, integer,
+    arcSine, arcCosine, arcTangent2, hyperbolicSine, hyperbolicCosine, hyperbolicTangent,
+    areaSine, areaCosine, areaTangent, decimalLogarithm, cubeRoot, realPower, oddRoot,
 };
 
 // What arg1 and arg2 of a node of the code are.
@@ -64,6 +66,19 @@ inline constexpr char UNIT_STEP = 'u';
 inline constexpr char TRIANGLE = 'w';
 inline constexpr char BOOLEAN = 'b';
 inline constexpr char INTEGER = 'z';
+inline constexpr char ARC_SINE = 'j';
+inline constexpr char ARC_COSINE = 'k';
+inline constexpr char ARC_TANGENT2 = 'Y';             // atan2(arg1, arg2): arg1 the ordinate
+inline constexpr char HYPERBOLIC_SINE = 'H';
+inline constexpr char HYPERBOLIC_COSINE = 'K';
+inline constexpr char HYPERBOLIC_TANGENT = 'G';
+inline constexpr char AREA_SINE = 'x';
+inline constexpr char AREA_COSINE = 'y';
+inline constexpr char AREA_TANGENT = 'q';
+inline constexpr char DECIMAL_LOGARITHM = 'l';
+inline constexpr char CUBE_ROOT = '3';
+inline constexpr char REAL_POWER = 'P';               // arg1 ^ arg2, for arg1 >= 0
+inline constexpr char ODD_ROOT = 'Q';                 // arg1 ^ (1 / arg2), arg2 odd
 }  // namespace nodeCode
 
 // Where a node's function is defined, as the paver's inner test reads it: a box is inner only
@@ -75,6 +90,10 @@ enum class definedWhere : std::uint8_t {
     operandPositive,      // logarithm
     divisorNonZero,       // quotient: the second operand keeps away from 0
     finiteImage,          // tangent: no pole in the operand, so its image is finite
+    operandInUnit,        // arc sine, arc cosine: -1 <= operand <= 1
+    operandInOpenUnit,    // area tangent: -1 < operand < 1
+    operandAtLeastOne,    // area cosine
+    notOrigin,            // atan2: its two operands are not both 0
     leaf,                 // input, output and literal leaves (an output's domain is checked itself)
     never,                // restrictions and functions of an interval's bounds: no box is inner
 };

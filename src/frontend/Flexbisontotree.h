@@ -30,6 +30,9 @@ enum TokenCode : int {
                                           // longestToken() (or, for a string, a text of 2^28
                                           // characters or more); the parse fails there
     TK_POWER = 273,                       // "^digits"; ival is the exponent
+    TK_LE = 274,                          // "<=" or "<" in the constraints (closed: both mean <=)
+    TK_GE = 275,                          // ">=" or ">" in the constraints
+    TK_ATAN2 = 276,                       // atan2, the function of two operands
 };
 
 // Value of the token just returned; the scanner writes only the fields its token carries, the

@@ -47,7 +47,11 @@ innerTest innerTestOf(const pavingProblem& problem) {
             break;
         case definedWhere::operandNonNegative:
         case definedWhere::operandPositive:
-        case definedWhere::finiteImage: test.checks.push_back({entry->defined, node, nd.arg1}); break;
+        case definedWhere::finiteImage:
+        case definedWhere::operandInUnit:
+        case definedWhere::operandInOpenUnit:
+        case definedWhere::operandAtLeastOne:
+        case definedWhere::notOrigin: test.checks.push_back({entry->defined, node, nd.arg1}); break;
         case definedWhere::divisorNonZero: test.checks.push_back({entry->defined, node, nd.arg2}); break;
         case definedWhere::never:
         case definedWhere::unset: test.possible = false; break;
@@ -123,6 +127,22 @@ bool boxWorker::innerAfterEvaluation() const {
             // A pole inside the operand makes the image the whole line.
             const interval& y = values[c.node];
             if (y.empty || !std::isfinite(y.lo) || !std::isfinite(y.hi)) return false;
+            break;
+        }
+        case definedWhere::operandInUnit:
+            if (v.empty || v.lo < -1.0 || v.hi > 1.0) return false;
+            break;
+        case definedWhere::operandInOpenUnit:
+            if (v.empty || !(v.lo > -1.0 && v.hi < 1.0)) return false;
+            break;
+        case definedWhere::operandAtLeastOne:
+            if (v.empty || !(v.lo >= 1.0)) return false;
+            break;
+        case definedWhere::notOrigin: {
+            // atan2 is defined away from the origin: one of its operands keeps away from 0.
+            const interval& b = values[static_cast<std::size_t>(problem.nodes[static_cast<std::size_t>(c.node)].arg2)];
+            const auto awayFromZero = [](const interval& x) { return !x.empty && (x.lo > 0 || x.hi < 0); };
+            if (!awayFromZero(v) && !awayFromZero(b)) return false;
             break;
         }
         case definedWhere::everywhere:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -720,4 +721,74 @@ TEST(CliPaveProgress, ClusterSizesTakeTheRightNumber)
     const cliRun two = runCli(folder, {"--pave", "--schedule", "sweep", "--eps", "1e-9", "two.csp"});
     EXPECT_TRUE(std::regex_search(two.out, std::regex("\n  cluster 1 \\([0-9]*[02-9] boxes\\): x in "))) << two.out;
     EXPECT_EQ(two.out.find(" box): "), std::string::npos) << two.out;
+}
+
+// Small problems of the language's relations, exponents and functions with solutions known in
+// closed form, contracted by the sweep and by the outward-rounded worklist: the result holds the
+// solution (within the printed digits) and is narrow.
+TEST(Cli, RelationsExponentsAndFunctionsGiveTheirClosedFormSolutions)
+{
+    struct Case {
+        const char* variables;
+        const char* constraints;
+        double lo, hi;           // the solution set of the first variable
+    };
+    const double pi = std::acos(-1.0);
+    const Case cases[] = {
+        {"x in [0, 3]", "x <= 1", 0, 1},
+        {"x in [0, 3]", "1 > x", 0, 1},
+        {"x in [-3, 3]", "-1 < x <= 2", -1, 2},
+        {"x in [-3, 3]\ny in [-3, 3]", "x <= y\ny <= -1", -3, -1},
+        {"x in [0, 7]", "x <= pi", 0, pi},
+        {"x in [-1, 1]", "asin(x) = pi/6", 0.5, 0.5},
+        {"x in [-1, 1]", "asin(x) = 0.5", std::sin(0.5), std::sin(0.5)},
+        {"x in [-1, 1]", "acos(x) = 1", std::cos(1.0), std::cos(1.0)},
+        {"x in [0, 10]", "x^1.5 = 8", 4, 4},
+        {"x in [0, 10]", "x^1.5 in [1, 8]", 1, 4},
+        {"x in [0.1, 10]", "x^-1 = 4", 0.25, 0.25},
+        {"x in [0.1, 10]", "x^(-2) = 4", 0.5, 0.5},
+        {"x in [-10, 10]", "x^(1/3) = -2", -8, -8},
+        {"x in [-40, 40]", "x^(1/5) = -2", -32, -32},
+        {"x in [1, 5]\ny in [0.1, 3]", "x^y = 8\nx = 2", 2, 2},
+        {"y in [0.1, 3]\nx in [1, 5]", "x^y = 8\nx = 2", 3, 3},
+        {"x in [0, 10]", "sinh(x) = 1", std::asinh(1.0), std::asinh(1.0)},
+        {"x in [0, 5]", "cosh(x) = 2", std::acosh(2.0), std::acosh(2.0)},
+        {"x in [-5, 5]", "tanh(x) = 0.5", std::atanh(0.5), std::atanh(0.5)},
+        {"x in [-5, 5]", "asinh(x) = 1", std::sinh(1.0), std::sinh(1.0)},
+        {"x in [1, 5]", "acosh(x) = 1", std::cosh(1.0), std::cosh(1.0)},
+        {"x in [-0.9, 0.9]", "atanh(x) = 0.5", std::tanh(0.5), std::tanh(0.5)},
+        {"x in [0.5, 100]", "log10(x) = 1", 10, 10},
+        {"x in [-5, 5]", "cbrt(x) = -1.5", -3.375, -3.375},
+        {"t in [-4, 4]", "atan2(1, -1) = t", 3 * pi / 4, 3 * pi / 4},
+        {"t in [-4, 4]", "atan2(-1, -1) = t", -3 * pi / 4, -3 * pi / 4},
+    };
+    // atan2 of the origin alone is no angle: the empty box.
+    {
+        TempDir folder;
+        writeFile((folder.path / "p.csp").string(), "Input variables\nt in [-4, 4]\nConstraints\natan2(0, 0) = t\nEnd\n");
+        EXPECT_EQ(runCli(folder, {"p.csp"}).status, 1);
+    }
+    const std::regex line(R"(^\S+ in \[?([-+0-9.eE]+);?([-+0-9.eE]*)\]?$)");
+    for (const Case& c : cases) {
+        for (const char* schedule : {"sweep", "worklist"}) {
+            SCOPED_TRACE(std::string(c.constraints) + " / " + schedule);
+            TempDir folder;
+            writeFile((folder.path / "p.csp").string(), std::string("Input variables\n") + c.variables +
+                                                             "\nConstraints\n" + c.constraints + "\nEnd\n");
+            const cliRun run = runCli(folder, {"--schedule", schedule, "p.csp"});
+            ASSERT_EQ(run.status, 0) << run.out << run.err;
+            std::istringstream out(run.out);
+            std::string first;
+            std::getline(out, first);
+            std::getline(out, first);
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(first, m, line)) << first;
+            const double lo = std::stod(m[1]), hi = m[2].length() > 0 ? std::stod(m[2]) : lo;
+            // The sweep's point tolerance may cut a bound by 1e-6; the worklist keeps it.
+            const double slack = std::strcmp(schedule, "sweep") == 0 ? 1e-6 : 1e-12 * std::max(1.0, std::fabs(c.hi));
+            EXPECT_LE(lo, c.lo + slack) << first;
+            EXPECT_GE(hi, c.hi - slack) << first;
+            EXPECT_LT(hi - lo, (c.hi - c.lo) + 1e-5 * std::max(1.0, std::fabs(c.hi))) << first;
+        }
+    }
 }

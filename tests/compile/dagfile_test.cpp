@@ -128,7 +128,7 @@ TEST(DagFile, UnknownCodeIsAnErrorWithItsLine) {
     };
     const Case cases[] = {
         {"i#1#-1\n\nN#1#-1\n", ":2: line without a node code\n"},
-        {"i#1#-1\nN#1#-1\nQ#0#1\n", ":3: unknown node code 'Q'\n"},
+        {"i#1#-1\nN#1#-1\nW#0#1\n", ":3: unknown node code 'W'\n"},
         {"=#0#0\n", ":1: unknown node code '='\n"},
         {"i#1#-1\n\x01#0#-1\n", ":2: unknown node code (byte 1)\n"},
     };

@@ -197,22 +197,24 @@ TEST_F(NewtonTest, JacobianHoldsTheDerivativesAndSharedNodesOnce) {
 
 // F(b) - F(a) = J(xi) (b - a) for some xi between a and b: the interval Jacobian over a box holding
 // both points must meet the difference, for equations that use every differentiable function.
-TEST_F(NewtonTest, JacobianObeysTheMeanValueTheoremOnEveryFunction) {
-    const compiled p = compile(
-        "Input variables\nx in [-2,2]\ny in [-2,2]\nz in [-2,2]\nOutput variables\nConstraints\n"
-        "sin(x*y) + cos(z) * tan(x/4) + atan(y - z) + sinc(x + 2.5) = 0\n"
-        "exp(x/2) * ln(y^2 + 1) - sqrt(z^2 + 1) + x^3 + 1/(y^2 + 0.5) + (x + y)^2 = 0\n"
-        "abs(x - 0.3) + max(y, z) - min(x, z) + x/(y + 3) + ramp(y) + triangle(z/5) + 2*step(x) + sign(y) + "
-        "heavy(z) + rect(abs(x) + 0.1) = 0\nEnd\n");
-    ASSERT_EQ(p.message, "");
+// On sampled boxes of [-2, 2]^3 where the Jacobian is taken, f(c) - f(a) lies in J (c - a) for
+// two points a, c of the box. The problem has three equations in x, y and z. Returns how many
+// boxes were tested.
+int meanValueChecks(const std::string& constraints) {
+    const compiled p = compile("Input variables\nx in [-2,2]\ny in [-2,2]\nz in [-2,2]\nOutput variables\nConstraints\n" +
+                               constraints + "End\n");
+    EXPECT_EQ(p.message, "");
+    if (!p.message.empty()) return 0;
     const newtonProblem problem(p.nodes, p.constants, {}, p.inputs, p.outputs);
-    ASSERT_TRUE(problem.applicable()) << problem.whyNot();
+    EXPECT_TRUE(problem.applicable()) << problem.whyNot();
+    if (!problem.applicable()) return 0;
     newtonWorkspace workspace(problem);
     // The rows of the Jacobian are the equations' output leaves in the DAG's order.
     std::vector<int> rows;
     for (std::size_t k = 0; k < p.nodes.size(); ++k)
         if (p.nodes[k].code == 'o') rows.push_back(static_cast<int>(k));
-    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.size(), 3u);
+    if (rows.size() != 3u) return 0;
     const auto valuesAt = [&](const std::vector<double>& point) {
         box inputs(3), outputs = p.outputs;
         for (int k = 0; k < 3; ++k) inputs.items[static_cast<std::size_t>(k)] = interval(point[static_cast<std::size_t>(k)]);
@@ -254,8 +256,20 @@ TEST_F(NewtonTest, JacobianObeysTheMeanValueTheoremOnEveryFunction) {
                 << ", " << hi << "]";
         }
     }
+    return tested;
+}
+
+TEST_F(NewtonTest, JacobianObeysTheMeanValueTheoremOnEveryFunction) {
     // Most boxes avoid every break and pole.
-    EXPECT_GT(tested, 300);
+    EXPECT_GT(meanValueChecks("sin(x*y) + cos(z) * tan(x/4) + atan(y - z) + sinc(x + 2.5) = 0\n"
+                              "exp(x/2) * ln(y^2 + 1) - sqrt(z^2 + 1) + x^3 + 1/(y^2 + 0.5) + (x + y)^2 = 0\n"
+                              "abs(x - 0.3) + max(y, z) - min(x, z) + x/(y + 3) + ramp(y) + triangle(z/5) + "
+                              "2*step(x) + sign(y) + heavy(z) + rect(abs(x) + 0.1) = 0\n"),
+              300);
+    EXPECT_GT(meanValueChecks("asin(x/3) + acos(y/3) * atan2(z + 3, x - 3) + sinh(x) - cosh(y) + tanh(z) = 0\n"
+                              "asinh(x*y) + acosh(z^2 + 1.5) - atanh(x/3) + log10(y + 3) + cbrt(z) = 0\n"
+                              "(x + 3)^1.5 + (y + 2.5)^z + x^(1/5) + (y + 3)^(-2) + 2^x = 0\n"),
+              300);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -117,6 +117,36 @@ const Op OPS[] = {
     {'C', 0, 20, [](real& r, const real& a, const real&) { return mpfr_cos(r.v, a.v, MPFR_RNDN), true; }},
     {'T', 0, 5, [](real& r, const real& a, const real&) { return mpfr_tan(r.v, a.v, MPFR_RNDN), true; }},
     {'A', 0, 1e3, [](real& r, const real& a, const real&) { return mpfr_atan(r.v, a.v, MPFR_RNDN), true; }},
+    {'j', 0, 1,
+     [](real& r, const real& a, const real&) { return mpfr_cmpabs_ui(a.v, 1) > 0 ? false : (mpfr_asin(r.v, a.v, MPFR_RNDN), true); }},
+    {'k', 0, 1,
+     [](real& r, const real& a, const real&) { return mpfr_cmpabs_ui(a.v, 1) > 0 ? false : (mpfr_acos(r.v, a.v, MPFR_RNDN), true); }},
+    {'H', 0, 30, [](real& r, const real& a, const real&) { return mpfr_sinh(r.v, a.v, MPFR_RNDN), true; }},
+    {'K', 0, 30, [](real& r, const real& a, const real&) { return mpfr_cosh(r.v, a.v, MPFR_RNDN), true; }},
+    // Far out the real tanh is within 2^-256 of 1 and reads as 1, which it never is.
+    {'G', 0, 20,
+     [](real& r, const real& a, const real&) { return mpfr_tanh(r.v, a.v, MPFR_RNDN), mpfr_cmpabs_ui(r.v, 1) < 0; }},
+    {'x', 0, 1e3, [](real& r, const real& a, const real&) { return mpfr_asinh(r.v, a.v, MPFR_RNDN), true; }},
+    {'y', 0, 1e3,
+     [](real& r, const real& a, const real&) { return mpfr_cmp_ui(a.v, 1) < 0 ? false : (mpfr_acosh(r.v, a.v, MPFR_RNDN), true); }},
+    {'q', 0, 1,
+     [](real& r, const real& a, const real&) { return mpfr_cmpabs_ui(a.v, 1) >= 0 ? false : (mpfr_atanh(r.v, a.v, MPFR_RNDN), true); }},
+    {'l', 0, 1e3,
+     [](real& r, const real& a, const real&) { return mpfr_sgn(a.v) <= 0 ? false : (mpfr_log10(r.v, a.v, MPFR_RNDN), true); }},
+    {'3', 0, 1e3, [](real& r, const real& a, const real&) { return mpfr_cbrt(r.v, a.v, MPFR_RNDN), true; }},
+    {'Q', 5, 1e3, [](real& r, const real& a, const real&) { return mpfr_rootn_ui(r.v, a.v, 5, MPFR_RNDN), true; }},
+    {'Q', 7, 1e3, [](real& r, const real& a, const real&) { return mpfr_rootn_ui(r.v, a.v, 7, MPFR_RNDN), true; }},
+    // a^b for a >= 0 (0^b only for b > 0); atan2 away from the origin.
+    {'P', 0, 10,
+     [](real& r, const real& a, const real& b) {
+         if (mpfr_sgn(a.v) < 0 || (mpfr_zero_p(a.v) && mpfr_sgn(b.v) <= 0)) return false;
+         return mpfr_pow(r.v, a.v, b.v, MPFR_RNDN), true;
+     }},
+    {'Y', 0, 10,
+     [](real& r, const real& a, const real& b) {
+         if (mpfr_zero_p(a.v) && mpfr_zero_p(b.v)) return false;
+         return mpfr_atan2(r.v, a.v, b.v, MPFR_RNDN), true;
+     }},
 };
 
 // 4000 operand samples per operation and direction; QUARVANE_OUTWARD_SAMPLES asks for more.

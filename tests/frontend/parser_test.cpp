@@ -1,6 +1,8 @@
 // Tests of the parser: trees and tables built from problems, domains, errors and their lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -112,7 +114,27 @@ TEST_F(Parser, ExpressionShapes) {
         {"((x)) = (y)", "=(x,y)"},
         {"integer(x + 1)", "z(+(x,1))"},
         {"Boolean(x)", "b(x)"},
-        {"x <= 3", "=(x,3)"},
+        // Relations: a number on one side makes a membership of the other (#1), anything else
+        // the difference in [-oo, 0]; < and > mean <= and >=.
+        {"x <= 3", "=(x,#1)"},
+        {"x > y", "=(-(y,x),#1)"},
+        {"1 <= x + y", "=(+(x,y),#1)"},
+        {"-2 < x * y <= 1", "=(*(x,y),#1)"},
+        {"3 >= x >= -1", "=(x,#1)"},
+        {"1 >= x + y", "=(+(x,y),#1)"},
+        {"x = pi", "=(x,3.14159)"},
+        {"x <= pi", "=(x,#1)"},
+        {"x <= y + pi", "=(-(x,+(y,3.14159)),#1)"},
+        // Exponents other than digits after the "^": integers, the cube root, real powers.
+        {"x^-1 = y^(-2)", "=(^-1(x),^-2(y))"},
+        {"x ^ 2 = x^1.5", "=(^2(x),P(x,1.5))"},
+        {"x^(1/3) = x^(1/5) + x^(2/3) + x^(1/1)", "=(3(x),+(+(Q(x),P(x,/(2,3))),^1(x)))"},
+        {"-x^y = 2^x", "=(_(P(x,y)),P(2,x))"},
+        {"asin(x) + atan2(y, x) = cosh(z) - log10(a)", "=(+(j(x),Y(y,x)),-(K(z),l(a)))"},
+        // The functions added later are names too where no "(" follows.
+        {"cosh + cbrt = cosh (cbrt) + atan2", "=(+(cosh,cbrt),+(K(cbrt),atan2))"},
+        {"acos(a) * sinh(b) * tanh(c) = asinh(d) + acosh(e) + atanh(x) + cbrt(y)",
+         "=(*(*(k(a),H(b)),G(c)),+(+(+(x(d),y(e)),q(x)),3(y)))"},
         {"x + 1 in 3", "=(+(x,1),#1)"},
         {"undeclared = 1e-3", "=(undeclared,0.001)"},
     };
@@ -323,10 +345,14 @@ TEST_F(Parser, SyntaxErrorsAndTheirLines) {
         {"Input variables\nx in [0,1]\nOutput variables\nConstraints\nx + = 1\nEnd\n", 4},
         {"Constraints\nx = 1\n", 0},
         {"Input variables\nx\nx = 1\n", 2},
-        {"Input variables\nx\nConstraints\nx = pi\n", 3},
+        // "!=" once read as "="; a "!" in a constraint is refused. Chains go one way.
+        {"Input variables\nx\nConstraints\nx != 1\n", 3},
+        {"Input variables\nx\nConstraints\n!x = 1\n", 3},
+        {"Input variables\nx\nConstraints\nx <= 1 >= 0\n", 3},
+        {"Input variables\nx\nConstraints\nx <> 1\n", 3},
         {"Input variables\nx\nConstraints\n2x = 1\n", 3},
         {"Input variables\nx\nConstraints\n+x = 1\n", 3},
-        {"Input variables\nx\nConstraints\nx ^ 2 = 1\n", 3},
+        {"Input variables\nx\nConstraints\nx ^ = 1\n", 3},
         {"Input variables\nx\nConstraints\nmax(x) = 1\n", 3},
         {"Input variables\nx\nConstraints\nmin() = 1\n", 3},
         {"Input variables\nx\nConstraints\nx = 1 = 2\n", 3},
@@ -354,6 +380,61 @@ TEST_F(Parser, SyntaxErrorsAndTheirLines) {
         EXPECT_EQ(frontEnd.errorText, "line : " + std::to_string(c.line) + " Grammatical error \n");
         EXPECT_EQ(diagnostics().substr(before), "ERREUR: parse error\n");
     }
+}
+
+// The bounds relations give their generated variables, and what a number bound leaves behind:
+// no literal, and the literals after it renumbered.
+TEST_F(Parser, RelationsGiveDomainsAndKeepTheTablesConsistent) {
+    struct Case {
+        const char* constraint;
+        interval domain;
+        std::size_t literals;
+    };
+    const Case cases[] = {
+        {"x <= 1", interval(-INTERVAL_INF, 1.0), 0},
+        {"x >= 0.5", interval(0.5, INTERVAL_INF), 0},
+        {"2 <= x + 3", interval(2.0, INTERVAL_INF), 1},
+        {"-1 <= x + 2*y <= 4", interval(-1.0, 4.0), 1},
+        {"5 > x^2 - 2.5 > -7", interval(-7.0, 5.0), 1},
+        {"0.5 < x", interval(0.5, INTERVAL_INF), 0},
+        {"4 > y * x", interval(-INTERVAL_INF, 4.0), 0},
+        // 0.3 and pi lie above their doubles: the upper bound is the next double, -pi the
+        // double below -pi's.
+        {"x <= 0.3", interval(-INTERVAL_INF, std::nextafter(0.3, 1.0)), 0},
+        {"-pi <= x <= pi", interval(std::nextafter(-3.141592653589793, -4.0), std::nextafter(3.141592653589793, 4.0)), 0},
+        {"x >= 0.3", interval(0.3, INTERVAL_INF), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.constraint);
+        frontEnd.reset();
+        ASSERT_EQ(parseText(std::string(HEADER) + c.constraint + "\n"), 0);
+        const int generated = frontEnd.identifiers.lookup("#1");
+        ASSERT_GE(generated, 0);
+        EXPECT_EQ(frontEnd.variables[generated].Interval.lo, c.domain.lo);
+        EXPECT_EQ(frontEnd.variables[generated].Interval.hi, c.domain.hi);
+        EXPECT_EQ(frontEnd.literals.size(), c.literals);
+        EXPECT_EQ(frontEnd.literalSides.size(), c.literals);
+        expectConsistentTrees();
+        for (std::size_t t = 0; t < frontEnd.trees.size(); ++t) {
+            const NodeTree& n = frontEnd.trees[t];
+            if (n.Code == 'N') {
+                EXPECT_LT(n.Mark, static_cast<int>(frontEnd.literals.size()));
+            }
+            if (n.Code == 'V' && n.Mark != generated) {
+                const std::vector<int>& o = frontEnd.variables[n.Mark].Occurrences;
+                EXPECT_NE(std::find(o.begin(), o.end(), static_cast<int>(t)), o.end()) << t;
+            }
+        }
+    }
+    // Outside the constraints "<", ">" and "!" are skipped as before.
+    frontEnd.reset();
+    EXPECT_EQ(parseText("Input variables\nx in [0, 1] <\ny in [2, 3] !>\nConstraints\nx = y\n"), 0);
+    EXPECT_FALSE(frontEnd.errorFlag);
+    // A chain needs numbers at both ends.
+    frontEnd.reset();
+    parseText(std::string(HEADER) + "x <= y <= z\n");
+    EXPECT_TRUE(frontEnd.errorFlag);
+    EXPECT_NE(frontEnd.errorText.find("line : 10 a chain"), std::string::npos) << frontEnd.errorText;
 }
 
 TEST_F(Parser, AnErrorKeepsWhatWasBuiltAndMessagesAccumulate) {
