@@ -115,10 +115,8 @@ constexpr increasingPiece TANH{tanhOf, atanhOf, -INF, INF, -1.0, 1.0};
 constexpr increasingPiece ATANH{atanhOf, tanhOf, -1.0, 1.0, -INF, INF};
 constexpr increasingPiece ACOSH{acoshOf, coshOf, 1.0, INF, 0.0, INF};
 constexpr increasingPiece LOG10{log10Of, tenTo, 0.0, INF, -INF, INF};
-// The C library's cube root is at the edge of LIBRARY_ULPS in the directed roundings (4 units
-// from the nearest double of the real root, measured against multiple precision; the tests
-// found a bound it crossed): 8 more are allowed.
-constexpr increasingPiece CBRT{cbrtOf, cubeOf, -INF, INF, -INF, INF, 8};
+// The C library's cube root takes CBRT_EXTRA_ULPS more (outward.h).
+constexpr increasingPiece CBRT{cbrtOf, cubeOf, -INF, INF, -INF, INF, outward::CBRT_EXTRA_ULPS};
 
 // y = asin(x) in [-pi/2, pi/2]: backward the sine of angles inside the branch, 1 (or -1) where
 // the angle may reach its end.

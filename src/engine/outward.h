@@ -47,6 +47,10 @@ inline double nextDown(double x) { return -nextUp(-x); }
 // asin, acos, cbrt and pow is moved outward: the C library gives them within a few units in every
 // rounding direction (docs/ROUNDING.md), and the tests check 4 against multiple precision.
 constexpr int LIBRARY_ULPS = 4;
+// The C library's cube root is at the edge of LIBRARY_ULPS in the directed roundings (4 units
+// from the nearest double of the real root, measured against multiple precision, and the tests
+// found a bound it crossed): its bounds move this many units more.
+constexpr int CBRT_EXTRA_ULPS = 8;
 
 inline double libraryDown(double v) {
     for (int i = 0; i < LIBRARY_ULPS; ++i) v = nextDown(v);

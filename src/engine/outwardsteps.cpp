@@ -168,14 +168,22 @@ void tangentBackward(const interval& v, interval& x) {
 // the library's own error.
 double rootUp(double v, long long n) {
     if (n == 2) return P::sqrtUp(v);
-    if (n == 3) return libraryUp(std::cbrt(v));
+    if (n == 3) {
+        double r = libraryUp(std::cbrt(v));
+        for (int i = 0; i < CBRT_EXTRA_ULPS; ++i) r = nextUp(r);
+        return r;
+    }
     const double r = std::pow(v, 1.0 / static_cast<double>(n));
     return nextUp(r + r * 1e-13);
 }
 double rootDown(double v, long long n) {
     if (v <= 0.0) return 0.0;
     if (n == 2) return P::sqrtDown(v);
-    if (n == 3) return std::max(0.0, libraryDown(std::cbrt(v)));
+    if (n == 3) {
+        double r = libraryDown(std::cbrt(v));
+        for (int i = 0; i < CBRT_EXTRA_ULPS; ++i) r = nextDown(r);
+        return std::max(0.0, r);
+    }
     const double r = std::pow(v, 1.0 / static_cast<double>(n));
     return std::max(0.0, nextDown(r - r * 1e-13));
 }

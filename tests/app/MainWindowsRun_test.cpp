@@ -785,8 +785,15 @@ TEST_F(RunTest, EscStopsARunThatWouldNotEndAndTheWindowStaysResponsive) {
         ASSERT_TRUE(form->RunInProgress());
         // While it works: the status bar counts the passes, Stop is offered, the cursor is busy,
         // and the window still takes commands.
-        ASSERT_TRUE(handleEventsUntil([&] { return form->StatusProgress->text().startsWith("Passes: 5"); }))
-            << form->StatusProgress->text().toStdString();
+        // Some passes counted: the status bar is sampled, so any count from 5 up will do.
+        const auto passesShown = [&] {
+            const QString text = form->StatusProgress->text();
+            if (!text.startsWith("Passes: ")) return false;
+            bool number = false;
+            const long long passes = text.mid(8).section(' ', 0, 0).toLongLong(&number);
+            return number && passes >= 5;
+        };
+        ASSERT_TRUE(handleEventsUntil(passesShown)) << form->StatusProgress->text().toStdString();
         EXPECT_TRUE(form->StatusProgress->text().contains("Movement: ")) << form->StatusProgress->text().toStdString();
         EXPECT_TRUE(form->StatusProgress->text().contains("Time: ")) << form->StatusProgress->text().toStdString();
         EXPECT_TRUE(shown(form->ButtonStop));
