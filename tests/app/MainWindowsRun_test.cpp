@@ -900,6 +900,11 @@ TEST_F(RunTest, TheDialogsTakeVectorFormsCheckedAgainstTheProblem) {
     EXPECT_EQ(entryFaultText(outside, language::english),
               "Not a valid vector form: the index 5 is out of the range of x (declared 1..4)");
     EXPECT_EQ(checkConstraintEntry("for i = 1..n: x[i] = = 1", constants, variables).fault, entryFault::badConstraint);
+    // The relations, pi, real exponents and the new functions are the language's too.
+    for (const char* line : {"x <= 1", "0 <= x + y <= 2", "asin(x) = pi/6", "x^1.5 + atan2(y, x) >= 0.5",
+                             "cosh(x) - cbrt(y) < 3", "x[2]^(1/3) = 0.5"})
+        EXPECT_TRUE(checkConstraintEntry(line, constants, variables).ok()) << line;
+    EXPECT_FALSE(checkConstraintEntry("x != 1", constants, variables).ok());
 
     // Typed into the constraint dialog of the open problem, a loop line is added as it is.
     TFormSaisieCtr dialog(*form);
