@@ -8,9 +8,11 @@
 #include "app/Glyphs.h"
 
 #include "app/EntryCheck.h"
+#include "app/ProblemFile.h"
 #include "app/LanguageTables.h"
 #include "app/MainWindows.h"
 #include "app/UnitSaisieVar.h"
+#include "frontend/expand.h"
 #include "platform/Fonts.h"
 
 using namespace quarvane;
@@ -36,11 +38,32 @@ TFormAffichage::TFormAffichage(TForm1& owner)
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(24, 16);
-    QStringList names;
+    // The variables as the compiler declares them: a vector line x[1..n] gives its elements.
+    std::vector<std::string> lines;
+    std::string problem = constantsSectionText(owner.ProblemLayout) + "Input variables\n";
     for (const QString& line : owner.ListBoxVariables->Items()) {
-        if (isCommentLine(line.toStdString()))
+        lines.push_back(line.toStdString());
+        problem += lines.back() + "\n";
+    }
+    problem += "Constraints\nEnd\n";
+    const quarvane::expansion expanded = quarvane::expandProblem(problem);
+    if (expanded.changed && expanded.errors.empty()) {
+        lines.clear();
+        std::size_t from = expanded.text.find("Input variables\n");
+        from = from == std::string::npos ? expanded.text.size() : from + 16;
+        for (std::size_t end; from < expanded.text.size(); from = end + 1) {
+            end = expanded.text.find('\n', from);
+            if (end == std::string::npos) end = expanded.text.size();
+            const std::string line = expanded.text.substr(from, end - from);
+            if (line.rfind("Constraints", 0) == 0) break;
+            lines.push_back(line);
+        }
+    }
+    QStringList names;
+    for (const std::string& line : lines) {
+        if (isCommentLine(line))
             continue;
-        const std::string name = splitVariableLine(line.toStdString()).name;
+        const std::string name = splitVariableLine(line).name;
         if (!name.empty() && !names.contains(QString::fromStdString(name))) {
             names << QString::fromStdString(name);
             names_.push_back(name);

@@ -62,6 +62,19 @@ TEST_F(DialogTest, AxisDialogTakesOnlyVariablesOfTheList) {
     EXPECT_EQ(dialog.LabelFault->text(), "");
 }
 
+TEST_F(DialogTest, AxisDialogOffersAVectorsElements) {
+    form->ListBoxVariables->SetItems(lines({"x[1..3] in [0,1]", "y in [1,2]"}));
+    TFormAffichage dialog(*form);
+    QStringList offered;
+    for (int i = 0; i < dialog.ComboY->count(); ++i) offered << dialog.ComboY->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"x[1]", "x[2]", "x[3]", "y"}));
+    dialog.Edit1->setText("x[2]");
+    dialog.Edit2->setText("y");
+    EXPECT_TRUE(dialog.BitBtn1->isEnabled());
+    dialog.Edit2->setText("x[4]");
+    EXPECT_FALSE(dialog.BitBtn1->isEnabled());
+}
+
 TEST_F(DialogTest, AxisDialogInFrench) {
     form->SpeedButtonVersionFrancaiseClick();
     TFormAffichage dialog(*form);
