@@ -284,7 +284,8 @@ TEST(Combinators, NewtonNarrowsAfterTheWorklistAndProvesTheSolution) {
     stages.push_back(std::move(newton));
     stages.push_back(scheduleOf(scheduleKind::worklist).make(c.problem));
     box near = makeBox({interval(-0.25, 0.5), interval(0.5, 1.25)}), nearOutputs = c.outputs;
-    const contractionResult r = sequence(std::move(stages))->contract(near, nearOutputs, options);
+    const std::unique_ptr<contractionStrategy> both = sequence(std::move(stages));
+    const contractionResult r = both->contract(near, nearOutputs, options);
     EXPECT_NE(r.outcome, narrowing::empty);
     EXPECT_TRUE(proof->proven());
     EXPECT_TRUE(inside(0.0, near.item(1)) && inside(1.0, near.item(2)));
