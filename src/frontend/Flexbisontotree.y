@@ -365,12 +365,16 @@ constraint
     | expr LE expr                              { $$.ival = inequality($1.ival, $3.ival); }
     | expr GE expr                              { $$.ival = inequality($3.ival, $1.ival); }
     | expr LE expr LE expr                      {
-                                                  if (!chain($1.ival, $3.ival, $5.ival))
+                                                  if (!chain($1.ival, $3.ival, $5.ival)) {
                                                       lineError("a chain a <= e <= b needs numbers at both ends, the lower one first; write two inequalities");
+                                                      YYERROR;
+                                                  }
                                                 }
     | expr GE expr GE expr                      {
-                                                  if (!chain($5.ival, $3.ival, $1.ival))
+                                                  if (!chain($5.ival, $3.ival, $1.ival)) {
                                                       lineError("a chain a >= e >= b needs numbers at both ends, the higher one first; write two inequalities");
+                                                      YYERROR;
+                                                  }
                                                 }
     | TYPE '(' expr ')'                         { $$.ival = constraintRoot($1.nodeCode, $3.ival, -1); }
     | ANGLE '(' expr ',' expr ',' expr ',' expr ',' expr ')'
