@@ -134,11 +134,14 @@ protected:
 #endif
         mpirun = mpirunPath();
         if (mpirun.empty()) GTEST_SKIP() << "mpirun is not on the PATH (Debian: openmpi-bin): the MPI tests do not run";
-        // Open MPI refuses root unless told; the test jobs of CI run as root. Its libraries keep
-        // memory to the end, which the leak checker of a sanitizer build is told to let be.
+        // Open MPI refuses root unless told; the test jobs of CI run as root.
         ::setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
         ::setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
-        ::setenv("LSAN_OPTIONS", "suppressions=" QUARVANE_LSAN_SUPPRESSIONS, 1);
+        // Open MPI's plug-ins keep memory to the end and are unloaded by then, so no suppression
+        // can name them: under a sanitizer the processes of the job run without the leak check
+        // (address and undefined-behaviour checks stay on).
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
         ::setenv("QUARVANE_MPI_STATS", "1", 1);
     }
 
