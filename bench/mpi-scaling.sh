@@ -3,7 +3,8 @@
 # mpirun, in the same run; the fastest of REPEATS runs each (the machine may be shared). Checks
 # that every run wrote the same .pav as the one process.
 #   bench/mpi-scaling.sh [CLI] [PROCESSES...]     (default: build/release's, 1 2 4 8)
-# PROBLEM=ring|broyden20 (default broyden20), EPS, SCHEDULE (default sweep), REPEATS (default 3).
+# PROBLEM=ring|broyden20 (default broyden20), EPS, SCHEDULE (default sweep), REPEATS (default 3),
+# BIND (mpirun --bind-to; default none: mpirun binds each process to one core when K <= 2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cli=$(realpath "${1:-build/release/src/cli/quarvane-cli}")
@@ -13,6 +14,7 @@ counts=("$@")
 repeats=${REPEATS:-3}
 problem=${PROBLEM:-broyden20}
 schedule=${SCHEDULE:-sweep}
+bind=${BIND:-none}
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 QUARVANE_MPI_STATS=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -68,7 +70,7 @@ echo "| processes | paving s | wall s | speed-up | messages, bytes |"
 echo "|---|---|---|---|---|"
 echo "| one, no mpirun | ${one% *} | ${one#* } | 1 | |"
 for k in "${counts[@]}"; do
-  r=$(best mpirun --oversubscribe -np "$k" "$cli")
+  r=$(best mpirun --oversubscribe --bind-to "$bind" -np "$k" "$cli")
   stats=$(sed -n 's/^quarvane-cli: [0-9]* processes, \(.*\)$/\1/p' "$work/err.txt")
   echo "| $k | ${r% *} | ${r#* } | $(echo "scale=2; ${one% *} / ${r% *}" | bc) | ${stats:-none} |"
 done

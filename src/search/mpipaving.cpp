@@ -179,14 +179,16 @@ void mpiCourier::send(std::uint64_t id, const interval* roots, const bisectorTag
 }
 
 bool mpiCourier::poll(chunkResult& result) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+    // Every worker holds a chunk more than it searches, so a result may wait a little: the
+    // coordinator's thread sleeps between looks, which leaves the core to the searching threads
+    // when mpirun binds the whole process to one.
     int flag = 0;
     MPI_Status status;
-    for (;;) {
+    MPI_Iprobe(MPI_ANY_SOURCE, RESULT, MPI_COMM_WORLD, &flag, &status);
+    if (flag == 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
         MPI_Iprobe(MPI_ANY_SOURCE, RESULT, MPI_COMM_WORLD, &flag, &status);
-        if (flag != 0) break;
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(5));
+        if (flag == 0) return false;
     }
     buffer& b = s->scratch;
     receive(status, b);
@@ -313,6 +315,7 @@ void serveChunks(const pavingProblem& problem, const pavingSettings& settings, p
         for (const buffer& b : out) sendTo(0, RESULT, b);
         return !out.empty();
     };
+    std::chrono::microseconds nap{10};   // grows while nothing happens, to 200 us
     for (;;) {
         const bool sent = flush();
         int flag = 0;
@@ -329,9 +332,15 @@ void serveChunks(const pavingProblem& problem, const pavingSettings& settings, p
                 }
                 wake.notify_one();
             }
+            nap = std::chrono::microseconds(10);
             continue;
         }
-        if (!sent) std::this_thread::sleep_for(std::chrono::microseconds(10));
+        if (sent) {
+            nap = std::chrono::microseconds(10);
+        } else {
+            std::this_thread::sleep_for(nap);
+            nap = std::min(2 * nap, std::chrono::microseconds(200));
+        }
     }
     runner.stop();
     {

@@ -316,6 +316,11 @@ private:
         chunkResult back;
         while (!stopper.check()) {
             while (static_cast<int>(away.size()) < courier->capacity()) {
+                // Past one chunk per remote thread, a chunk waits there for a thread: send it only
+                // when the threads here have enough ready chunks left of their own.
+                if (2 * static_cast<int>(away.size()) >= courier->capacity() &&
+                    static_cast<int>(ready.size()) <= local)
+                    break;
                 chunk* c = takeReady();
                 if (c == nullptr) break;
                 c->state.store(RUNNING, std::memory_order_relaxed);
