@@ -186,7 +186,7 @@ bool mpiCourier::poll(chunkResult& result) {
     MPI_Status status;
     MPI_Iprobe(MPI_ANY_SOURCE, RESULT, MPI_COMM_WORLD, &flag, &status);
     if (flag == 0) {
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        std::this_thread::sleep_for(std::chrono::microseconds(10));
         MPI_Iprobe(MPI_ANY_SOURCE, RESULT, MPI_COMM_WORLD, &flag, &status);
         if (flag == 0) return false;
     }
@@ -254,7 +254,8 @@ void serveChunks(const pavingProblem& problem, const pavingSettings& settings, p
         sendTo(0, HELLO, hello);
     }
     std::mutex mutex;
-    std::condition_variable wake;
+    std::condition_variable wake;         // a chunk to search, or the end
+    std::condition_variable resultReady;  // a result to send
     std::deque<buffer> todo;              // chunks received, not started
     std::deque<buffer> done;              // results not sent yet
     bool quit = false;
@@ -304,6 +305,7 @@ void serveChunks(const pavingProblem& problem, const pavingSettings& settings, p
                     const std::lock_guard<std::mutex> lock(mutex);
                     done.push_back(std::move(b));
                 }
+                resultReady.notify_one();
             }
         });
     const auto flush = [&] {
@@ -338,7 +340,9 @@ void serveChunks(const pavingProblem& problem, const pavingSettings& settings, p
         if (sent) {
             nap = std::chrono::microseconds(10);
         } else {
-            std::this_thread::sleep_for(nap);
+            // A result wakes this thread at once; a message from rank 0 waits for the next look.
+            std::unique_lock<std::mutex> lock(mutex);
+            resultReady.wait_for(lock, nap, [&] { return !done.empty(); });
             nap = std::min(2 * nap, std::chrono::microseconds(200));
         }
     }
