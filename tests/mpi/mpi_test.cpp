@@ -267,3 +267,29 @@ TEST_F(MpiPaving, KilledWorkerEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Started as one of several processes, what cannot run across them says so with status 2: a
+// build without MPI refuses a paving, a build with it anything but a paving. Needs no mpirun:
+// the launcher's variable alone says how many processes it started.
+TEST(MpiLaunch, RefusesWhatCannotRunAcrossProcesses) {
+    TempDir dir;
+    writeFile(dir.path / "p.csp", RING);
+    ::setenv("OMPI_COMM_WORLD_SIZE", "3", 1);
+#ifdef QUARVANE_WITH_MPI
+    const std::vector<std::string> args{QUARVANE_CLI, "p.csp"};
+    const char* expected = "only --pave runs across several processes";
+#else
+    const std::vector<std::string> args{QUARVANE_CLI, "--pave", "p.csp"};
+    const char* expected = "this build has no MPI";
+#endif
+    const finished f = process(args, dir.path).wait(20);
+    ::unsetenv("OMPI_COMM_WORLD_SIZE");
+    EXPECT_EQ(f.status, 2);
+    EXPECT_NE(f.err.find(expected), std::string::npos) << f.err;
+    EXPECT_FALSE(fs::exists(dir.path / "p.pav"));
+    EXPECT_FALSE(fs::exists(dir.path / "p.sol"));
+}
+
+}  // namespace
