@@ -339,11 +339,15 @@ private:
                 if (back.finished) {
                     c->record = std::move(back.record);
                     adopt(c, back.rest, back.restTags);
+                    outstanding.fetch_sub(1);
                 } else {
-                    c->state.store(ABANDONED, std::memory_order_release);
+                    // Only a worker told to end cuts a search short; should one ever come back
+                    // unsearched otherwise, it is searched here.
+                    c->remote = false;
+                    c->state.store(READY, std::memory_order_relaxed);
+                    ready.push(c);
                 }
                 back = chunkResult();
-                outstanding.fetch_sub(1);
             } else if (outstanding.load() == 0) {
                 break;
             }
