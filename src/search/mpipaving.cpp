@@ -99,6 +99,41 @@ void sendTo(int rank, int t, const buffer& b) {
     MPI_Send(b.data(), static_cast<int>(b.size()), MPI_BYTE, rank, t, MPI_COMM_WORLD);
 }
 
+// Messages on their way, each with its buffer. Rank 0 sends chunks while a worker sends results:
+// with blocking sends, two large messages that cross (past the eager size, a send waits for the
+// receive) would wait for each other for ever.
+class outbox {
+public:
+    ~outbox() { finish(); }
+    void send(int rank, int t, buffer b) {
+        sent_.push_back(std::move(b));
+        requests_.emplace_back();
+        const buffer& last = sent_.back();
+        MPI_Isend(last.data(), static_cast<int>(last.size()), MPI_BYTE, rank, t, MPI_COMM_WORLD, &requests_.back());
+        collect();
+    }
+    // Frees the buffers of the messages delivered, oldest first.
+    void collect() {
+        while (!requests_.empty()) {
+            int flag = 0;
+            MPI_Test(&requests_.front(), &flag, MPI_STATUS_IGNORE);
+            if (flag == 0) return;
+            requests_.pop_front();
+            sent_.pop_front();
+        }
+    }
+    // Waits until every message is delivered.
+    void finish() {
+        for (MPI_Request& r : requests_) MPI_Wait(&r, MPI_STATUS_IGNORE);
+        requests_.clear();
+        sent_.clear();
+    }
+
+private:
+    std::deque<buffer> sent_;
+    std::deque<MPI_Request> requests_;
+};
+
 // Receives the message the status announces.
 void receive(const MPI_Status& status, buffer& b) {
     int n = 0;
@@ -129,6 +164,7 @@ struct mpiCourier::state {
     std::unordered_map<std::uint64_t, int> holder;   // chunk id -> rank
     int capacity = 0;
     bool ended = false;
+    outbox out;
     std::int64_t messages = 0;
     std::int64_t bytes = 0;
     buffer scratch;
@@ -171,11 +207,11 @@ void mpiCourier::send(std::uint64_t id, const interval* roots, const bisectorTag
     put(b, static_cast<std::uint64_t>(count));
     for (std::size_t i = 0; i < count; ++i) put(b, static_cast<std::int32_t>(tags[i]));
     putBoxes(b, roots, count * static_cast<std::size_t>(s->dim));
-    sendTo(best, CHUNK, b);
-    ++s->away[static_cast<std::size_t>(best)];
-    s->holder[id] = best;
     ++s->messages;
     s->bytes += static_cast<std::int64_t>(b.size());
+    s->out.send(best, CHUNK, b);
+    ++s->away[static_cast<std::size_t>(best)];
+    s->holder[id] = best;
 }
 
 bool mpiCourier::poll(chunkResult& result) {
@@ -184,6 +220,7 @@ bool mpiCourier::poll(chunkResult& result) {
     // when mpirun binds the whole process to one.
     int flag = 0;
     MPI_Status status;
+    s->out.collect();
     MPI_Iprobe(MPI_ANY_SOURCE, RESULT, MPI_COMM_WORLD, &flag, &status);
     if (flag == 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(10));
@@ -228,8 +265,7 @@ bool mpiCourier::poll(chunkResult& result) {
 void mpiCourier::end() {
     if (s->ended) return;
     s->ended = true;
-    const buffer none;
-    for (std::size_t r = 1; r < s->threads.size(); ++r) sendTo(static_cast<int>(r), END, none);
+    for (std::size_t r = 1; r < s->threads.size(); ++r) s->out.send(static_cast<int>(r), END, buffer());
     // Whatever a worker still sends comes before its DONE.
     for (std::size_t r = 1; r < s->threads.size(); ++r) {
         for (;;) {
@@ -239,6 +275,7 @@ void mpiCourier::end() {
             if (status.MPI_TAG == DONE) break;
         }
     }
+    s->out.finish();
 }
 
 std::int64_t mpiCourier::messages() const { return s->messages; }
@@ -308,14 +345,16 @@ void serveChunks(const pavingProblem& problem, const pavingSettings& settings, p
                 resultReady.notify_one();
             }
         });
+    outbox results;
     const auto flush = [&] {
-        std::deque<buffer> out;
+        std::deque<buffer> ready;
         {
             const std::lock_guard<std::mutex> lock(mutex);
-            out.swap(done);
+            ready.swap(done);
         }
-        for (const buffer& b : out) sendTo(0, RESULT, b);
-        return !out.empty();
+        for (buffer& b : ready) results.send(0, RESULT, std::move(b));
+        results.collect();
+        return !ready.empty();
     };
     std::chrono::microseconds nap{10};   // grows while nothing happens, to 200 us
     for (;;) {
@@ -355,7 +394,8 @@ void serveChunks(const pavingProblem& problem, const pavingSettings& settings, p
     wake.notify_all();
     for (std::thread& t : searchers) t.join();
     flush();
-    sendTo(0, DONE, buffer());
+    results.send(0, DONE, buffer());
+    results.finish();
 }
 
 }  // namespace quarvane
