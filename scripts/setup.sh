@@ -10,6 +10,7 @@ packages=(
   flex bison
   libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev libmpfr-dev libgmp-dev
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
+  libopenmpi-dev openmpi-bin
 )
 
 missing=()

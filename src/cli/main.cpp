@@ -10,6 +10,7 @@
 #include "cli/pave.h"
 #include "cli/progressline.h"
 #include "frontend/Flexbisontotree.h"
+#include "search/mpipaving.h"
 #include "quarvane_version.h"
 #include "compile/privatecopy.h"
 #include "runs/headlessrun.h"
@@ -53,6 +54,16 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Only a paving runs across processes, and only in a build with MPI.
+    if (launchedProcesses() > 1) {
+#ifdef QUARVANE_WITH_MPI
+        if (!cli.pave.pave) return usageError("only --pave runs across several processes (mpirun -np K)");
+#else
+        std::fputs("quarvane-cli: started by mpirun as one of several processes, but this build has no MPI;"
+                   " rebuild with libopenmpi-dev installed, or run it without mpirun\n", stderr);
+        return HEADLESS_FAILED;
+#endif
+    }
     // A run ended by a signal takes its private folder with it.
     removePrivateFolderOnSignals();
     if (cli.explain) {

@@ -10,14 +10,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "compile/contractor.h"
 #include "runs/headlessrun.h"
+#include "search/mpipaving.h"
 #include "search/paving.h"
 #include "search/pavingoutput.h"
 #include "search/pavingproblem.h"
@@ -242,6 +245,19 @@ int runPave(const cliOptions& cli) {
                                                                        : bisectorKind::largest;
 
     const std::vector<std::string>& names = input.problem.inputNames;
+#ifdef QUARVANE_WITH_MPI
+    // Started by mpirun as one of several processes: rank 0 paves and writes everything, the
+    // others search the chunks it hands out, their boxes' texts made as rank 0 would make them.
+    mpiJob job;
+    if (job.rank() > 0) {
+        pavFileWriter encoder;
+        pavingSummary unused(input.problem.inputs.size(), input.projected);
+        // Only encode() is called on a worker's sink: the JSON file is never written.
+        cliSink sink(encoder, unused, jsonOutput ? stdout : nullptr, names, nullptr);
+        serveChunks(input.problem, settings, sink);
+        return HEADLESS_OK;
+    }
+#endif
     const std::string pavPath = pavPathOf(problemPath);
     pavFileWriter pav;
     const std::string unopened = pav.open(pavPath, settings, names);
@@ -270,7 +286,19 @@ int runPave(const cliOptions& cli) {
     pavingProgress counts;
     settings.progress = &counts;
     paveProgress progress(counts, sink.written);
+#ifdef QUARVANE_WITH_MPI
+    std::optional<mpiCourier> courier;
+    if (job.size() > 1) courier.emplace(job, input.problem.inputs.size());
+    const pavingResult result = courier ? pave(input.problem, settings, sink, *courier)
+                                        : pave(input.problem, settings, sink);
+    if (courier && std::getenv("QUARVANE_MPI_STATS") != nullptr)
+        std::fprintf(stderr, "quarvane-cli: %d processes, %lld messages, %lld bytes for %lld boxes searched\n",
+                     job.size(), static_cast<long long>(courier->messages()),
+                     static_cast<long long>(courier->bytes()), static_cast<long long>(result.searchBoxes));
+    courier.reset();
+#else
     const pavingResult result = pave(input.problem, settings, sink);
+#endif
     progress.end();
     const std::string unwritten = pav.finish(result);
     if (json != nullptr) {

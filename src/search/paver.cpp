@@ -20,6 +20,7 @@
 
 #include "engine/newton.h"
 #include "search/branchprune.h"
+#include "search/remotechunks.h"
 
 namespace quarvane {
 
@@ -57,6 +58,7 @@ struct chunk {
     searchStack history;                  // under a box limit, its search's stack
     std::vector<std::unique_ptr<chunk>> children;
     std::atomic<int> state{READY};
+    bool remote = false;                  // searched by another process: no history kept
 };
 
 struct leftmostFirst {
@@ -71,8 +73,8 @@ newtonProblem newtonOf(const pavingProblem& p, const pavingSettings& s) {
 
 class paver {
 public:
-    paver(const pavingProblem& p, const pavingSettings& s, pavingSink& out)
-        : problem(p), settings(s), sink(out), dim(p.inputs.size()), test(innerTestOf(p)),
+    paver(const pavingProblem& p, const pavingSettings& s, pavingSink& out, chunkCourier* remote = nullptr)
+        : problem(p), settings(s), sink(out), courier(remote), dim(p.inputs.size()), test(innerTestOf(p)),
           split(s.bisector, p.inputs, s.bisected, s.precision), shared(p.nodes, p.constants, p.literals),
           newton(newtonOf(p, s)),
           stopper(s.stop, deadlineOf(s, start), s.maxBoxes >= 0), search(p, split, out, stopper, s.progress) {}
@@ -93,8 +95,10 @@ public:
         holder = std::move(first);
         frames.push_back({root, 0, false});
         ready.push(root);
-        runAlone(settings.threads == 1);
-        if (!stopper.raised() && !ready.empty()) {
+        runAlone(settings.threads == 1 && courier == nullptr);
+        if (courier != nullptr && !stopper.raised() && !ready.empty()) {
+            runWithCourier();
+        } else if (!stopper.raised() && !ready.empty()) {
             // Asking for the number of cores costs time too: only a paving that goes on asks.
             const int threads = settings.threads > 0 ? settings.threads : tbb::info::default_concurrency();
             if (threads == 1) {
@@ -127,6 +131,8 @@ private:
     const pavingProblem& problem;
     const pavingSettings& settings;
     pavingSink& sink;
+    chunkCourier* const courier;          // null: every chunk is searched here
+    std::atomic<std::int64_t> outstanding{0};   // with a courier: chunks ready or being searched
     const int dim;
     const innerTest test;
     const bisector split;
@@ -224,15 +230,20 @@ private:
             c->state.store(ABANDONED, std::memory_order_release);
             return;
         }
-        // What the budget left becomes the children, in order. The stack holds the subtrees
-        // smallest first from its top (each entry is the sibling of a deeper split), so the
-        // small ones go together in one child and only the largest stand alone.
         std::vector<interval> rest;
         std::vector<bisectorTag> restTags;
         t.stack.pendingNow(rest, restTags);
         // Only a box limit cuts inside a chunk's boxes: the chunk keeps its history then. Else
         // the thread's stack keeps its room for the next chunk.
         if (settings.maxBoxes >= 0) c->history = std::move(t.stack);
+        adopt(c, rest, restTags);
+    }
+
+    // What the budget left (the stack's boxes, bottom first) becomes the children, in order. The
+    // stack holds the subtrees smallest first from its top (each entry is the sibling of a deeper
+    // split), so the small ones go together in one child and only the largest stand alone.
+    void adopt(chunk* c, const std::vector<interval>& rest, const std::vector<bisectorTag>& restTags) {
+        searchRecord& r = c->record;
         const std::size_t d = static_cast<std::size_t>(dim);
         const std::size_t n = restTags.size();
         const std::size_t together = n > LARGEST_ALONE ? n - LARGEST_ALONE : 0;
@@ -249,10 +260,102 @@ private:
                               rest.begin() + static_cast<std::ptrdiff_t>((from + 1) * d));
             last.rootTags.push_back(restTags[from]);
         }
+        if (courier != nullptr) outstanding.fetch_add(static_cast<std::int64_t>(c->children.size()));
         for (auto& child : c->children) schedule(child.get());
         waiting.fetch_add(static_cast<std::int64_t>(r.labels.size()));
         c->state.store(DONE, std::memory_order_release);
         emit();
+    }
+
+    // Searches a chunk that another process searched again here, for its history: the same search
+    // from the same roots, with a stop of its own (the paving's is raised by now).
+    void replay(chunk& c) {
+        pavingStop never(nullptr, std::chrono::steady_clock::time_point::max(), false);
+        branchPrune again(problem, split, sink, never, nullptr);
+        searchThread t(problem, shared, newton, test, settings, never);
+        searchRecord r;
+        again.run(c.roots.data(), c.rootTags.data(), c.rootTags.size(), t, CHUNK_BUDGET, true, r);
+        c.history = std::move(t.stack);
+    }
+
+    // The leftmost ready chunk, unless too much output waits and it is not the one waited for:
+    // then it goes back and the output is helped along instead.
+    chunk* takeReady() {
+        chunk* c = nullptr;
+        if (!ready.try_pop(c)) return nullptr;
+        if (waiting.load() > WAITING_LIMIT && !isFrontier(c)) {
+            ready.push(c);
+            emit();
+            return nullptr;
+        }
+        return c;
+    }
+
+    // Local threads search ready chunks while this thread keeps the courier's workers busy with
+    // the leftmost ones and adopts what they send back. Both take from the one queue, so the cut
+    // and the output are those of a paving here alone.
+    void runWithCourier() {
+        outstanding.store(static_cast<std::int64_t>(ready.size()));
+        const int local = settings.threads > 0 ? settings.threads : tbb::info::default_concurrency();
+        workers.emplace([this] { return searchThread(problem, shared, newton, test, settings, stopper); });
+        std::vector<std::thread> threads;
+        for (int i = 0; i < local; ++i)
+            threads.emplace_back([this] {
+                while (!stopper.raised()) {
+                    if (chunk* c = takeReady()) {
+                        runChunk(c);
+                        outstanding.fetch_sub(1);
+                    } else if (outstanding.load() == 0) {
+                        return;
+                    } else {
+                        std::this_thread::sleep_for(std::chrono::microseconds(20));
+                    }
+                }
+            });
+        std::vector<chunk*> away;             // sent, not back yet
+        chunkResult back;
+        while (!stopper.check()) {
+            while (static_cast<int>(away.size()) < courier->capacity()) {
+                // Past one chunk per remote thread, a chunk waits there for a thread: send it only
+                // when the threads here have enough ready chunks left of their own.
+                if (2 * static_cast<int>(away.size()) >= courier->capacity() &&
+                    static_cast<int>(ready.size()) <= local)
+                    break;
+                chunk* c = takeReady();
+                if (c == nullptr) break;
+                c->state.store(RUNNING, std::memory_order_relaxed);
+                c->remote = true;
+                courier->send(reinterpret_cast<std::uintptr_t>(c), c->roots.data(), c->rootTags.data(),
+                              c->rootTags.size());
+                away.push_back(c);
+            }
+            if (courier->poll(back)) {
+                const auto at = std::find_if(away.begin(), away.end(), [&](const chunk* a) {
+                    return reinterpret_cast<std::uintptr_t>(a) == back.id;
+                });
+                if (at == away.end()) continue;
+                chunk* c = *at;
+                away.erase(at);
+                if (back.finished) {
+                    c->record = std::move(back.record);
+                    adopt(c, back.rest, back.restTags);
+                    outstanding.fetch_sub(1);
+                } else {
+                    // Only a worker told to end cuts a search short; should one ever come back
+                    // unsearched otherwise, it is searched here.
+                    c->remote = false;
+                    c->state.store(READY, std::memory_order_relaxed);
+                    ready.push(c);
+                }
+                back = chunkResult();
+            } else if (outstanding.load() == 0) {
+                break;
+            }
+        }
+        // A stop: what is still away is not waited for; its roots go out unexplored.
+        for (chunk* c : away) c->state.store(ABANDONED, std::memory_order_release);
+        courier->end();
+        for (std::thread& t : threads) t.join();
     }
 
     // Hands one box to the sink, with the counts.
@@ -341,6 +444,7 @@ private:
         r.releaseBoxes();
         if (limited) {
             stopper.raise(stopCause::maxBoxes);
+            if (c.remote) replay(c);
             std::vector<interval> rest;
             c.history.pendingAfter(static_cast<std::int64_t>(take), rest);
             putUnexplored(rest, true);
@@ -442,6 +546,56 @@ void pavingSink::encode(boxLabel, const interval*, int, std::string&) const {}
 pavingResult pave(const pavingProblem& problem, const pavingSettings& settings, pavingSink& sink) {
     paver p(problem, settings, sink);
     return p.run();
+}
+
+pavingResult pave(const pavingProblem& problem, const pavingSettings& settings, pavingSink& sink,
+                  chunkCourier& courier) {
+    if (courier.capacity() <= 0) return pave(problem, settings, sink);
+    paver p(problem, settings, sink, &courier);
+    return p.run();
+}
+
+std::int64_t chunkBudget() { return CHUNK_BUDGET; }
+
+struct chunkRunner::state {
+    state(const pavingProblem& p, const pavingSettings& s, pavingSink& out, int threads)
+        : problem(p), settings(s), test(innerTestOf(p)), split(s.bisector, p.inputs, s.bisected, s.precision),
+          shared(p.nodes, p.constants, p.literals), newton(newtonOf(p, s)),
+          stopper(&stopFlag, std::chrono::steady_clock::time_point::max(), false),
+          search(p, split, out, stopper, nullptr) {
+        for (int i = 0; i < threads; ++i)
+            workspaces.push_back(std::make_unique<searchThread>(p, shared, newton, test, s, stopper));
+    }
+    const pavingProblem& problem;
+    const pavingSettings& settings;
+    const innerTest test;
+    const bisector split;
+    const contractionProblem shared;
+    const newtonProblem newton;
+    std::atomic<bool> stopFlag{false};
+    pavingStop stopper;
+    branchPrune search;
+    std::vector<std::unique_ptr<searchThread>> workspaces;
+};
+
+chunkRunner::chunkRunner(const pavingProblem& problem, const pavingSettings& settings, pavingSink& sink, int threads)
+    : s(std::make_unique<state>(problem, settings, sink, threads)) {}
+
+chunkRunner::~chunkRunner() = default;
+
+void chunkRunner::run(int thread, const interval* roots, const bisectorTag* tags, std::size_t count,
+                      chunkResult& result) {
+    searchThread& t = *s->workspaces[static_cast<std::size_t>(thread)];
+    result.record = searchRecord();
+    result.rest.clear();
+    result.restTags.clear();
+    result.finished = s->search.run(roots, tags, count, t, CHUNK_BUDGET, false, result.record);
+    if (result.finished) t.stack.pendingNow(result.rest, result.restTags);
+}
+
+void chunkRunner::stop() {
+    s->stopFlag.store(true);
+    s->stopper.raise(stopCause::request);
 }
 
 }  // namespace quarvane
