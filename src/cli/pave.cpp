@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "compile/contractor.h"
+#include "frontend/Flexbisontotree.h"
 #include "runs/headlessrun.h"
 #include "search/mpipaving.h"
 #include "search/paving.h"
@@ -217,10 +218,14 @@ int runPave(const cliOptions& cli) {
     const paveOptions& options = cli.pave;
     const exportOptions* pictures = &cli.pictures;
     const bool jsonOutput = cli.format == outputFormat::json;
+    // In a job of several processes only rank 0 speaks: the others compile the same problem
+    // silently (its messages would come once per process).
+    const bool worker = launchedRank() > 0;
+    if (worker) setDiagnosticsStream(nullptr);
     pavingInput input;
     const std::string message = loadPavingInput(problemPath, input);
     if (!message.empty()) {
-        std::fputs(failureText(problemPath, message).c_str(), stderr);
+        if (!worker) std::fputs(failureText(problemPath, message).c_str(), stderr);
         return HEADLESS_FAILED;
     }
     const std::string refused = pictures != nullptr && pictures->wanted()

@@ -11,6 +11,8 @@ namespace quarvane {
 // The processes mpirun started, as this one sees them; the environment tells, before MPI is
 // initialised. 1 when not started by mpirun.
 [[nodiscard]] int launchedProcesses();
+// This process's rank in that job, from the environment as well; 0 when not started by mpirun.
+[[nodiscard]] int launchedRank();
 
 // This process's part in an MPI job: MPI is initialised while it lives (only when started as
 // one of several), finalised when it goes.
