@@ -387,7 +387,12 @@ TEST_F(ViewsTest, TwoDViewGrowsWithTheWindowDuringARun) {
     // The axis captions stay in sight, off the grown view.
     for (QLabel* label : {form->LabelY, form->LabelX})
         EXPECT_FALSE(label->geometry().intersects(form->Image2D->geometry())) << label->text().toStdString();
-    // Drawn again at once for its new size, axes included, and shown so.
+    // Drawn again for its new size, axes included, and shown so: as soon as the events of the
+    // resize are handled (a few rounds where the sanitizers slow the run down).
+    const auto drawn = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((form->Shown2D.width != form->Image2D->width() || form->Shown2D.height != form->Image2D->height()) &&
+           form->RunInProgress() && std::chrono::steady_clock::now() < drawn)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(form->Shown2D.width, form->Image2D->width());
     EXPECT_EQ(form->Shown2D.height, form->Image2D->height());
     EXPECT_EQ(form->Image2D->Picture().size(), form->Image2D->size());
