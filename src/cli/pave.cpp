@@ -48,7 +48,7 @@ public:
         pav.encode(label, items, dim, text);
         if (json == nullptr) return;
         text += "{\"label\": \"";
-        text += labelWord(label);
+        text += labelName(label);
         text += "\", \"box\": ";
         appendBoxObject(text, items, dim);
         text += '}';

@@ -521,16 +521,6 @@ private:
 
 }  // namespace
 
-const char* labelName(boxLabel label) {
-    switch (label) {
-    case boxLabel::inner: return "inner";
-    case boxLabel::boundary: return "boundary";
-    case boxLabel::unexplored: return "unexplored";
-    case boxLabel::solution: return "solution";
-    }
-    return "";
-}
-
 const char* stopCauseName(stopCause cause) {
     switch (cause) {
     case stopCause::none: return "";

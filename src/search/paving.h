@@ -24,7 +24,7 @@ enum class boxLabel : unsigned char {
     solution,     // exactly one solution inside, proven; narrowed as far as Newton goes
 };
 
-// "inner", "boundary", "unexplored", "solution".
+// "inner", "boundary", "unexplored", "solution": the word of a label in FILE.pav and the JSON.
 [[nodiscard]] const char* labelName(boxLabel label);
 
 // A compiled problem as the paver reads it; shared read-only by every worker.

@@ -98,7 +98,7 @@ const summaryTexts SUMMARY_FRENCH{
 
 }  // namespace
 
-const char* labelWord(boxLabel label) {
+const char* labelName(boxLabel label) {
     switch (label) {
     case boxLabel::inner: return "inner";
     case boxLabel::boundary: return "boundary";
@@ -110,7 +110,7 @@ const char* labelWord(boxLabel label) {
 
 std::optional<boxLabel> labelOfWord(std::string_view word) {
     for (const boxLabel label : {boxLabel::inner, boxLabel::boundary, boxLabel::unexplored, boxLabel::solution})
-        if (word == labelWord(label)) return label;
+        if (word == labelName(label)) return label;
     return std::nullopt;
 }
 
@@ -225,7 +225,7 @@ std::string pavFileWriter::header(const pavingResult& result) const {
 }
 
 void pavFileWriter::encode(boxLabel label, const interval* items, int dim, std::string& text) const {
-    text += labelWord(label);
+    text += labelName(label);
     for (int k = 0; k < dim; ++k) {
         text += ' ';
         appendComponentText(text, items[k]);

@@ -13,9 +13,8 @@
 
 namespace quarvane {
 
-// The word of a label in FILE.pav and in the JSON output: "inner", "boundary", "unexplored",
-// "solution"; and back, nothing for a word that is no label.
-[[nodiscard]] const char* labelWord(boxLabel label);
+// The label of a word of FILE.pav and the JSON output (labelName, paving.h, gives the word);
+// nothing for a word that is no label.
 [[nodiscard]] std::optional<boxLabel> labelOfWord(std::string_view word);
 
 // One component in the solver files' text form without its trailing blank: "EmptyInterval", a

@@ -35,11 +35,11 @@ struct solvedPaving {
 
 TEST(PavingOutput, LabelWordsReadBackAsTheirLabels) {
     for (const boxLabel label : {boxLabel::inner, boxLabel::boundary, boxLabel::unexplored, boxLabel::solution}) {
-        const std::optional<boxLabel> back = labelOfWord(labelWord(label));
-        ASSERT_TRUE(back.has_value()) << labelWord(label);
+        const std::optional<boxLabel> back = labelOfWord(labelName(label));
+        ASSERT_TRUE(back.has_value()) << labelName(label);
         EXPECT_EQ(*back, label);
     }
-    EXPECT_STREQ(labelWord(boxLabel::solution), "solution");
+    EXPECT_STREQ(labelName(boxLabel::solution), "solution");
     for (const char* word : {"", "Solution", "solutions", "proven", "inner "}) EXPECT_FALSE(labelOfWord(word)) << word;
 }
 
