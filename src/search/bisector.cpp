@@ -130,17 +130,25 @@ bisection bisector::inTurn(const interval* items, bisectorTag tag) const {
     return {};
 }
 
-bisection bisector::largestAbsolute(const interval* items) const {
+namespace {
+
+// The split of the component with the largest score above `floor` among those the absolute rule
+// may split (wide enough, or unbounded, and holding a double strictly inside); component 0 when
+// none.
+template <class Score>
+bisection largestEligible(const std::vector<int>& bisected, double precision, const interval* items, double floor,
+                          Score score) {
     bisection best;
-    double bestMeasure = -1;
-    for (int k : bisected_) {
+    double bestScore = floor;
+    for (int k : bisected) {
         const interval& x = items[k - 1];
         const double measure = absoluteMeasure(x);
         double m = 0;
         // An unbounded component is split whatever the precision: no box of it is narrow.
-        if (!(measure >= precision_ || measure == UNBOUNDED_MEASURE) || !splitPoint(x, m)) continue;
-        if (measure > bestMeasure) {
-            bestMeasure = measure;
+        if (!(measure >= precision || measure == UNBOUNDED_MEASURE) || !splitPoint(x, m)) continue;
+        const double s = score(k, measure);
+        if (s > bestScore) {
+            bestScore = s;
             best.component = k;
             best.at = m;
         }
@@ -148,21 +156,15 @@ bisection bisector::largestAbsolute(const interval* items) const {
     return best;
 }
 
+}  // namespace
+
+bisection bisector::largestAbsolute(const interval* items) const {
+    return largestEligible(bisected_, precision_, items, -1, [](int, double measure) { return measure; });
+}
+
 bisection bisector::chooseByMeasure(const interval* items, const double* measures) const {
-    bisection best;
-    double bestMeasure = 0;
-    for (int k : bisected_) {
-        const interval& x = items[k - 1];
-        const double w = absoluteMeasure(x);
-        const double measure = measures[k - 1];
-        double m = 0;
-        if (!(w >= precision_ || w == UNBOUNDED_MEASURE) || !splitPoint(x, m)) continue;
-        if (measure > bestMeasure) {
-            bestMeasure = measure;
-            best.component = k;
-            best.at = m;
-        }
-    }
+    const bisection best =
+        largestEligible(bisected_, precision_, items, 0, [measures](int k, double) { return measures[k - 1]; });
     return best.component != 0 ? best : largestAbsolute(items);
 }
 
