@@ -18,22 +18,12 @@
 #include "engine/nodeeval.h"
 #include "engine/schedule.h"
 #include "support/file_testing.h"
+#include "support/sanitizer_testing.h"
 
 using namespace quarvane;
+using quarvane_testing::SANITIZED;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-#else
-constexpr bool SANITIZED = false;
-#endif
 
 // A problem text compiled: the DAG, its constants and the declared domains.
 struct compiled {

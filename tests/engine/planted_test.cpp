@@ -29,23 +29,13 @@
 #include "search/paving.h"
 #include "support/file_testing.h"
 #include "support/interval_testing.h"
+#include "support/sanitizer_testing.h"
 
 using namespace quarvane;
+using quarvane_testing::SANITIZED;
 using quarvane_testing::inside;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-#else
-constexpr bool SANITIZED = false;
-#endif
 
 const double INF = INTERVAL_INF;
 
