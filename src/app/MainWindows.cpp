@@ -743,14 +743,7 @@ void TForm1::OpenProblemFile(const std::string& path) {
     }
     if (!UseNotepad && !MaySetProblemAside())
         return;
-    ProblemFileName = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
-    rememberRecent(ProblemFileName);
-    if (UseNotepad) {
-        OpenInEditor(ProblemFileName);
-        return;
-    }
-    clearRunResults();
-    readProblem(ProblemFileName);
+    takeProblemFile(path);
 }
 
 void TForm1::Reload1Click() {
@@ -791,7 +784,11 @@ void TForm1::Examples1Click() {
     const std::optional<std::string> chosen = ChooseExampleFile ? ChooseExampleFile() : std::nullopt;
     if (!chosen)
         return;
-    ProblemFileName = QFileInfo(QString::fromStdString(*chosen)).absoluteFilePath().toStdString();
+    takeProblemFile(*chosen);
+}
+
+void TForm1::takeProblemFile(const std::string& path) {
+    ProblemFileName = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
     rememberRecent(ProblemFileName);
     if (UseNotepad) {
         OpenInEditor(ProblemFileName);

@@ -362,6 +362,9 @@ private:
     void runListCommand(platform::TListBox* list, std::string& clipboard, listKey command);
     bool listShortcut(platform::TListBox* list, std::string& clipboard, const QKeyEvent& key);
     void editListFor(platform::TListBox* list);
+    // Makes `path` the problem's file (absolute), remembered among the recent files, then opened
+    // in the editor (editor mode) or read into the lists, the last run's results cleared.
+    void takeProblemFile(const std::string& path);
     void openVariableDialog(problemList target);
     void openConstraintDialog();
     listsState currentLists() const;
