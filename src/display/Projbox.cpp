@@ -10,6 +10,22 @@
 
 namespace quarvane {
 
+namespace {
+
+struct pieceRows {
+    int top, bottom;
+};
+
+// The rows of a piece on a bar `height` pixels high that spans `reference` (of positive width):
+// the value v lands on row a v + b, a and b in single precision, the top one row up.
+pieceRows rowsOf(int height, const interval& reference, const interval& piece) {
+    const float a = toSingle(-static_cast<double>(height) / (reference.hi - reference.lo));
+    const float b = toSingle(-static_cast<double>(a) * reference.hi);
+    return {truncPixel(a * piece.hi + static_cast<double>(b) - 1), truncPixel(a * piece.lo + static_cast<double>(b))};
+}
+
+}  // namespace
+
 void DrawProjections(const box& pieces, const box& r, projectionImageList& images, colour pen, colour brush)
 {
     int k = 0;
@@ -20,11 +36,8 @@ void DrawProjections(const box& pieces, const box& r, projectionImageList& image
         if (k > r.size() || k > pieces.size()) continue;
         const interval& reference = r.item(k);
         if (!(width(reference) > 0)) continue;
-        const float a = toSingle(-static_cast<double>(image->clientHeight()) / (reference.hi - reference.lo));
-        const float b = toSingle(-static_cast<double>(a) * reference.hi);
-        const interval& piece = pieces.item(k);
-        image->rectangle(0, truncPixel(a * piece.hi + static_cast<double>(b) - 1),
-                         image->clientWidth(), truncPixel(a * piece.lo + static_cast<double>(b)));
+        const pieceRows rows = rowsOf(image->clientHeight(), reference, pieces.item(k));
+        image->rectangle(0, rows.top, image->clientWidth(), rows.bottom);
     }
 }
 
@@ -88,11 +101,10 @@ void paintReadably(const box& pieces, const box& r, projectionImageList& images,
         if (k > r.size() || k > pieces.size()) continue;
         const interval& reference = r.item(k);
         if (!(width(reference) > 0)) continue;
-        const float a = toSingle(-static_cast<double>(image->clientHeight()) / (reference.hi - reference.lo));
-        const float b = toSingle(-static_cast<double>(a) * reference.hi);
         const interval& piece = pieces.item(k);
-        int top = truncPixel(a * piece.hi + static_cast<double>(b) - 1);
-        int bottom = truncPixel(a * piece.lo + static_cast<double>(b));
+        const pieceRows mapped = rowsOf(image->clientHeight(), reference, piece);
+        int top = mapped.top;
+        int bottom = mapped.bottom;
         const int rows = bottom > top ? bottom - top : top - bottom;
         if (remainder && rows < REMAINDER_MIN_ROWS && !piece.empty) {
             const int middle = std::min(top, bottom) + rows / 2;
