@@ -3,6 +3,7 @@
 #include "app/PavingRun.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -275,11 +276,8 @@ void PavingCommands::PaveClick() {
     settings_.precision = input_->options.epsilonA;
     settings_.tolerance = input_->options.epsilonB;
     settings_.stop = &stop_;
-    // Unless a schedule was picked, a paving runs the worklist with interval Newton and
-    // bisects by absolute width; the sweep is the paving of the sweep alone.
-    settings_.schedule = form_.ScheduleChosen ? form_.RunSchedule : scheduleKind::worklist;
-    settings_.newton = settings_.schedule == scheduleKind::worklist;
-    settings_.bisector = settings_.schedule == scheduleKind::worklist ? bisectorKind::absolute : bisectorKind::largest;
+    // Until a schedule is picked in the Run menu, the worklist with interval Newton.
+    choosePavingSchedule(settings_, form_.ScheduleChosen ? std::optional(form_.RunSchedule) : std::nullopt);
 
     viewMode_ = form_.ViewMode;
     const std::vector<std::string>& names = problem.inputNames;

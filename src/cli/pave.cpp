@@ -241,13 +241,8 @@ int runPave(const cliOptions& cli) {
     settings.threads = options.threads;
     settings.maxBoxes = options.maxBoxes;
     settings.timeoutSeconds = cli.timeoutSeconds;
-    // A paving runs the worklist with interval Newton and bisects by absolute width unless the
-    // command line chose otherwise; --schedule sweep is the paving of the sweep alone.
-    settings.schedule = cli.scheduleGiven ? cli.contraction.schedule : scheduleKind::worklist;
-    settings.newton = settings.schedule == scheduleKind::worklist;
-    settings.bisector = options.bisectorGiven ? options.bisector
-                        : settings.schedule == scheduleKind::worklist ? bisectorKind::absolute
-                                                                       : bisectorKind::largest;
+    choosePavingSchedule(settings, cli.scheduleGiven ? std::optional(cli.contraction.schedule) : std::nullopt,
+                         options.bisectorGiven ? std::optional(options.bisector) : std::nullopt);
 
     const std::vector<std::string>& names = input.problem.inputNames;
 #ifdef QUARVANE_WITH_MPI

@@ -521,6 +521,13 @@ private:
 
 }  // namespace
 
+void choosePavingSchedule(pavingSettings& settings, std::optional<scheduleKind> picked,
+                          std::optional<bisectorKind> bisector) {
+    settings.schedule = picked.value_or(scheduleKind::worklist);
+    settings.newton = settings.schedule == scheduleKind::worklist;
+    settings.bisector = bisector.value_or(settings.newton ? bisectorKind::absolute : bisectorKind::largest);
+}
+
 const char* stopCauseName(stopCause cause) {
     switch (cause) {
     case stopCause::none: return "";

@@ -2,6 +2,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,5 +114,12 @@ struct pavingResult {
 // bounded by the depth of the search and the number of threads: boxes go to the sink as soon as
 // every box before them has. A problem with no input component gives no box.
 pavingResult pave(const pavingProblem& problem, const pavingSettings& settings, pavingSink& sink);
+
+// The schedule of a paving as the command line and the window choose it: the worklist with
+// interval Newton and the absolute bisector unless `picked` names another schedule (the sweep is
+// the sweep's paving alone, with the largest-relative bisector); `bisector`, when given, over
+// the schedule's own.
+void choosePavingSchedule(pavingSettings& settings, std::optional<scheduleKind> picked,
+                          std::optional<bisectorKind> bisector = std::nullopt);
 
 }  // namespace quarvane
